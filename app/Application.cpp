@@ -1,0 +1,154 @@
+#include "app/Application.h"
+
+#include <csignal>
+
+#include "common/Core/ApplicationMessage.h"
+#include "common/Core/Exception.h"
+#include "common/Core/Host.h"
+#include "common/Core/LifecycleJournal.h"
+#include "common/Core/Utilities.h"
+#include "common/GUI/JuceModalRunner.h"
+#include "common/GUI/MessageDisplay.h"
+
+namespace
+{
+constexpr int kMessageOpenDocument = 2;
+
+JuceModalRunner& applicationModalRunner()
+{
+    static JuceModalRunner runner;
+    return runner;
+}
+
+void onTerminationSignal(int)
+{
+    // The framework turns an interrupt into an orderly quit on the message thread.
+    std::raise(SIGINT);
+}
+} // namespace
+
+void Application::initialise(const juce::String& commandLine)
+{
+    installTerminationHandler();
+    ModalRunner::setCurrent(&applicationModalRunner());
+    if (!startHost())
+    {
+        quit();
+        return;
+    }
+    m_fileToOpen = parseCommandLine(commandLine);
+    if (!CTBXSingleton<Host>::sm_pInstance->createMainWindow(m_fileToOpen))
+        quit();
+}
+
+void Application::shutdown()
+{
+    stopHost();
+    ModalRunner::setCurrent(nullptr);
+    LifecycleJournal::writeToFileNamedByEnvironment();
+}
+
+void Application::systemRequestedQuit()
+{
+    auto* host = CTBXSingleton<Host>::sm_pInstance;
+    if (host != nullptr && host->receiveQuitRequest())
+        quit();
+}
+
+void Application::anotherInstanceStarted(const juce::String& commandLine)
+{
+    juce::Array<juce::File> files;
+    for (const auto& token : tokeniseCommandLine(commandLine))
+        if (token.isNotEmpty() && !token.startsWithChar('-'))
+            files.add(juce::File::getCurrentWorkingDirectory().getChildFile(token));
+    openDocuments(files);
+}
+
+void Application::openDocuments(const juce::Array<juce::File>& files)
+{
+    auto* host = CTBXSingleton<Host>::sm_pInstance;
+    if (host == nullptr)
+        return;
+    for (const auto& file : files)
+    {
+        host->setFileToOpen(file);
+        broadcastMessage(new ApplicationMessage(kMessageOpenDocument, file), nullptr);
+    }
+}
+
+bool Application::startHost()
+{
+    Host* host = nullptr;
+    try
+    {
+        host = CTBXSingleton<Host>::CreateInstance();
+    }
+    catch (const Exception&)
+    {
+        host = nullptr;
+    }
+    if (host != nullptr && host->isReady())
+        return true;
+    MessageDisplay::show("Error_FailedToStartApplication", juce::AlertWindow::WarningIcon, false);
+    return false;
+}
+
+void Application::stopHost()
+{
+    CTBXSingleton<Host>::DestroyInstance();
+}
+
+juce::StringArray Application::tokeniseCommandLine(const juce::String& commandLine)
+{
+    juce::StringArray tokens;
+    juce::String current;
+    bool quoted = false;
+    for (auto p = commandLine.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (!quoted)
+        {
+            if (c == '"')
+                quoted = true;
+            else if (c == ' ')
+            {
+                tokens.add(current);
+                current.clear();
+            }
+            else
+                current += juce::String::charToString(c);
+        }
+        else if (c == '"')
+        {
+            tokens.add(current);
+            current.clear();
+            quoted = false;
+        }
+        else
+            current += juce::String::charToString(c);
+    }
+    if (current.isNotEmpty())
+        tokens.add(current);
+    return tokens;
+}
+
+juce::File Application::parseCommandLine(const juce::String& commandLine)
+{
+    for (const auto& token : tokeniseCommandLine(commandLine))
+    {
+        if (token.startsWithChar('-'))
+            continue;
+        if (token.isEmpty())
+            return {};
+        return juce::File::getCurrentWorkingDirectory().getChildFile(token);
+    }
+    return {};
+}
+
+void Application::installTerminationHandler()
+{
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+}

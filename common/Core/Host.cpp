@@ -1,0 +1,375 @@
+#include "common/Core/Host.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "common/AudioEngine/AudioPlayerManager.h"
+#include "common/AudioEngine/QuickTimeManager.h"
+#include "common/AudioEngine/V4807AudioDeviceManager.h"
+#include "common/Core/ActionManager.h"
+#include "common/Core/ApplicationMessage.h"
+#include "common/Core/DebugLogger.h"
+#include "common/Core/Exception.h"
+#include "common/Core/FileDiscardChecker.h"
+#include "common/Core/FileManager.h"
+#include "common/Core/FontManager.h"
+#include "common/Core/GuiController.h"
+#include "common/Core/ImageResourceManager.h"
+#include "common/Core/LifecycleJournal.h"
+#include "common/Core/MessageEngine.h"
+#include "common/Core/PreferencesData.h"
+#include "common/Core/StringTable.h"
+#include "common/Core/Utilities.h"
+#include "common/DataCenter/AudioBufferIdManager.h"
+#include "common/DataCenter/DataCenter.h"
+#include "common/DataCenter/FileFormatManager.h"
+#include "common/DataCenter/SampleImportExportManager.h"
+#include "common/GUI/MainWindow.h"
+#include "common/GUI/ReceiveBankSelectionState.h"
+#include "common/GUI/WriteBankSelectionState.h"
+#include "common/UsbSession/DeviceChangeNotifier.h"
+#include "common/UsbSession/UsbSessionManager.h"
+#include "library/tbx/CTBXClipboard.h"
+#include "library/tbx/CTBXResource.h"
+
+namespace
+{
+constexpr int kMessageOpenDocument = 2;
+
+/** Creates a manager and notes it in the lifecycle journal. */
+template <class T, typename... Args>
+std::unique_ptr<T> createManager(const char* name, Args&&... args)
+{
+    auto manager = std::make_unique<T>(std::forward<Args>(args)...);
+    LifecycleJournal::record(juce::String("create ") + name);
+    return manager;
+}
+
+/** Deletes a manager, if there is one, and notes it in the lifecycle journal. */
+template <class T>
+void destroyManager(std::unique_ptr<T>& manager, const char* name)
+{
+    if (manager == nullptr)
+        return;
+    manager.reset();
+    LifecycleJournal::record(juce::String("destroy ") + name);
+}
+} // namespace
+
+template <class T>
+void Host::createSingleton(const char* name)
+{
+    CTBXSingleton<T>::CreateInstance();
+    m_singletons.emplace_back(name, [] { CTBXSingleton<T>::DestroyInstance(); });
+    LifecycleJournal::record(juce::String("create ") + name);
+}
+
+void Host::releaseLastSingleton()
+{
+    auto [name, destroy] = m_singletons.back();
+    m_singletons.pop_back();
+    destroy();
+    LifecycleJournal::record("destroy " + name);
+}
+
+Host::Host()
+{
+    try
+    {
+        build();
+    }
+    catch (...)
+    {
+        tearDown();
+        throw;
+    }
+}
+
+Host::~Host()
+{
+    tearDown();
+}
+
+void Host::build()
+{
+    createSingleton<QuickTimeManager>("QuickTimeManager");
+    createSingleton<CTBXResource>("CTBXResource");
+    createSingleton<ImageResourceManager>("ImageResourceManager");
+    createSingleton<FontManager>("FontManager");
+    createSingleton<DebugLogger>("DebugLogger");
+    loadFrameworkStrings();
+    juce::Logger::setCurrentLogger(nullptr);
+    if (getLocalizedString("Common_Language") == "ja")
+        juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName("Noto Sans CJK JP");
+
+    createSingleton<CTBXClipboard>("CTBXClipboard");
+    createSingleton<MessageEngine>("MessageEngine");
+    createSingleton<PreferencesData>("PreferencesData");
+    createSingleton<FileFormatManager>("FileFormatManager");
+    m_stringTable = createManager<StringTable>("StringTable", "ParameterStrings");
+    createSingleton<AudioBufferIdManager>("AudioBufferIdManager");
+    m_dataCenter = createManager<DataCenter>("DataCenter", m_stringTable.get());
+
+    auto* preferences = CTBXSingleton<PreferencesData>::sm_pInstance;
+    m_receiveBankSelection = createManager<ReceiveBankSelectionState>("ReceiveBankSelectionState");
+    if (preferences != nullptr && preferences->m_lastBankReceiveTargetFolder.isNotEmpty())
+        m_receiveBankSelection->setTargetFolder(juce::File(preferences->m_lastBankReceiveTargetFolder));
+    m_writeBankSelection = createManager<WriteBankSelectionState>("WriteBankSelectionState");
+
+    if (auto* allData = m_dataCenter->getAllData(); allData != nullptr && !allData->isReady())
+    {
+        destroyManager(m_dataCenter, "DataCenter");
+        return;
+    }
+
+    createSingleton<V4807AudioDeviceManager>("V4807AudioDeviceManager");
+    m_audioPlayerManager = createManager<AudioPlayerManager>("AudioPlayerManager");
+    m_sampleImportExportManager = createManager<SampleImportExportManager>("SampleImportExportManager");
+
+    createSingleton<DeviceChangeNotifier>("DeviceChangeNotifier");
+    m_usbSessionManager = createManager<UsbSessionManager>("UsbSessionManager");
+    try
+    {
+        m_usbSessionManager->openUsbPort();
+    }
+    catch (const Exception&)
+    {
+        // No instrument at start-up: it can be attached later.
+    }
+
+    m_commandManager = createManager<juce::ApplicationCommandManager>("ApplicationCommandManager");
+    m_undoManager = createManager<juce::UndoManager>("UndoManager", 10000000, 1);
+    m_undoManager->addChangeListener(this);
+
+    m_actionManager = createManager<ActionManager>("ActionManager");
+    m_fileManager = createManager<FileManager>("FileManager");
+    m_commandManager->registerAllCommandsForTarget(m_actionManager.get());
+
+    if (preferences != nullptr)
+    {
+        m_waveGraphViewInfo.setScale(preferences->m_waveGraphViewScale);
+        m_audioPlayerManager->setPlaySelection(preferences->m_audioPlaySelection);
+    }
+
+    m_guiController = createManager<GuiController>("GuiController");
+    if (auto* engine = CTBXSingleton<MessageEngine>::sm_pInstance)
+        engine->addListener(this);
+}
+
+void Host::tearDown()
+{
+    if (auto* engine = CTBXSingleton<MessageEngine>::sm_pInstance)
+        engine->removeListener(this);
+
+    destroyManager(m_guiController, "GuiController");
+    destroyManager(m_fileManager, "FileManager");
+    destroyManager(m_actionManager, "ActionManager");
+    if (m_undoManager != nullptr)
+        m_undoManager->removeChangeListener(this);
+    destroyManager(m_undoManager, "UndoManager");
+    destroyManager(m_commandManager, "ApplicationCommandManager");
+    destroyManager(m_usbSessionManager, "UsbSessionManager");
+    if (!m_singletons.empty() && m_singletons.back().first == "DeviceChangeNotifier")
+        releaseLastSingleton();
+
+    destroyManager(m_sampleImportExportManager, "SampleImportExportManager");
+    destroyManager(m_audioPlayerManager, "AudioPlayerManager");
+    destroyManager(m_receiveBankSelection, "ReceiveBankSelectionState");
+    destroyManager(m_writeBankSelection, "WriteBankSelectionState");
+    destroyManager(m_dataCenter, "DataCenter");
+    destroyManager(m_stringTable, "StringTable");
+
+    while (!m_singletons.empty())
+        releaseLastSingleton();
+}
+
+void Host::loadFrameworkStrings()
+{
+    auto* resource = CTBXSingleton<CTBXResource>::sm_pInstance;
+    if (resource == nullptr)
+        return;
+    juce::HeapBlock<char> buffer(kLocalizedStringReadBufferSize);
+    const int read = resource->Load("GuiLocalizedStrings", "txt", buffer.get(), kLocalizedStringReadBufferSize, nullptr);
+    if (read > 0)
+    {
+        const auto text = juce::String::createStringFromData(buffer.get(), read);
+        juce::LocalisedStrings::setCurrentMappings(new juce::LocalisedStrings(text, false));
+    }
+}
+
+AudioEngine* Host::getAudioEngine() const
+{
+    return m_audioPlayerManager != nullptr ? m_audioPlayerManager->getAudioEngine() : nullptr;
+}
+
+bool Host::isEnableQuickTime() const
+{
+    auto* quickTime = CTBXSingleton<QuickTimeManager>::sm_pInstance;
+    return quickTime != nullptr && quickTime->isEnabled();
+}
+
+int Host::getCurrentSampleNumber() const
+{
+    return 0;
+}
+
+int Host::getCurrentEditTargetType() const
+{
+    jassert(m_guiController != nullptr);
+    return m_guiController->getCurrentEditPage();
+}
+
+void Host::changeEditTargetType(int type)
+{
+    if (static_cast<unsigned>(type) > 4u || m_guiController == nullptr ||
+        type == m_guiController->getCurrentEditPage())
+        return;
+    const int oldType = m_guiController->getCurrentEditPage();
+    m_guiController->changeEditPage(type);
+    if (m_guiController->getCurrentEditPage() == oldType)
+        return;
+    broadcastChangeMessage();
+    if (oldType == 1 && m_audioPlayerManager != nullptr)
+        m_audioPlayerManager->stopSample();
+}
+
+void Host::changeCurrentSequence(int sequence)
+{
+    if (static_cast<unsigned>(sequence) > 15u || sequence == m_currentSequence)
+        return;
+    m_currentSequence = sequence;
+    broadcastChangeMessage();
+}
+
+void Host::changeCurrentSample(int sample)
+{
+    if (static_cast<unsigned>(sample) > 35u || sample == getCurrentSampleNumber())
+        return;
+    if (m_audioPlayerManager != nullptr)
+        m_audioPlayerManager->setCurrentSampleNumber(sample);
+    setSampleSelectedStatus(WaveSelectedStatus());
+}
+
+void Host::setSampleSelectedStatus(const WaveSelectedStatus& status)
+{
+    m_sampleSelectedStatus = status;
+    if (m_audioPlayerManager != nullptr)
+        m_audioPlayerManager->waveSelectedRangeChanged();
+    broadcastChangeMessage();
+}
+
+void Host::clearSampleSelectedStatus()
+{
+    auto status = m_sampleSelectedStatus;
+    status.setSelected(false);
+    setSampleSelectedStatus(status);
+}
+
+void Host::setWaveGraphViewInfo(const WaveGraphViewInfo& info)
+{
+    m_waveGraphViewInfo = info;
+    if (auto* preferences = CTBXSingleton<PreferencesData>::sm_pInstance)
+        preferences->m_waveGraphViewScale = info.getScale();
+}
+
+void Host::resetCurrentSampleToPlayer(bool restart)
+{
+    if (m_audioPlayerManager == nullptr)
+        return;
+    const bool wasPlaying = m_audioPlayerManager->isSamplePlaying();
+    m_audioPlayerManager->stopSample();
+    m_audioPlayerManager->sampleChanged(getCurrentSampleNumber());
+    if (restart && wasPlaying)
+        m_audioPlayerManager->playSample();
+}
+
+void Host::initCurrentBank()
+{
+    if (m_dataCenter == nullptr || m_dataCenter->getCurrentBank() == nullptr)
+        return;
+    m_dataCenter->setModified(true);
+    broadcastChangeMessage();
+    resetCurrentSampleToPlayer(false);
+}
+
+void Host::broadcastChangeMessage()
+{
+    if (CTBXSingleton<MessageEngine>::sm_pInstance != nullptr)
+        broadcastMessage(new ApplicationMessage(1), this);
+}
+
+bool Host::receiveQuitRequest()
+{
+    if (m_guiController == nullptr || m_guiController->isModalDialogShowing())
+        return false;
+    return FileDiscardChecker().check();
+}
+
+bool Host::isReady() const
+{
+    return m_dataCenter != nullptr && m_audioPlayerManager != nullptr && m_guiController != nullptr &&
+           CTBXSingleton<CTBXResource>::sm_pInstance != nullptr &&
+           CTBXSingleton<CTBXClipboard>::sm_pInstance != nullptr &&
+           CTBXSingleton<PreferencesData>::sm_pInstance != nullptr &&
+           CTBXSingleton<MessageEngine>::sm_pInstance != nullptr &&
+           CTBXSingleton<DeviceChangeNotifier>::sm_pInstance != nullptr && m_actionManager != nullptr &&
+           m_commandManager != nullptr && m_undoManager != nullptr && m_fileManager != nullptr &&
+           m_receiveBankSelection != nullptr && m_writeBankSelection != nullptr;
+}
+
+bool Host::createMainWindow(const juce::File& file)
+{
+    if (m_guiController == nullptr || !m_guiController->createMainWindow())
+        return false;
+    m_fileToOpen = file;
+    if (m_fileToOpen != juce::File())
+        openShouldOpenFile();
+    if (auto* window = m_guiController->getMainWindow())
+        window->addKeyListener(m_commandManager->getKeyMappings());
+    broadcastChangeMessage();
+    return true;
+}
+
+void Host::openShouldOpenFile()
+{
+    auto* formats = CTBXSingleton<FileFormatManager>::sm_pInstance;
+    if (formats == nullptr || m_fileManager == nullptr || m_guiController == nullptr ||
+        m_guiController->isModalDialogShowing())
+        return;
+    switch (formats->getFileType(m_fileToOpen))
+    {
+    case 1:
+        if (FileDiscardChecker().check())
+            m_fileManager->executeLoadBankData(m_fileToOpen, false);
+        break;
+    case 2:
+    case 5:
+        m_fileManager->executeLoadSampleData(0, m_fileToOpen);
+        break;
+    case 3:
+        m_fileManager->executeLoadSequenceSet(m_fileToOpen);
+        changeEditTargetType(3);
+        break;
+    case 6:
+        m_fileManager->executeImportSequenceFromSmf(0, m_fileToOpen);
+        changeEditTargetType(3);
+        break;
+    default:
+        break;
+    }
+}
+
+void Host::handleMessage(const juce::Message& message)
+{
+    const auto* appMessage = dynamic_cast<const ApplicationMessage*>(&message);
+    if (appMessage == nullptr || appMessage->intParameter1 != kMessageOpenDocument)
+        return;
+    if (const auto* file = appMessage->getFile())
+        m_fileToOpen = *file;
+    openShouldOpenFile();
+}
+
+void Host::changeListenerCallback(juce::ChangeBroadcaster* source)
+{
+    if (m_undoManager != nullptr && source == m_undoManager.get())
+        broadcastChangeMessage();
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <functional>
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
+#include <memory>
+#include <vector>
+
+#include "common/GUI/WaveGraphViewInfo.h"
+#include "common/GUI/WaveSelectedStatus.h"
+#include "library/tbx/CTBXSingleton.h"
+
+namespace juce
+{
+class ApplicationCommandManager;
+}
+
+class ActionManager;
+class AudioEngine;
+class AudioPlayerManager;
+class DataCenter;
+class DebugWindow;
+class FileManager;
+class GuiController;
+class ReceiveBankSelectionState;
+class SampleImportExportManager;
+class StringTable;
+class UsbSessionManager;
+class WriteBankSelectionState;
+
+/** The application's spine: builds every service and manager in a fixed order,
+    holds the current edit state and hands out the managers. Message thread only. */
+class Host : public CTBXSingleton<Host>, private juce::MessageListener, private juce::ChangeListener
+{
+public:
+    Host();
+    ~Host() override;
+
+    DataCenter* getDataCenter() const { return m_dataCenter.get(); }
+    StringTable* getStringTable() const { return m_stringTable.get(); }
+    FileManager* getFileManager() const { return m_fileManager.get(); }
+    GuiController* getGuiController() const { return m_guiController.get(); }
+    AudioPlayerManager* getAudioPlayerManager() const { return m_audioPlayerManager.get(); }
+    UsbSessionManager* getUsbSessionManager() const { return m_usbSessionManager.get(); }
+    ActionManager* getActionManager() const { return m_actionManager.get(); }
+    juce::ApplicationCommandManager* getCommandManager() const { return m_commandManager.get(); }
+    juce::UndoManager* getUndoManager() const { return m_undoManager.get(); }
+    ReceiveBankSelectionState* getReceiveBankSelectionState() const { return m_receiveBankSelection.get(); }
+    WriteBankSelectionState* getWriteBankSelectionState() const { return m_writeBankSelection.get(); }
+    int getCurrentSequenceNumber() const { return m_currentSequence; }
+    WaveSelectedStatus getSampleSelectedStatus() const { return m_sampleSelectedStatus; }
+    WaveGraphViewInfo getWaveGraphViewInfo() const { return m_waveGraphViewInfo; }
+    AudioEngine* getAudioEngine() const;
+    bool isEnableQuickTime() const;
+    int getCurrentSampleNumber() const;
+    int getCurrentEditTargetType() const;
+
+    void changeEditTargetType(int type);
+    void changeCurrentSequence(int sequence);
+    void changeCurrentSample(int sample);
+    void setSampleSelectedStatus(const WaveSelectedStatus& status);
+    void clearSampleSelectedStatus();
+    void setWaveGraphViewInfo(const WaveGraphViewInfo& info);
+    void resetCurrentSampleToPlayer(bool restart);
+    void initCurrentBank();
+    void changeCurrentBank(int) {}
+    void broadcastChangeMessage();
+    void showDebugWindow() {}
+
+    /** True when the application may quit now. */
+    bool receiveQuitRequest();
+    bool isReady() const;
+
+    bool createMainWindow(const juce::File& file);
+    void openShouldOpenFile();
+    void setFileToOpen(const juce::File& file) { m_fileToOpen = file; }
+
+    static constexpr int kLocalizedStringReadBufferSize = 5120;
+
+private:
+    void build();
+    void tearDown();
+    template <class T>
+    void createSingleton(const char* name);
+    void releaseLastSingleton();
+    void loadFrameworkStrings();
+
+    void handleMessage(const juce::Message& message) override;
+    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+
+    std::unique_ptr<DataCenter> m_dataCenter;
+    std::unique_ptr<StringTable> m_stringTable;
+    std::unique_ptr<GuiController> m_guiController;
+    std::unique_ptr<AudioPlayerManager> m_audioPlayerManager;
+    std::unique_ptr<SampleImportExportManager> m_sampleImportExportManager;
+    std::unique_ptr<UsbSessionManager> m_usbSessionManager;
+    std::unique_ptr<ActionManager> m_actionManager;
+    std::unique_ptr<FileManager> m_fileManager;
+    std::unique_ptr<juce::ApplicationCommandManager> m_commandManager;
+    std::unique_ptr<juce::UndoManager> m_undoManager;
+    int m_currentSequence = 0;
+    WaveSelectedStatus m_sampleSelectedStatus;
+    WaveGraphViewInfo m_waveGraphViewInfo;
+    juce::File m_fileToOpen;
+    std::unique_ptr<ReceiveBankSelectionState> m_receiveBankSelection;
+    std::unique_ptr<WriteBankSelectionState> m_writeBankSelection;
+
+    /** Destroy calls of the singletons this Host created, in creation order. */
+    std::vector<std::pair<juce::String, std::function<void()>>> m_singletons;
+};

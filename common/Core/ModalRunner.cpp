@@ -1,0 +1,16 @@
+#include "common/Core/ModalRunner.h"
+
+namespace
+{
+ModalRunner* currentRunner = nullptr;
+}
+
+ModalRunner* ModalRunner::getCurrent()
+{
+    return currentRunner;
+}
+
+void ModalRunner::setCurrent(ModalRunner* runner)
+{
+    currentRunner = runner;
+}

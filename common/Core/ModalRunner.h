@@ -1,0 +1,55 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** One message box as the system asks for it. */
+struct ModalBox
+{
+    enum class Buttons
+    {
+        ok,
+        okCancel,
+        yesNoCancel
+    };
+
+    Buttons buttons = Buttons::ok;
+    juce::AlertWindow::AlertIconType icon = juce::AlertWindow::NoIcon;
+    juce::String key; ///< the message key, when the box shows one
+    juce::String title;
+    juce::String message;
+    juce::String detail1; ///< shown in a read-only text field below the message
+    juce::String detail2; ///< shown as a text block below the first detail
+    juce::StringArray buttonTexts; ///< in the order of the buttons' results 1, (2,) 0
+};
+
+/** Runs the system's modal interactions. The application installs one that
+    shows real windows; tests install one that answers from a script. Callers
+    hold the modal bracket of the GUI controller while a run is in progress. */
+class ModalRunner
+{
+public:
+    virtual ~ModalRunner() = default;
+
+    /** Shows the box until it is answered: 1 for OK or Yes, 2 for No, 0 for Cancel. */
+    virtual int runBox(const ModalBox& box) = 0;
+
+    /** The runner in use; null when none is installed (boxes then answer 0). */
+    static ModalRunner* getCurrent();
+    static void setCurrent(ModalRunner* runner);
+};
+
+/** Installs a runner for its lifetime and puts the previous one back after. */
+class ScopedModalRunner
+{
+public:
+    explicit ScopedModalRunner(ModalRunner* runner) : m_previous(ModalRunner::getCurrent())
+    {
+        ModalRunner::setCurrent(runner);
+    }
+    ~ScopedModalRunner() { ModalRunner::setCurrent(m_previous); }
+    ScopedModalRunner(const ScopedModalRunner&) = delete;
+    ScopedModalRunner& operator=(const ScopedModalRunner&) = delete;
+
+private:
+    ModalRunner* m_previous;
+};

@@ -1,0 +1,46 @@
+#include "common/GUI/MessageDisplay.h"
+
+#include "common/Core/Exception.h"
+#include "common/Core/ModalRunner.h"
+#include "common/Core/Utilities.h"
+
+namespace
+{
+juce::String detailText(const juce::String& key, const char* suffix)
+{
+    const auto detailKey = key + suffix;
+    return hasLocalizedString(detailKey) ? getLocalizedString(detailKey) : juce::String();
+}
+} // namespace
+
+int MessageDisplay::show(const juce::String& key, juce::AlertWindow::AlertIconType icon, bool withCancel)
+{
+    return show({}, getLocalizedString(key), detailText(key, "_Detail1"), detailText(key, "_Detail2"), icon,
+                withCancel, key);
+}
+
+int MessageDisplay::show(const Exception& exception)
+{
+    return show(exception.getMessageKey(), juce::AlertWindow::WarningIcon, false);
+}
+
+int MessageDisplay::show(const juce::String& title, const juce::String& message, const juce::String& detail1,
+                         const juce::String& detail2, juce::AlertWindow::AlertIconType icon, bool withCancel,
+                         const juce::String& key)
+{
+    ModalBox box;
+    box.buttons = withCancel ? ModalBox::Buttons::okCancel : ModalBox::Buttons::ok;
+    box.icon = icon;
+    box.key = key;
+    box.title = title;
+    box.message = message;
+    box.detail1 = detail1;
+    box.detail2 = detail2;
+    box.buttonTexts.add(getLocalizedString("Button_Ok"));
+    if (withCancel)
+        box.buttonTexts.add(getLocalizedString("Button_Cancel"));
+    auto* runner = ModalRunner::getCurrent();
+    if (runner == nullptr)
+        return 0;
+    return runner->runBox(box) != 0 ? 1 : 0;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "library/tbx/CTBXSingleton.h"
+
+class Exception;
+
+/** The application's one message box: a message looked up by key, with the
+    optional "_Detail1" and "_Detail2" lines, an OK and optionally a Cancel
+    button. Its operations are static; it is never instantiated. */
+class MessageDisplay : private CTBXSingleton<MessageDisplay>
+{
+public:
+    /** Returns 1 for OK, 0 for Cancel. */
+    static int show(const juce::String& key, juce::AlertWindow::AlertIconType icon, bool withCancel);
+    static int show(const Exception& exception);
+    static int show(const juce::String& title, const juce::String& message, const juce::String& detail1,
+                    const juce::String& detail2, juce::AlertWindow::AlertIconType icon, bool withCancel,
+                    const juce::String& key = {});
+
+private:
+    MessageDisplay() = delete;
+};

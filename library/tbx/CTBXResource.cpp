@@ -1,0 +1,116 @@
+#include "library/tbx/CTBXResource.h"
+
+#include <cstdlib>
+
+CTBXResource::CTBXResource() : m_folder(findResourceFolder())
+{
+    m_localizedStrings = LoadXml("LocalizableStrings", "xml");
+}
+
+CTBXResource::~CTBXResource()
+{
+    m_localizedStrings.reset();
+    DisposeBuffer();
+}
+
+juce::File CTBXResource::findResourceFolder()
+{
+    juce::Array<juce::File> candidates;
+    if (const char* env = std::getenv("VXGBX_RESOURCES"); env != nullptr && *env != 0)
+        candidates.add(juce::File::getCurrentWorkingDirectory().getChildFile(env));
+    const auto exeDir = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory();
+    candidates.add(exeDir.getChildFile("Resources"));
+    candidates.add(exeDir.getChildFile("../share/vexagrainbox"));
+    for (const auto& folder : candidates)
+        if (folder.isDirectory())
+            return folder;
+    return {};
+}
+
+juce::File CTBXResource::fileFor(const juce::String& name, const juce::String& type) const
+{
+    if (m_folder == juce::File() || name.isEmpty() || name.containsAnyOf("/\\") || type.containsAnyOf("/\\"))
+        return {};
+    return m_folder.getChildFile(type.isEmpty() ? name : name + "." + type);
+}
+
+int CTBXResource::Load(const juce::String& name, const juce::String& type, void* buffer, int limit, int* fileSize)
+{
+    const auto file = fileFor(name, type);
+    if (file == juce::File() || !file.existsAsFile())
+    {
+        if (fileSize != nullptr)
+            *fileSize = -1;
+        return 0;
+    }
+    const auto size = file.getSize();
+    if (fileSize != nullptr)
+        *fileSize = static_cast<int>(juce::jmin<juce::int64>(size, std::numeric_limits<int>::max()));
+    if (size < 1 || buffer == nullptr || limit <= 0)
+        return 0;
+    juce::FileInputStream in(file);
+    if (!in.openedOk())
+        return 0;
+    const auto wanted = static_cast<int>(juce::jmin<juce::int64>(size, limit));
+    return juce::jmax(0, in.read(buffer, wanted));
+}
+
+std::unique_ptr<juce::XmlElement> CTBXResource::LoadXml(const juce::String& name, const juce::String& type)
+{
+    int size = -1;
+    Load(name, type, nullptr, 0, &size);
+    if (size < 1)
+        return nullptr;
+    AllocateBuffer(size);
+    const int read = Load(name, type, m_buffer.get(), size, nullptr);
+    const auto text = juce::String::fromUTF8(m_buffer.get(), read);
+    return juce::XmlDocument(text).getDocumentElement();
+}
+
+juce::Image CTBXResource::LoadImage(const juce::String& name, const juce::String& type)
+{
+    int size = -1;
+    Load(name, type, nullptr, 0, &size);
+    if (size < 1)
+        return {};
+    AllocateBuffer(size);
+    const int read = Load(name, type, m_buffer.get(), size, nullptr);
+    return juce::ImageFileFormat::loadFrom(m_buffer.get(), static_cast<size_t>(read));
+}
+
+juce::String CTBXResource::GetFullPath(const juce::String& name, const juce::String& type) const
+{
+    const auto file = fileFor(name, type);
+    return file.existsAsFile() ? file.getFullPathName() : juce::String();
+}
+
+juce::String CTBXResource::GetLocalizedString(const juce::String& key) const
+{
+    if (m_localizedStrings == nullptr || !juce::XmlElement::isValidXmlName(key))
+        return {};
+    if (const auto* entry = m_localizedStrings->getChildByName(key))
+        return entry->getStringAttribute("Text");
+    return {};
+}
+
+bool CTBXResource::hasLocalizedString(const juce::String& key) const
+{
+    return m_localizedStrings != nullptr && juce::XmlElement::isValidXmlName(key) &&
+           m_localizedStrings->getChildByName(key) != nullptr;
+}
+
+void CTBXResource::AllocateBuffer(int size)
+{
+    if (size > m_bufferCapacity)
+    {
+        m_buffer.free();
+        m_buffer.malloc(static_cast<size_t>(size));
+        m_bufferCapacity = size;
+    }
+}
+
+void CTBXResource::DisposeBuffer()
+{
+    m_buffer.free();
+    m_bufferCapacity = 0;
+}

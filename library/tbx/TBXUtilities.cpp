@@ -1,0 +1,62 @@
+#include "library/tbx/TBXUtilities.h"
+
+juce::uint16 swapInt16(juce::uint16 v)
+{
+    return static_cast<juce::uint16>(((v << 8) | (v >> 8)) & 0xFFFF);
+}
+
+juce::uint32 swapInt32(juce::uint32 v)
+{
+    return ((v & 0xFFu) << 24) | ((v & 0xFF00u) << 8) | ((v >> 8) & 0xFF00u) | (v >> 24);
+}
+
+int clipInt(int v, int lo, int hi)
+{
+    return juce::jmin(juce::jmax(v, lo), hi);
+}
+
+float clipFloat(float v, float lo, float hi)
+{
+    return juce::jmin(juce::jmax(v, lo), hi);
+}
+
+juce::String noteNumberToString(int noteNumber)
+{
+    static const char* const names[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    if (noteNumber < 0)
+        return {};
+    return juce::String(names[noteNumber % 12]) + juce::String(noteNumber / 12 - 1);
+}
+
+int calcDumpMessageSize(int n)
+{
+    int size = (n / 7) * 8;
+    if (n % 7 != 0)
+        size += (n % 7) + 1;
+    return size;
+}
+
+void extractString(char* dst, const char* src, int n)
+{
+    std::memset(dst, 0, static_cast<size_t>(n));
+    for (int i = 0; i < n && src[i] != 0; ++i)
+        dst[i] = src[i];
+    for (int i = n - 1; i >= 0; --i)
+    {
+        if (dst[i] != 0 && dst[i] != ' ')
+            break;
+        dst[i] = 0;
+    }
+    dst[n] = 0;
+}
+
+void fillSpaceString(char* dst, const char* src, int n)
+{
+    int i = 0;
+    for (; i < n && src[i] != 0; ++i)
+        dst[i] = src[i];
+    for (; i < n; ++i)
+        dst[i] = ' ';
+}
+
+void DebugPrintf(const char*, ...) {}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Byte swapping, clamping, note names and fixed-width name fields of the
+    instrument's byte formats. */
+
+juce::uint16 swapInt16(juce::uint16 v);
+juce::uint32 swapInt32(juce::uint32 v);
+
+/** min(max(v, lo), hi); hi when lo > hi. */
+int clipInt(int v, int lo, int hi);
+float clipFloat(float v, float lo, float hi);
+
+/** "C4" for 60, "C-1" for 0; empty for a negative note number. */
+juce::String noteNumberToString(int noteNumber);
+
+/** Bytes that n data bytes take when packed as 7-bit data, 7 bytes to 8. */
+int calcDumpMessageSize(int n);
+
+/** Turns an n-byte blank-padded field into a C string; dst needs n + 1 bytes. */
+void extractString(char* dst, const char* src, int n);
+
+/** Turns a C string into an n-byte blank-padded field, without a terminator. */
+void fillSpaceString(char* dst, const char* src, int n);
+
+/** Debug print routine: writes nothing. */
+void DebugPrintf(const char* format, ...);

@@ -1,0 +1,37 @@
+// Shared main of the GUI test executables. JUCE must see an application
+// instance factory before its first X11 use, or Xlib's default error handler
+// ends the process on the first X error under a bare Xvfb.
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "tests/support/TestEnvironment.h"
+
+namespace
+{
+juce::JUCEApplicationBase* createNoApplication()
+{
+    return nullptr;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (std::getenv("DISPLAY") == nullptr)
+    {
+        std::fprintf(stderr, "GUI tests need a display (run them under xvfb-run)\n");
+        return 1;
+    }
+    vxtest::isolateUserFolders();
+    juce::JUCEApplicationBase::createInstance = &createNoApplication;
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = RUN_ALL_TESTS();
+        juce::DeletedAtShutdown::deleteAll();
+    }
+    vxtest::removeUserFolders();
+    return result;
+}

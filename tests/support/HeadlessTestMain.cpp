@@ -1,0 +1,19 @@
+// Shared main of the headless test executables: JUCE's message manager runs on
+// the test thread, so tests can post messages and run a dispatch loop.
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include "tests/support/TestEnvironment.h"
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    vxtest::isolateUserFolders();
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    const int result = RUN_ALL_TESTS();
+    juce::DeletedAtShutdown::deleteAll();
+    juce::MessageManager::deleteInstance();
+    vxtest::removeUserFolders();
+    return result;
+}

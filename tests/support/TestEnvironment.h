@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace vxtest
+{
+/** Points HOME, XDG_CONFIG_HOME and TMPDIR at a fresh folder of this test
+    process, so that no test reads or writes the user's own preferences. */
+void isolateUserFolders();
+
+/** Removes the folder that isolateUserFolders() made. */
+void removeUserFolders();
+
+/** The folder that isolateUserFolders() made for this process. */
+std::string isolatedRoot();
+} // namespace vxtest
