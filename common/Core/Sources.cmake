@@ -1,0 +1,10 @@
+list(APPEND vx_core_sources
+  Core/DebugLogger.cpp
+  Core/FileDiscardChecker.cpp
+  Core/LifecycleJournal.cpp
+  Core/MessageEngine.cpp
+  Core/ModalRunner.cpp
+  Core/Utilities.cpp)
+list(APPEND vx_gui_sources
+  Core/GuiController.cpp
+  Core/Host.cpp)

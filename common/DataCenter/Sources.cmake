@@ -1,0 +1,3 @@
+list(APPEND vx_core_sources
+  DataCenter/AllData.cpp
+  DataCenter/DataCenter.cpp)
