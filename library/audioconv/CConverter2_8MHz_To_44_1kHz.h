@@ -1,0 +1,10 @@
+// Converts 2822400 Hz (1-bit rate, as floats) to 44100 Hz.
+#pragma once
+
+#include "library/audioconv/CConverterPcmOutput3xStageDspBase.h"
+
+class CConverter2_8MHz_To_44_1kHz : public CConverterPcmOutput3xStageDspBase
+{
+public:
+    explicit CConverter2_8MHz_To_44_1kHz(int channels);
+};

@@ -1,0 +1,10 @@
+// Converts 2822400 Hz (1-bit rate, as floats) to 88200 Hz.
+#pragma once
+
+#include "library/audioconv/CConverterPcmOutput3xStageDspBase.h"
+
+class CConverter2_8MHz_To_88_2kHz : public CConverterPcmOutput3xStageDspBase
+{
+public:
+    explicit CConverter2_8MHz_To_88_2kHz(int channels);
+};

@@ -1,0 +1,10 @@
+// Converts 44100 Hz to 48000 Hz.
+#pragma once
+
+#include "library/audioconv/CConverterPcmOutput1xStageDspBase.h"
+
+class CConverter44_1kHz_To_48kHz : public CConverterPcmOutput1xStageDspBase
+{
+public:
+    explicit CConverter44_1kHz_To_48kHz(int channels);
+};

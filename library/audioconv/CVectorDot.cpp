@@ -1,0 +1,201 @@
+#include "library/audioconv/CVectorDot.h"
+
+#include "library/audioconv/CSystemUtil.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#define VXAC_X86 1
+#include <immintrin.h>
+#endif
+
+namespace
+{
+float DotPlain(const float* x, const float* c, std::uint32_t n)
+{
+    float s = 0.0f;
+    for (std::uint32_t i = 0; i < n; ++i)
+        s += x[i] * c[i];
+    return s;
+}
+
+void Dot2Plain(const float* x, const float* c0, const float* c1, std::uint32_t n, float* r0, float* r1)
+{
+    float s0 = 0.0f;
+    float s1 = 0.0f;
+    for (std::uint32_t i = 0; i < n; ++i)
+    {
+        s0 += x[i] * c0[i];
+        s1 += x[i] * c1[i];
+    }
+    *r0 += s0;
+    *r1 += s1;
+}
+
+#ifdef VXAC_X86
+inline float HorizontalSum(__m128 v)
+{
+    __m128 shuf = _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1));
+    __m128 sums = _mm_add_ps(v, shuf);
+    shuf = _mm_movehl_ps(shuf, sums);
+    sums = _mm_add_ss(sums, shuf);
+    return _mm_cvtss_f32(sums);
+}
+
+float DotSSE(const float* x, const float* c, std::uint32_t n)
+{
+    __m128 a0 = _mm_setzero_ps();
+    __m128 a1 = _mm_setzero_ps();
+    std::uint32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        a0 = _mm_add_ps(a0, _mm_mul_ps(_mm_loadu_ps(x + i), _mm_loadu_ps(c + i)));
+        a1 = _mm_add_ps(a1, _mm_mul_ps(_mm_loadu_ps(x + i + 4), _mm_loadu_ps(c + i + 4)));
+    }
+    for (; i + 4 <= n; i += 4)
+        a0 = _mm_add_ps(a0, _mm_mul_ps(_mm_loadu_ps(x + i), _mm_loadu_ps(c + i)));
+    float s = HorizontalSum(_mm_add_ps(a0, a1));
+    for (; i < n; ++i)
+        s += x[i] * c[i];
+    return s;
+}
+
+void Dot2SSE(const float* x, const float* c0, const float* c1, std::uint32_t n, float* r0, float* r1)
+{
+    __m128 a0 = _mm_setzero_ps();
+    __m128 a1 = _mm_setzero_ps();
+    std::uint32_t i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 v = _mm_loadu_ps(x + i);
+        a0 = _mm_add_ps(a0, _mm_mul_ps(v, _mm_loadu_ps(c0 + i)));
+        a1 = _mm_add_ps(a1, _mm_mul_ps(v, _mm_loadu_ps(c1 + i)));
+    }
+    float s0 = HorizontalSum(a0);
+    float s1 = HorizontalSum(a1);
+    for (; i < n; ++i)
+    {
+        s0 += x[i] * c0[i];
+        s1 += x[i] * c1[i];
+    }
+    *r0 += s0;
+    *r1 += s1;
+}
+
+__attribute__((target("avx2,fma"))) float HorizontalSum256(__m256 v)
+{
+    const __m128 lo = _mm256_castps256_ps128(v);
+    const __m128 hi = _mm256_extractf128_ps(v, 1);
+    __m128 s = _mm_add_ps(lo, hi);
+    __m128 shuf = _mm_shuffle_ps(s, s, _MM_SHUFFLE(2, 3, 0, 1));
+    s = _mm_add_ps(s, shuf);
+    shuf = _mm_movehl_ps(shuf, s);
+    s = _mm_add_ss(s, shuf);
+    return _mm_cvtss_f32(s);
+}
+
+__attribute__((target("avx2,fma"))) float DotAVX2(const float* x, const float* c, std::uint32_t n)
+{
+    __m256 a0 = _mm256_setzero_ps();
+    __m256 a1 = _mm256_setzero_ps();
+    std::uint32_t i = 0;
+    for (; i + 16 <= n; i += 16)
+    {
+        a0 = _mm256_fmadd_ps(_mm256_loadu_ps(x + i), _mm256_loadu_ps(c + i), a0);
+        a1 = _mm256_fmadd_ps(_mm256_loadu_ps(x + i + 8), _mm256_loadu_ps(c + i + 8), a1);
+    }
+    for (; i + 8 <= n; i += 8)
+        a0 = _mm256_fmadd_ps(_mm256_loadu_ps(x + i), _mm256_loadu_ps(c + i), a0);
+    float s = HorizontalSum256(_mm256_add_ps(a0, a1));
+    for (; i < n; ++i)
+        s += x[i] * c[i];
+    return s;
+}
+
+__attribute__((target("avx2,fma"))) void Dot2AVX2(const float* x, const float* c0, const float* c1,
+                                                  std::uint32_t n, float* r0, float* r1)
+{
+    __m256 a0 = _mm256_setzero_ps();
+    __m256 a1 = _mm256_setzero_ps();
+    std::uint32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m256 v = _mm256_loadu_ps(x + i);
+        a0 = _mm256_fmadd_ps(v, _mm256_loadu_ps(c0 + i), a0);
+        a1 = _mm256_fmadd_ps(v, _mm256_loadu_ps(c1 + i), a1);
+    }
+    float s0 = HorizontalSum256(a0);
+    float s1 = HorizontalSum256(a1);
+    for (; i < n; ++i)
+    {
+        s0 += x[i] * c0[i];
+        s1 += x[i] * c1[i];
+    }
+    *r0 += s0;
+    *r1 += s1;
+}
+#endif
+} // namespace
+
+CVectorDot::Kind CVectorDot::Best()
+{
+    if (CSystemUtil::HasAVX2FMA())
+        return Kind::AVX2;
+    if (CSystemUtil::HasSSE())
+        return Kind::SSE;
+    return Kind::Plain;
+}
+
+float CVectorDot::Dot(Kind kind, const float* x, const float* c, std::uint32_t n)
+{
+#ifdef VXAC_X86
+    if (kind == Kind::AVX2)
+        return DotAVX2(x, c, n);
+    if (kind == Kind::SSE)
+        return DotSSE(x, c, n);
+#else
+    (void)kind;
+#endif
+    return DotPlain(x, c, n);
+}
+
+void CVectorDot::Dot2(Kind kind, const float* x, const float* c0, const float* c1, std::uint32_t n, float* r0,
+                      float* r1)
+{
+    *r0 = 0.0f;
+    *r1 = 0.0f;
+#ifdef VXAC_X86
+    if (kind == Kind::AVX2)
+        return Dot2AVX2(x, c0, c1, n, r0, r1);
+    if (kind == Kind::SSE)
+        return Dot2SSE(x, c0, c1, n, r0, r1);
+#else
+    (void)kind;
+#endif
+    Dot2Plain(x, c0, c1, n, r0, r1);
+}
+
+float CVectorDot::RingDot(Kind kind, const float* ring, std::uint32_t mask, std::uint32_t start,
+                          const float* c, std::uint32_t n)
+{
+    start &= mask;
+    const std::uint32_t first = mask + 1 - start;
+    if (n <= first)
+        return Dot(kind, ring + start, c, n);
+    return Dot(kind, ring + start, c, first) + Dot(kind, ring, c + first, n - first);
+}
+
+void CVectorDot::RingDot2(Kind kind, const float* ring, std::uint32_t mask, std::uint32_t start,
+                          const float* c0, const float* c1, std::uint32_t n, float* r0, float* r1)
+{
+    start &= mask;
+    const std::uint32_t first = mask + 1 - start;
+    if (n <= first)
+        return Dot2(kind, ring + start, c0, c1, n, r0, r1);
+    float a0 = 0.0f;
+    float a1 = 0.0f;
+    float b0 = 0.0f;
+    float b1 = 0.0f;
+    Dot2(kind, ring + start, c0, c1, first, &a0, &a1);
+    Dot2(kind, ring, c0 + first, c1 + first, n - first, &b0, &b1);
+    *r0 = a0 + b0;
+    *r1 = a1 + b1;
+}

@@ -1,0 +1,30 @@
+// Dot products of float coefficient arrays with float data, in a plain form and in SSE and AVX2/FMA forms,
+// including dot products over a window of a power-of-two ring (split into its two contiguous segments).
+#pragma once
+
+#include <cstdint>
+
+class CVectorDot
+{
+public:
+    enum class Kind
+    {
+        Plain,
+        SSE,
+        AVX2
+    };
+
+    // The fastest kind this processor and build allow right now (Plain when the vector paths are off).
+    static Kind Best();
+
+    static float Dot(Kind kind, const float* x, const float* c, std::uint32_t n);
+    // Two dot products of the same data with two coefficient arrays.
+    static void Dot2(Kind kind, const float* x, const float* c0, const float* c1, std::uint32_t n, float* r0,
+                     float* r1);
+
+    // Sum of ring[(start + i) & mask] * c[i] for i < n (n <= mask + 1).
+    static float RingDot(Kind kind, const float* ring, std::uint32_t mask, std::uint32_t start,
+                         const float* c, std::uint32_t n);
+    static void RingDot2(Kind kind, const float* ring, std::uint32_t mask, std::uint32_t start,
+                         const float* c0, const float* c1, std::uint32_t n, float* r0, float* r1);
+};
