@@ -1,0 +1,218 @@
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+#include "app/Application.h"
+#include "common/Core/ApplicationMessage.h"
+#include "common/Core/GuiController.h"
+#include "common/Core/Host.h"
+#include "common/Core/LifecycleJournal.h"
+#include "common/Core/MessageEngine.h"
+#include "common/Core/Utilities.h"
+#include "library/tbx/CTBXResource.h"
+#include "tests/support/ScriptedModalRunner.h"
+
+namespace
+{
+const juce::StringArray kServicesInStartOrder{
+    "QuickTimeManager",          "CTBXResource",
+    "ImageResourceManager",      "FontManager",
+    "DebugLogger",               "CTBXClipboard",
+    "MessageEngine",             "PreferencesData",
+    "FileFormatManager",         "StringTable",
+    "AudioBufferIdManager",      "DataCenter",
+    "ReceiveBankSelectionState", "WriteBankSelectionState",
+    "V4807AudioDeviceManager",   "AudioPlayerManager",
+    "SampleImportExportManager", "DeviceChangeNotifier",
+    "UsbSessionManager",         "ApplicationCommandManager",
+    "UndoManager",               "ActionManager",
+    "FileManager",               "GuiController"};
+
+const juce::StringArray kServicesInShutdownOrder{
+    "GuiController",           "FileManager",          "ActionManager",
+    "UndoManager",             "ApplicationCommandManager", "UsbSessionManager",
+    "DeviceChangeNotifier",    "SampleImportExportManager", "AudioPlayerManager",
+    "ReceiveBankSelectionState", "WriteBankSelectionState", "DataCenter",
+    "StringTable",             "V4807AudioDeviceManager", "AudioBufferIdManager",
+    "FileFormatManager",       "PreferencesData",      "MessageEngine",
+    "CTBXClipboard",           "DebugLogger",          "FontManager",
+    "ImageResourceManager",    "CTBXResource",         "QuickTimeManager"};
+
+const juce::StringArray kSingletons{"QuickTimeManager", "CTBXResource",   "ImageResourceManager",
+                                    "FontManager",      "DebugLogger",    "CTBXClipboard",
+                                    "MessageEngine",    "PreferencesData", "FileFormatManager",
+                                    "AudioBufferIdManager", "V4807AudioDeviceManager", "DeviceChangeNotifier"};
+
+juce::StringArray stepsStartingWith(const juce::String& prefix)
+{
+    juce::StringArray names;
+    for (const auto& step : LifecycleJournal::getSteps())
+        if (step.startsWith(prefix))
+            names.add(step.fromFirstOccurrenceOf(prefix, false, false));
+    return names;
+}
+
+juce::StringArray onlySingletons(const juce::StringArray& names)
+{
+    juce::StringArray result;
+    for (const auto& name : names)
+        if (kSingletons.contains(name))
+            result.add(name);
+    return result;
+}
+
+/** Collects the ids of the application messages delivered while it is registered. */
+class MessageRecorder : public juce::MessageListener
+{
+public:
+    MessageRecorder() { CTBXSingleton<MessageEngine>::sm_pInstance->addListener(this); }
+    ~MessageRecorder() override { CTBXSingleton<MessageEngine>::sm_pInstance->removeListener(this); }
+
+    void handleMessage(const juce::Message& message) override
+    {
+        if (const auto* appMessage = dynamic_cast<const ApplicationMessage*>(&message))
+            ids.add(appMessage->intParameter1);
+    }
+
+    juce::Array<int> ids;
+};
+
+class HostLifecycle : public testing::Test
+{
+protected:
+    void SetUp() override { LifecycleJournal::clear(); }
+    void TearDown() override
+    {
+        Application::stopHost();
+        EXPECT_EQ(CTBXSingleton<Host>::sm_pInstance, nullptr);
+    }
+};
+} // namespace
+
+TEST_F(HostLifecycle, StartsInTheFixedOrderAndStopsInItsReverse)
+{
+    vxtest::ScriptedModalRunner runner;
+    ASSERT_TRUE(Application::startHost());
+    EXPECT_TRUE(runner.boxes().empty());
+    EXPECT_EQ(stepsStartingWith("create "), kServicesInStartOrder);
+
+    Application::stopHost();
+    const auto destroyed = stepsStartingWith("destroy ");
+    EXPECT_EQ(destroyed, kServicesInShutdownOrder);
+
+    auto reversed = onlySingletons(stepsStartingWith("create "));
+    std::reverse(reversed.begin(), reversed.end());
+    EXPECT_EQ(onlySingletons(destroyed), reversed) << "singletons go in the exact reverse of their creation";
+    EXPECT_EQ(CTBXSingleton<MessageEngine>::sm_pInstance, nullptr);
+    EXPECT_EQ(CTBXSingleton<CTBXResource>::sm_pInstance, nullptr);
+}
+
+TEST_F(HostLifecycle, AnUnpreparedDataTreeFailsTheStartAndTearsDownWhatWasBuilt)
+{
+    const juce::String previousTemp = std::getenv("TMPDIR");
+    juce::TemporaryFile blocker;
+    blocker.getFile().replaceWithText("a file where the temporary folder should be");
+    setenv("TMPDIR", blocker.getFile().getFullPathName().toRawUTF8(), 1);
+
+    vxtest::ScriptedModalRunner runner;
+    const bool started = Application::startHost();
+    setenv("TMPDIR", previousTemp.toRawUTF8(), 1);
+
+    EXPECT_FALSE(started);
+    ASSERT_EQ(runner.boxes().size(), 1u);
+    EXPECT_EQ(runner.boxes()[0].key, "Error_FailedToStartApplication");
+    EXPECT_EQ(runner.boxes()[0].icon, juce::AlertWindow::WarningIcon);
+    EXPECT_EQ(runner.boxes()[0].buttons, ModalBox::Buttons::ok);
+
+    const auto created = stepsStartingWith("create ");
+    EXPECT_EQ(created.size(), kServicesInStartOrder.indexOf("WriteBankSelectionState") + 1);
+    EXPECT_FALSE(created.contains("AudioPlayerManager"));
+
+    Application::stopHost();
+    auto expected = created;
+    expected.removeString("DataCenter");
+    auto destroyed = stepsStartingWith("destroy ");
+    EXPECT_EQ(destroyed[0], "DataCenter") << "the unprepared tree goes at once";
+    destroyed.remove(0);
+    std::sort(expected.begin(), expected.end());
+    std::sort(destroyed.begin(), destroyed.end());
+    EXPECT_EQ(destroyed, expected) << "everything that was built is torn down";
+    for (auto* instance : {static_cast<void*>(CTBXSingleton<MessageEngine>::sm_pInstance),
+                           static_cast<void*>(CTBXSingleton<CTBXResource>::sm_pInstance)})
+        EXPECT_EQ(instance, nullptr);
+}
+
+TEST_F(HostLifecycle, ASecondStartInTheSameProcessWorks)
+{
+    vxtest::ScriptedModalRunner runner;
+    ASSERT_TRUE(Application::startHost());
+    Application::stopHost();
+    LifecycleJournal::clear();
+    ASSERT_TRUE(Application::startHost());
+    EXPECT_TRUE(CTBXSingleton<Host>::sm_pInstance->isReady());
+    EXPECT_EQ(stepsStartingWith("create "), kServicesInStartOrder);
+}
+
+TEST_F(HostLifecycle, TheModalBracketRefusesBoxesAndQuittingWhileHeld)
+{
+    vxtest::ScriptedModalRunner runner;
+    ASSERT_TRUE(Application::startHost());
+    auto* host = CTBXSingleton<Host>::sm_pInstance;
+    auto* controller = host->getGuiController();
+
+    ASSERT_TRUE(controller->openModalDialog());
+    EXPECT_FALSE(controller->openModalDialog());
+    EXPECT_EQ(showYesNoCancelBox(juce::AlertWindow::QuestionIcon, "Title", "Message"), 0);
+    EXPECT_EQ(showMessageBox("Error_FailedToStartApplication", juce::AlertWindow::WarningIcon, false), 0);
+    EXPECT_FALSE(host->receiveQuitRequest());
+    EXPECT_TRUE(runner.boxes().empty());
+    controller->closeModalDialog();
+
+    runner.answerNext(2);
+    EXPECT_EQ(showYesNoCancelBox(juce::AlertWindow::QuestionIcon, "Title", "Message"), 2);
+    EXPECT_FALSE(controller->isModalDialogShowing()) << "the box gives the flag back";
+    runner.answerNext(0);
+    EXPECT_FALSE(showMessageBox(juce::AlertWindow::InfoIcon, "Title", "Message", true));
+    EXPECT_TRUE(host->receiveQuitRequest());
+    ASSERT_EQ(runner.boxes().size(), 2u);
+    EXPECT_EQ(runner.boxes()[0].buttonTexts.size(), 3);
+}
+
+TEST_F(HostLifecycle, EditStateChangesOutsideTheirRangeAreIgnored)
+{
+    vxtest::ScriptedModalRunner runner;
+    ASSERT_TRUE(Application::startHost());
+    auto* host = CTBXSingleton<Host>::sm_pInstance;
+    MessageRecorder recorder;
+
+    host->changeCurrentSequence(16);
+    host->changeCurrentSequence(-1);
+    host->changeCurrentSequence(0);
+    host->changeCurrentSample(36);
+    host->changeEditTargetType(5);
+    host->changeEditTargetType(-1);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    EXPECT_TRUE(recorder.ids.isEmpty());
+    EXPECT_EQ(host->getCurrentSequenceNumber(), 0);
+
+    host->changeCurrentSequence(5);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    EXPECT_EQ(host->getCurrentSequenceNumber(), 5);
+    EXPECT_EQ(recorder.ids, juce::Array<int>({1}));
+}
+
+TEST(CommandLine, TheFirstTokenWithoutADashNamesTheFile)
+{
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    const std::pair<const char*, juce::File> cases[] = {
+        {"", juce::File()},
+        {"-psn_0_123 /music/set.vxgbx_bank", juce::File("/music/set.vxgbx_bank")},
+        {"\"/my music/live set.vxgbx_seq\" -x", juce::File("/my music/live set.vxgbx_seq")},
+        {"-a -b", juce::File()},
+        {"-a  /second/after/empty", juce::File()},
+        {"relative.vxgbx_all", cwd.getChildFile("relative.vxgbx_all")},
+    };
+    for (const auto& [line, expected] : cases)
+        EXPECT_EQ(Application::parseCommandLine(line), expected) << line;
+
+    EXPECT_EQ(Application::tokeniseCommandLine("a \"b c\" d"), juce::StringArray({"a", "b c", "", "d"}));
+}
