@@ -31,6 +31,10 @@ void isolateUserFolders()
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     setenv("TMPDIR", temp.c_str(), 1);
+#ifdef VXGBX_TEST_RESOURCES_DIR
+    setenv("VXGBX_RESOURCES", VXGBX_TEST_RESOURCES_DIR, 0);
+#endif
+    setenv("VXGBX_NO_AUDIO", "1", 0);
 }
 
 void removeUserFolders()

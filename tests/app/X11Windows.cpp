@@ -1,0 +1,87 @@
+#include "tests/app/X11Windows.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace vxtest
+{
+namespace
+{
+Display* asDisplay(void* display)
+{
+    return static_cast<Display*>(display);
+}
+
+juce::String windowTitle(Display* display, Window window)
+{
+    const Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, netWmName, 0, 1024, False, utf8, &type, &format, &count, &remaining,
+                           &data) == Success &&
+        data != nullptr)
+    {
+        const auto title = juce::String::fromUTF8(reinterpret_cast<const char*>(data), static_cast<int>(count));
+        XFree(data);
+        return title;
+    }
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) != 0 && name != nullptr)
+    {
+        const juce::String title(name);
+        XFree(name);
+        return title;
+    }
+    return {};
+}
+
+Window search(Display* display, Window parent, const juce::String& title)
+{
+    if (windowTitle(display, parent) == title)
+        return parent;
+    Window root = 0, parentOut = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, parent, &root, &parentOut, &children, &count) == 0)
+        return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i)
+        found = search(display, children[i], title);
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+} // namespace
+
+X11Windows::X11Windows() : m_display(XOpenDisplay(nullptr)) {}
+
+X11Windows::~X11Windows()
+{
+    if (m_display != nullptr)
+        XCloseDisplay(asDisplay(m_display));
+}
+
+unsigned long X11Windows::findWindow(const juce::String& title) const
+{
+    auto* display = asDisplay(m_display);
+    return search(display, DefaultRootWindow(display), title);
+}
+
+void X11Windows::requestClose(unsigned long window) const
+{
+    auto* display = asDisplay(m_display);
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+} // namespace vxtest
