@@ -188,7 +188,8 @@ void Host::loadFrameworkStrings()
     if (resource == nullptr)
         return;
     juce::HeapBlock<char> buffer(kLocalizedStringReadBufferSize);
-    const int read = resource->Load("GuiLocalizedStrings", "txt", buffer.get(), kLocalizedStringReadBufferSize, nullptr);
+    const int read =
+        resource->Load("GuiLocalizedStrings", "txt", buffer.get(), kLocalizedStringReadBufferSize, nullptr);
     if (read > 0)
     {
         const auto text = juce::String::createStringFromData(buffer.get(), read);

@@ -72,45 +72,50 @@ int showMessageBox(const juce::String& key, juce::AlertWindow::AlertIconType ico
     return runInModalBracket([&] { return MessageDisplay::show(key, icon, withCancel); });
 }
 
-bool showMessageBox(juce::AlertWindow::AlertIconType icon, const juce::String& title, const juce::String& message,
-                    bool withCancel)
+bool showMessageBox(juce::AlertWindow::AlertIconType icon, const juce::String& title,
+                    const juce::String& message, bool withCancel)
 {
-    return runInModalBracket([&] {
-               auto* runner = ModalRunner::getCurrent();
-               if (runner == nullptr)
-                   return 0;
-               ModalBox box;
-               box.buttons = withCancel ? ModalBox::Buttons::okCancel : ModalBox::Buttons::ok;
-               box.icon = icon;
-               box.title = title;
-               box.message = message;
-               box.buttonTexts.add(getLocalizedString("Button_Ok"));
-               if (!withCancel)
+    return runInModalBracket(
+               [&]
                {
-                   runner->runBox(box);
-                   return 1;
-               }
-               box.buttonTexts.add(getLocalizedString("Button_Cancel"));
-               return runner->runBox(box) == 1 ? 1 : 0;
-           }) != 0;
+                   auto* runner = ModalRunner::getCurrent();
+                   if (runner == nullptr)
+                       return 0;
+                   ModalBox box;
+                   box.buttons = withCancel ? ModalBox::Buttons::okCancel : ModalBox::Buttons::ok;
+                   box.icon = icon;
+                   box.title = title;
+                   box.message = message;
+                   box.buttonTexts.add(getLocalizedString("Button_Ok"));
+                   if (!withCancel)
+                   {
+                       runner->runBox(box);
+                       return 1;
+                   }
+                   box.buttonTexts.add(getLocalizedString("Button_Cancel"));
+                   return runner->runBox(box) == 1 ? 1 : 0;
+               }) != 0;
 }
 
-int showYesNoCancelBox(juce::AlertWindow::AlertIconType icon, const juce::String& title, const juce::String& message)
+int showYesNoCancelBox(juce::AlertWindow::AlertIconType icon, const juce::String& title,
+                       const juce::String& message)
 {
-    return runInModalBracket([&] {
-        auto* runner = ModalRunner::getCurrent();
-        if (runner == nullptr)
-            return 0;
-        ModalBox box;
-        box.buttons = ModalBox::Buttons::yesNoCancel;
-        box.icon = icon;
-        box.title = title;
-        box.message = message;
-        box.buttonTexts.addArray({getLocalizedString("Button_Yes"), getLocalizedString("Button_No"),
-                                  getLocalizedString("Button_Cancel")});
-        const int result = runner->runBox(box);
-        return result == 1 || result == 2 ? result : 0;
-    });
+    return runInModalBracket(
+        [&]
+        {
+            auto* runner = ModalRunner::getCurrent();
+            if (runner == nullptr)
+                return 0;
+            ModalBox box;
+            box.buttons = ModalBox::Buttons::yesNoCancel;
+            box.icon = icon;
+            box.title = title;
+            box.message = message;
+            box.buttonTexts.addArray({getLocalizedString("Button_Yes"), getLocalizedString("Button_No"),
+                                      getLocalizedString("Button_Cancel")});
+            const int result = runner->runBox(box);
+            return result == 1 || result == 2 ? result : 0;
+        });
 }
 
 DataCenter* getDataCenter()

@@ -22,8 +22,8 @@ bool hasLocalizedString(const juce::String& key);
     it cannot be taken. */
 void showMessageBox(const Exception& exception);
 int showMessageBox(const juce::String& key, juce::AlertWindow::AlertIconType icon, bool withCancel);
-bool showMessageBox(juce::AlertWindow::AlertIconType icon, const juce::String& title, const juce::String& message,
-                    bool withCancel);
+bool showMessageBox(juce::AlertWindow::AlertIconType icon, const juce::String& title,
+                    const juce::String& message, bool withCancel);
 /** 1 for yes, 2 for no, 0 for cancel. */
 int showYesNoCancelBox(juce::AlertWindow::AlertIconType icon, const juce::String& title,
                        const juce::String& message);

@@ -15,7 +15,8 @@ bool AllData::isReady() const
     if (!folder.isDirectory() && !folder.createDirectory())
         return false;
     struct stat info = {};
-    if (lstat(folder.getFullPathName().toRawUTF8(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
+    if (lstat(folder.getFullPathName().toRawUTF8(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != getuid())
         return false;
     return chmod(folder.getFullPathName().toRawUTF8(), 0700) == 0;
 }

@@ -13,34 +13,60 @@
 
 namespace
 {
-const juce::StringArray kServicesInStartOrder{
-    "QuickTimeManager",          "CTBXResource",
-    "ImageResourceManager",      "FontManager",
-    "DebugLogger",               "CTBXClipboard",
-    "MessageEngine",             "PreferencesData",
-    "FileFormatManager",         "StringTable",
-    "AudioBufferIdManager",      "DataCenter",
-    "ReceiveBankSelectionState", "WriteBankSelectionState",
-    "V4807AudioDeviceManager",   "AudioPlayerManager",
-    "SampleImportExportManager", "DeviceChangeNotifier",
-    "UsbSessionManager",         "ApplicationCommandManager",
-    "UndoManager",               "ActionManager",
-    "FileManager",               "GuiController"};
+const juce::StringArray kServicesInStartOrder{"QuickTimeManager",
+                                              "CTBXResource",
+                                              "ImageResourceManager",
+                                              "FontManager",
+                                              "DebugLogger",
+                                              "CTBXClipboard",
+                                              "MessageEngine",
+                                              "PreferencesData",
+                                              "FileFormatManager",
+                                              "StringTable",
+                                              "AudioBufferIdManager",
+                                              "DataCenter",
+                                              "ReceiveBankSelectionState",
+                                              "WriteBankSelectionState",
+                                              "V4807AudioDeviceManager",
+                                              "AudioPlayerManager",
+                                              "SampleImportExportManager",
+                                              "DeviceChangeNotifier",
+                                              "UsbSessionManager",
+                                              "ApplicationCommandManager",
+                                              "UndoManager",
+                                              "ActionManager",
+                                              "FileManager",
+                                              "GuiController"};
 
-const juce::StringArray kServicesInShutdownOrder{
-    "GuiController",           "FileManager",          "ActionManager",
-    "UndoManager",             "ApplicationCommandManager", "UsbSessionManager",
-    "DeviceChangeNotifier",    "SampleImportExportManager", "AudioPlayerManager",
-    "ReceiveBankSelectionState", "WriteBankSelectionState", "DataCenter",
-    "StringTable",             "V4807AudioDeviceManager", "AudioBufferIdManager",
-    "FileFormatManager",       "PreferencesData",      "MessageEngine",
-    "CTBXClipboard",           "DebugLogger",          "FontManager",
-    "ImageResourceManager",    "CTBXResource",         "QuickTimeManager"};
+const juce::StringArray kServicesInShutdownOrder{"GuiController",
+                                                 "FileManager",
+                                                 "ActionManager",
+                                                 "UndoManager",
+                                                 "ApplicationCommandManager",
+                                                 "UsbSessionManager",
+                                                 "DeviceChangeNotifier",
+                                                 "SampleImportExportManager",
+                                                 "AudioPlayerManager",
+                                                 "ReceiveBankSelectionState",
+                                                 "WriteBankSelectionState",
+                                                 "DataCenter",
+                                                 "StringTable",
+                                                 "V4807AudioDeviceManager",
+                                                 "AudioBufferIdManager",
+                                                 "FileFormatManager",
+                                                 "PreferencesData",
+                                                 "MessageEngine",
+                                                 "CTBXClipboard",
+                                                 "DebugLogger",
+                                                 "FontManager",
+                                                 "ImageResourceManager",
+                                                 "CTBXResource",
+                                                 "QuickTimeManager"};
 
-const juce::StringArray kSingletons{"QuickTimeManager", "CTBXResource",   "ImageResourceManager",
-                                    "FontManager",      "DebugLogger",    "CTBXClipboard",
-                                    "MessageEngine",    "PreferencesData", "FileFormatManager",
-                                    "AudioBufferIdManager", "V4807AudioDeviceManager", "DeviceChangeNotifier"};
+const juce::StringArray kSingletons{
+    "QuickTimeManager",  "CTBXResource",         "ImageResourceManager",    "FontManager",
+    "DebugLogger",       "CTBXClipboard",        "MessageEngine",           "PreferencesData",
+    "FileFormatManager", "AudioBufferIdManager", "V4807AudioDeviceManager", "DeviceChangeNotifier"};
 
 juce::StringArray stepsStartingWith(const juce::String& prefix)
 {

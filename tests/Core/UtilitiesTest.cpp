@@ -18,7 +18,8 @@ public:
         m_folder.getFile().createDirectory();
         m_folder.getFile()
             .getChildFile("LocalizableStrings.xml")
-            .replaceWithText("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Strings>" + entries + "</Strings>\n");
+            .replaceWithText("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Strings>" + entries +
+                             "</Strings>\n");
         const char* previous = std::getenv("VXGBX_RESOURCES");
         m_previous = previous != nullptr ? previous : "";
         setenv("VXGBX_RESOURCES", m_folder.getFile().getFullPathName().toRawUTF8(), 1);

@@ -21,11 +21,12 @@ juce::String windowTitle(Display* display, Window window)
     int format = 0;
     unsigned long count = 0, remaining = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, netWmName, 0, 1024, False, utf8, &type, &format, &count, &remaining,
-                           &data) == Success &&
+    if (XGetWindowProperty(display, window, netWmName, 0, 1024, False, utf8, &type, &format, &count,
+                           &remaining, &data) == Success &&
         data != nullptr)
     {
-        const auto title = juce::String::fromUTF8(reinterpret_cast<const char*>(data), static_cast<int>(count));
+        const auto title =
+            juce::String::fromUTF8(reinterpret_cast<const char*>(data), static_cast<int>(count));
         XFree(data);
         return title;
     }

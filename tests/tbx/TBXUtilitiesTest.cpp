@@ -11,10 +11,7 @@ TEST(TBXUtilities, ExtractStringTrimsBlanksFromAFixedField)
         std::string expected;
     };
     const Case cases[] = {
-        {"ABC     ", "ABC"},
-        {"        ", ""},
-        {"ABCDEFGH", "ABCDEFGH"},
-        {std::string("AB\0DEFGH", 8), "AB"},
+        {"ABC     ", "ABC"}, {"        ", ""}, {"ABCDEFGH", "ABCDEFGH"}, {std::string("AB\0DEFGH", 8), "AB"},
         {"A B     ", "A B"},
     };
     for (const auto& c : cases)
@@ -50,8 +47,8 @@ TEST(TBXUtilities, NumbersAndNames)
     for (const auto& [n, expected] : dumpSizes)
         EXPECT_EQ(calcDumpMessageSize(n), expected) << n;
 
-    const std::pair<int, const char*> notes[] = {{60, "C4"}, {61, "C#4"}, {0, "C-1"}, {127, "G9"}, {-1, ""},
-                                                 {-13, ""}};
+    const std::pair<int, const char*> notes[] = {{60, "C4"},  {61, "C#4"}, {0, "C-1"},
+                                                 {127, "G9"}, {-1, ""},    {-13, ""}};
     for (const auto& [n, expected] : notes)
         EXPECT_EQ(noteNumberToString(n), juce::String(expected)) << n;
 
