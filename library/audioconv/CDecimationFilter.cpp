@@ -71,7 +71,7 @@ std::uint32_t CDecimationFilter::ProcessChannel(const float* in, float* out, std
         float y = 0.0f;
         if (vector)
         {
-            y = CVectorDot::RingDot(kind, ring, kRingMask, r - 2 * m, m_coeffs, m_taps);
+            y = CVectorDot::RingDotDouble(kind, ring, kRingMask, r - 2 * m, m_coeffs, m_taps);
         }
         else
         {

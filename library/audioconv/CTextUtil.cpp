@@ -204,7 +204,8 @@ int Convert(const S* src, std::size_t srcLength, D* dst, std::size_t dstSize, Re
     return result;
 }
 
-template <typename T> std::size_t LengthOf(const T* text)
+template <typename T>
+std::size_t LengthOf(const T* text)
 {
     std::size_t n = 0;
     if (text != nullptr)

@@ -30,7 +30,55 @@ void Dot2Plain(const float* x, const float* c0, const float* c1, std::uint32_t n
     *r1 += s1;
 }
 
+double DotDoublePlain(const float* x, const float* c, std::uint32_t n)
+{
+    double s = 0.0;
+    for (std::uint32_t i = 0; i < n; ++i)
+        s += static_cast<double>(x[i]) * static_cast<double>(c[i]);
+    return s;
+}
+
 #ifdef VXAC_X86
+double DotDoubleSSE(const float* x, const float* c, std::uint32_t n)
+{
+    __m128d a0 = _mm_setzero_pd();
+    __m128d a1 = _mm_setzero_pd();
+    std::uint32_t i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 vx = _mm_loadu_ps(x + i);
+        const __m128 vc = _mm_loadu_ps(c + i);
+        a0 = _mm_add_pd(a0, _mm_mul_pd(_mm_cvtps_pd(vx), _mm_cvtps_pd(vc)));
+        a1 = _mm_add_pd(a1,
+                        _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(vx, vx)), _mm_cvtps_pd(_mm_movehl_ps(vc, vc))));
+    }
+    alignas(16) double lanes[2];
+    _mm_store_pd(lanes, _mm_add_pd(a0, a1));
+    double s = lanes[0] + lanes[1];
+    for (; i < n; ++i)
+        s += static_cast<double>(x[i]) * static_cast<double>(c[i]);
+    return s;
+}
+
+__attribute__((target("avx2,fma"))) double DotDoubleAVX2(const float* x, const float* c, std::uint32_t n)
+{
+    __m256d a0 = _mm256_setzero_pd();
+    __m256d a1 = _mm256_setzero_pd();
+    std::uint32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        a0 = _mm256_fmadd_pd(_mm256_cvtps_pd(_mm_loadu_ps(x + i)), _mm256_cvtps_pd(_mm_loadu_ps(c + i)), a0);
+        a1 = _mm256_fmadd_pd(_mm256_cvtps_pd(_mm_loadu_ps(x + i + 4)),
+                             _mm256_cvtps_pd(_mm_loadu_ps(c + i + 4)), a1);
+    }
+    alignas(32) double lanes[4];
+    _mm256_store_pd(lanes, _mm256_add_pd(a0, a1));
+    double s = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+    for (; i < n; ++i)
+        s += static_cast<double>(x[i]) * static_cast<double>(c[i]);
+    return s;
+}
+
 inline float HorizontalSum(__m128 v)
 {
     __m128 shuf = _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1));
@@ -181,6 +229,28 @@ float CVectorDot::RingDot(Kind kind, const float* ring, std::uint32_t mask, std:
     if (n <= first)
         return Dot(kind, ring + start, c, n);
     return Dot(kind, ring + start, c, first) + Dot(kind, ring, c + first, n - first);
+}
+
+float CVectorDot::RingDotDouble(Kind kind, const float* ring, std::uint32_t mask, std::uint32_t start,
+                                const float* c, std::uint32_t n)
+{
+    start &= mask;
+    const std::uint32_t first = mask + 1 - start;
+    auto dot = [kind](const float* x, const float* k, std::uint32_t m)
+    {
+#ifdef VXAC_X86
+        if (kind == Kind::AVX2)
+            return DotDoubleAVX2(x, k, m);
+        if (kind == Kind::SSE)
+            return DotDoubleSSE(x, k, m);
+#else
+        (void)kind;
+#endif
+        return DotDoublePlain(x, k, m);
+    };
+    if (n <= first)
+        return static_cast<float>(dot(ring + start, c, n));
+    return static_cast<float>(dot(ring + start, c, first) + dot(ring, c + first, n - first));
 }
 
 void CVectorDot::RingDot2(Kind kind, const float* ring, std::uint32_t mask, std::uint32_t start,

@@ -25,6 +25,10 @@ public:
     // Sum of ring[(start + i) & mask] * c[i] for i < n (n <= mask + 1).
     static float RingDot(Kind kind, const float* ring, std::uint32_t mask, std::uint32_t start,
                          const float* c, std::uint32_t n);
+    // As RingDot, with the products and their sum kept in double (a float product is exact in double), then
+    // rounded once to float. Used where a stopband must stay clean below the float rounding floor.
+    static float RingDotDouble(Kind kind, const float* ring, std::uint32_t mask, std::uint32_t start,
+                               const float* c, std::uint32_t n);
     static void RingDot2(Kind kind, const float* ring, std::uint32_t mask, std::uint32_t start,
                          const float* c0, const float* c1, std::uint32_t n, float* r0, float* r1);
 };
