@@ -38,19 +38,27 @@ bool CThread::StartThread(int priority)
     StopThread(5000);
     m_exitRequested.store(false);
     m_running.store(true);
-    if (pthread_create(&m_thread, nullptr, &CThread::ThreadEntry, this) != 0)
+
+    // The new thread keeps the creating thread's policy; its priority is set as it is created.
+    int policy = SCHED_OTHER;
+    sched_param parameters{};
+    pthread_getschedparam(pthread_self(), &policy, &parameters);
+    parameters.sched_priority =
+        MapPriority(priority, sched_get_priority_min(policy), sched_get_priority_max(policy));
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setinheritsched(&attributes, PTHREAD_EXPLICIT_SCHED);
+    pthread_attr_setschedpolicy(&attributes, policy);
+    pthread_attr_setschedparam(&attributes, &parameters);
+    bool prioritySet = pthread_create(&m_thread, &attributes, &CThread::ThreadEntry, this) == 0;
+    pthread_attr_destroy(&attributes);
+    if (!prioritySet && pthread_create(&m_thread, nullptr, &CThread::ThreadEntry, this) != 0)
     {
         m_running.store(false);
         return false;
     }
     m_joinable = true;
-    int policy = 0;
-    sched_param parameters{};
-    if (pthread_getschedparam(m_thread, &policy, &parameters) != 0)
-        return false;
-    parameters.sched_priority =
-        MapPriority(priority, sched_get_priority_min(policy), sched_get_priority_max(policy));
-    return pthread_setschedparam(m_thread, policy, &parameters) == 0;
+    return prioritySet;
 }
 
 void CThread::StopThread(int timeoutMs)
