@@ -17,9 +17,20 @@ struct ModalBox
     juce::String key; ///< the message key, when the box shows one
     juce::String title;
     juce::String message;
-    juce::String detail1; ///< shown in a read-only text field below the message
-    juce::String detail2; ///< shown as a text block below the first detail
+    juce::String detail1;          ///< shown in a read-only text field below the message
+    juce::String detail2;          ///< shown as a text block below the first detail
     juce::StringArray buttonTexts; ///< in the order of the buttons' results 1, (2,) 0
+};
+
+/** One modal dialog window around a piece of content, as the system asks for it. */
+struct ModalDialog
+{
+    juce::Component* content = nullptr; ///< not owned; the caller deletes it after the run
+    juce::String title;
+    juce::Colour background = juce::Colours::white;
+    juce::Component* centreAround = nullptr; ///< null: centred on the screen
+    bool escapeKeyCloses = false;
+    bool resizable = false;
 };
 
 /** Runs the system's modal interactions. The application installs one that
@@ -32,6 +43,14 @@ public:
 
     /** Shows the box until it is answered: 1 for OK or Yes, 2 for No, 0 for Cancel. */
     virtual int runBox(const ModalBox& box) = 0;
+
+    /** Shows the content in a modal dialog window until it closes; returns the
+        dialog's modal result (0 when it was not shown). */
+    virtual int runDialog(const ModalDialog& dialog)
+    {
+        juce::ignoreUnused(dialog);
+        return 0;
+    }
 
     /** The runner in use; null when none is installed (boxes then answer 0). */
     static ModalRunner* getCurrent();

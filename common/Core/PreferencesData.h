@@ -1,15 +1,88 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <memory>
 
 #include "library/tbx/CTBXSingleton.h"
 
-/** The user's settings for the whole application. */
+class AudioPreferences;
+
+/** The user's settings for the whole application.
+
+    Read from the preferences file when the singleton is created and written
+    back when it is destroyed; in between the members are read and changed
+    directly by the parts that use them. The file is
+    $XDG_CONFIG_HOME/vexaGRAINBOX/VESK vexaGRAINBOX Editor Preferences.xml
+    (~/.config when XDG_CONFIG_HOME is unset). */
 class PreferencesData : public CTBXSingleton<PreferencesData>
 {
 public:
-    PreferencesData() = default;
-    virtual ~PreferencesData() = default;
+    /** The folder kinds of the file choosers (the file manager's path types). */
+    enum FilePathType
+    {
+        backupFile = 0,
+        bankFile = 1,
+        sampleFile = 2,
+        patternFile = 3,
+        globalFile = 4,
+        importableSampleFile = 5,
+        importablePatternFile = 6
+    };
+
+    static constexpr const char* kFileName = "VESK vexaGRAINBOX Editor Preferences.xml";
+    static constexpr const char* kRootName = "VexaGrainboxEditorPreferences";
+    static constexpr const char* kFolderName = "vexaGRAINBOX";
+
+    PreferencesData();
+    virtual ~PreferencesData();
+
+    /** The preferences file; its folder is created when missing. */
+    static juce::File getPreferencesFile();
+
+    /** Sets every member to its default, then reads the preferences file. */
+    void read();
+
+    /** Writes the preferences file through a temporary sibling that replaces
+        the old file only on success; false when the write failed (the old
+        file is then untouched). */
+    bool write() const;
+
+    /** Sets every member to its default. */
+    void setDefaults();
+
+    static bool readBoolValue(const juce::XmlElement& root, const juce::String& key, bool defaultValue);
+    static int readIntValue(const juce::XmlElement& root, const juce::String& key, int defaultValue);
+    static juce::String readStringValue(const juce::XmlElement& root, const juce::String& key,
+                                        const juce::String& defaultValue);
+    static void writeBoolValue(juce::XmlElement& root, const juce::String& key, bool value);
+    static void writeIntValue(juce::XmlElement& root, const juce::String& key, int value);
+    static void writeStringValue(juce::XmlElement& root, const juce::String& key, const juce::String& value);
+
+    /** The whole document as write() stores it. */
+    std::unique_ptr<juce::XmlElement> createXml() const;
+
+    /** Takes every value from a document as read() does; a foreign root leaves the defaults. */
+    void fromXml(const juce::XmlElement* root);
+
+    void setBackupFilePath(const juce::File& file);
+    void setBankFilePath(const juce::File& file);
+    void setSampleFilePath(const juce::File& file);
+    void setPatternFilePath(const juce::File& file);
+    void setGlobalFilePath(const juce::File& file);
+    void setImportableSampleFilePath(const juce::File& file);
+    void setImportablePatternFilePath(const juce::File& file);
+
+    /** The folder string of a kind; empty for an unknown kind. */
+    juce::String getFilePathString(int type) const;
+
+    /** The path as a file when it is an existing absolute path, else getDefaultTargetFolder(). */
+    juce::File getFileFromPathString(const juce::String& path) const;
+
+    /** The first folder that is set, in the order bank, sample, pattern, backup,
+        global, importable sample, importable pattern; nonexistent when none is. */
+    juce::File getDefaultTargetFolder() const;
+
+    AudioPreferences* getAudioPreferences() const { return m_audioPreferences.get(); }
 
     bool m_showWaveformEditor = true;
     bool m_warningBeforeWriting = true;
@@ -22,5 +95,21 @@ public:
     int m_waveGraphViewScale = 128;
     int m_windowHeight = 420;
     int m_windowHeightWithWaveformEditor = 540;
+    juce::String m_sampleFileTreeLastFolder;
     juce::String m_lastBankReceiveTargetFolder;
+    juce::String m_backupFileFolder;
+    juce::String m_bankFileFolder;
+    juce::String m_sampleFileFolder;
+    juce::String m_patternFileFolder;
+    juce::String m_globalFileFolder;
+    juce::String m_importableSampleFolder;
+    juce::String m_importablePatternFolder;
+    juce::StringArray m_sampleFileTreeHistories;
+
+private:
+    static void setFileToPathString(juce::String& target, const juce::File& file);
+
+    std::unique_ptr<AudioPreferences> m_audioPreferences;
+
+    JUCE_DECLARE_NON_COPYABLE(PreferencesData)
 };

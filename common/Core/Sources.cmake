@@ -1,9 +1,14 @@
 list(APPEND vx_core_sources
   Core/DebugLogger.cpp
   Core/FileDiscardChecker.cpp
+  Core/FontManager.cpp
+  Core/ImageResourceManager.cpp
   Core/LifecycleJournal.cpp
   Core/MessageEngine.cpp
   Core/ModalRunner.cpp
+  Core/PreferencesData.cpp
+  Core/StringTable.cpp
+  Core/TransmitNoticeManager.cpp
   Core/Utilities.cpp)
 list(APPEND vx_gui_sources
   Core/GuiController.cpp

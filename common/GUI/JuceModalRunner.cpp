@@ -44,3 +44,18 @@ int JuceModalRunner::runBox(const ModalBox& box)
     }
     return alert.runModalLoop();
 }
+
+int JuceModalRunner::runDialog(const ModalDialog& dialog)
+{
+    if (dialog.content == nullptr)
+        return 0;
+    juce::DialogWindow::LaunchOptions options;
+    options.content.setNonOwned(dialog.content);
+    options.dialogTitle = dialog.title;
+    options.dialogBackgroundColour = dialog.background;
+    options.componentToCentreAround = dialog.centreAround;
+    options.escapeKeyTriggersCloseButton = dialog.escapeKeyCloses;
+    options.useNativeTitleBar = true;
+    options.resizable = dialog.resizable;
+    return options.runModal();
+}

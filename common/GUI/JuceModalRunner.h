@@ -7,4 +7,5 @@ class JuceModalRunner : public ModalRunner
 {
 public:
     int runBox(const ModalBox& box) override;
+    int runDialog(const ModalDialog& dialog) override;
 };

@@ -1,24 +1,74 @@
 #include "common/GUI/MainWindow.h"
 
+#include "common/Core/GuiController.h"
 #include "common/Core/Host.h"
 #include "common/Core/PreferencesData.h"
+#include "common/GUI/MainComponent.h"
 
 MainWindow::MainWindow()
-    : juce::DocumentWindow("vexaGRAINBOX Editor/Zavorurid", juce::Colours::darkgrey, juce::DocumentWindow::allButtons)
+    : juce::DocumentWindow("vexaGRAINBOX Editor/Zavorurid", juce::Colours::darkgrey,
+                           juce::DocumentWindow::allButtons)
 {
-    auto* preferences = CTBXSingleton<PreferencesData>::sm_pInstance;
-    const int height = preferences != nullptr ? preferences->m_windowHeight : 420;
     setUsingNativeTitleBar(true);
     setResizable(false, false);
-    centreWithSize(kWidth, height);
+    setContentOwned(new MainComponent(), true);
+    applyWindowSize();
+    centreWithSize(getWidth(), getHeight());
     setVisible(true);
 }
 
 MainWindow::~MainWindow() = default;
 
+MainComponent* MainWindow::getMainComponent() const
+{
+    return dynamic_cast<MainComponent*>(getContentComponent());
+}
+
+void MainWindow::showWaveformEdit()
+{
+    if (auto* main = getMainComponent())
+        main->showWaveformEdit();
+    applyWindowSize();
+}
+
+void MainWindow::hideWaveformEdit()
+{
+    if (auto* main = getMainComponent())
+        main->hideWaveformEdit();
+    applyWindowSize();
+}
+
+bool MainWindow::isWaveformEditShowing() const
+{
+    auto* main = getMainComponent();
+    return main != nullptr && main->isWaveformEditShowing();
+}
+
+void MainWindow::setKeyFocusToCurrentEditComponent()
+{
+    if (auto* main = getMainComponent())
+        main->setKeyFocusToCurrentEditComponent();
+}
+
+void MainWindow::applyWindowSize()
+{
+    auto* preferences = CTBXSingleton<PreferencesData>::sm_pInstance;
+    const bool withEditor = isWaveformEditShowing();
+    int height = withEditor ? 540 : 420;
+    if (preferences != nullptr)
+        height = withEditor ? preferences->m_windowHeightWithWaveformEditor : preferences->m_windowHeight;
+    if (auto* main = getMainComponent())
+        main->setSize(kWidth, height);
+}
+
 void MainWindow::closeButtonPressed()
 {
     auto* host = CTBXSingleton<Host>::sm_pInstance;
-    if (host != nullptr && host->receiveQuitRequest())
+    if (host == nullptr)
+        return;
+    if (auto* controller = host->getGuiController();
+        controller != nullptr && controller->isModalDialogShowing())
+        return;
+    if (host->receiveQuitRequest())
         juce::JUCEApplicationBase::quit();
 }

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class MainComponent;
+
 /** The application's main window. */
 class MainWindow : public juce::DocumentWindow
 {
@@ -11,5 +13,20 @@ public:
     MainWindow();
     ~MainWindow() override;
 
+    MainComponent* getMainComponent() const;
+
+    /** Shows the waveform editor and re-applies the window size. */
+    void showWaveformEdit();
+    /** Hides the waveform editor and re-applies the window size. */
+    void hideWaveformEdit();
+    bool isWaveformEditShowing() const;
+
+    void setKeyFocusToCurrentEditComponent();
+
+    /** Nothing while a modal dialog is showing; otherwise quits when the
+        question about unsaved data allows it. */
     void closeButtonPressed() override;
+
+private:
+    void applyWindowSize();
 };

@@ -3,5 +3,10 @@ list(APPEND vx_core_sources
   GUI/ReceiveBankSelectionState.cpp
   GUI/WriteBankSelectionState.cpp)
 list(APPEND vx_gui_sources
+  GUI/BankMemoryWindow.cpp
   GUI/JuceModalRunner.cpp
-  GUI/MainWindow.cpp)
+  GUI/MainComponent.cpp
+  GUI/MainWindow.cpp
+  GUI/PreferencesWindow.cpp
+  GUI/UsbSessionDialog.cpp
+  GUI/WriteWarningComponent.cpp)

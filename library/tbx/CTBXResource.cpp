@@ -1,24 +1,26 @@
 #include "library/tbx/CTBXResource.h"
 
 #include <cstdlib>
+#include <limits>
 
 CTBXResource::CTBXResource() : m_folder(findResourceFolder())
 {
-    m_localizedStrings = LoadXml("LocalizableStrings", "xml");
+    indexLocalizedStrings(LoadXml("LocalizableStrings", "xml").get());
 }
 
 CTBXResource::~CTBXResource()
 {
-    m_localizedStrings.reset();
+    m_localizedStrings.clear();
     DisposeBuffer();
 }
 
 juce::File CTBXResource::findResourceFolder()
 {
     juce::Array<juce::File> candidates;
-    if (const char* env = std::getenv("VXGBX_RESOURCES"); env != nullptr && *env != 0)
+    if (const char* env = std::getenv(kEnvironmentVariable); env != nullptr && *env != 0)
         candidates.add(juce::File::getCurrentWorkingDirectory().getChildFile(env));
-    const auto exeDir = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory();
+    const auto exeDir =
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory();
     candidates.add(exeDir.getChildFile("Resources"));
     candidates.add(exeDir.getChildFile("../share/vexagrainbox"));
     for (const auto& folder : candidates)
@@ -27,14 +29,31 @@ juce::File CTBXResource::findResourceFolder()
     return {};
 }
 
+void CTBXResource::indexLocalizedStrings(const juce::XmlElement* root)
+{
+    m_stringsLoaded = root != nullptr;
+    if (root == nullptr)
+        return;
+    for (const auto* element : root->getChildIterator())
+    {
+        if (!element->isTextElement())
+        {
+            // The first entry of a key wins; one without "Text" reads as empty.
+            m_localizedStrings.emplace(element->getTagName(), element->getStringAttribute("Text"));
+        }
+    }
+}
+
 juce::File CTBXResource::fileFor(const juce::String& name, const juce::String& type) const
 {
-    if (m_folder == juce::File() || name.isEmpty() || name.containsAnyOf("/\\") || type.containsAnyOf("/\\"))
+    if (m_folder == juce::File() || name.isEmpty() || name.containsAnyOf("/\\") ||
+        type.containsAnyOf("/\\") || name == "." || name == "..")
         return {};
     return m_folder.getChildFile(type.isEmpty() ? name : name + "." + type);
 }
 
-int CTBXResource::Load(const juce::String& name, const juce::String& type, void* buffer, int limit, int* fileSize)
+int CTBXResource::Load(const juce::String& name, const juce::String& type, void* buffer, int limit,
+                       int* fileSize)
 {
     const auto file = fileFor(name, type);
     if (file == juce::File() || !file.existsAsFile())
@@ -63,6 +82,8 @@ std::unique_ptr<juce::XmlElement> CTBXResource::LoadXml(const juce::String& name
         return nullptr;
     AllocateBuffer(size);
     const int read = Load(name, type, m_buffer.get(), size, nullptr);
+    if (read < 1)
+        return nullptr;
     const auto text = juce::String::fromUTF8(m_buffer.get(), read);
     return juce::XmlDocument(text).getDocumentElement();
 }
@@ -75,6 +96,8 @@ juce::Image CTBXResource::LoadImage(const juce::String& name, const juce::String
         return {};
     AllocateBuffer(size);
     const int read = Load(name, type, m_buffer.get(), size, nullptr);
+    if (read < 1)
+        return {};
     return juce::ImageFileFormat::loadFrom(m_buffer.get(), static_cast<size_t>(read));
 }
 
@@ -86,17 +109,13 @@ juce::String CTBXResource::GetFullPath(const juce::String& name, const juce::Str
 
 juce::String CTBXResource::GetLocalizedString(const juce::String& key) const
 {
-    if (m_localizedStrings == nullptr || !juce::XmlElement::isValidXmlName(key))
-        return {};
-    if (const auto* entry = m_localizedStrings->getChildByName(key))
-        return entry->getStringAttribute("Text");
-    return {};
+    const auto found = m_localizedStrings.find(key);
+    return found != m_localizedStrings.end() ? found->second : juce::String();
 }
 
 bool CTBXResource::hasLocalizedString(const juce::String& key) const
 {
-    return m_localizedStrings != nullptr && juce::XmlElement::isValidXmlName(key) &&
-           m_localizedStrings->getChildByName(key) != nullptr;
+    return m_localizedStrings.find(key) != m_localizedStrings.end();
 }
 
 void CTBXResource::AllocateBuffer(int size)

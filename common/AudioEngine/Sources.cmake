@@ -1,0 +1,2 @@
+list(APPEND vx_core_sources
+  AudioEngine/AudioPreferences.cpp)

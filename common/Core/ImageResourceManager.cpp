@@ -1,0 +1,21 @@
+#include "common/Core/ImageResourceManager.h"
+
+#include "library/tbx/CTBXResource.h"
+
+ImageResourceManager::ImageResourceManager() = default;
+
+ImageResourceManager::~ImageResourceManager() = default;
+
+juce::Image ImageResourceManager::getImage(const juce::String& key)
+{
+    if (const auto found = m_images.find(key); found != m_images.end())
+        return found->second;
+    auto* resource = CTBXSingleton<CTBXResource>::sm_pInstance;
+    if (resource == nullptr)
+        return {};
+    ++m_loadAttempts;
+    auto image = resource->LoadImage(key, "png");
+    if (image.isValid())
+        m_images.emplace(key, image);
+    return image;
+}

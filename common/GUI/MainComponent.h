@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
+
+/** The content of the main window: the current edit page, the waveform editor
+    and the About overlay. */
+class MainComponent : public juce::Component
+{
+public:
+    MainComponent();
+    ~MainComponent() override;
+
+    /** Replaces the edit page (1 sample, 2 effect, 3 pattern; any other value: none). */
+    void changeEditPage(int page);
+    int getEditPage() const { return m_editPage; }
+
+    /** Shows the About component over the whole main component, when no overlay is up. */
+    void showAboutComponent();
+    void hideAboutComponent();
+    bool isOverlayComponentShowing() const { return m_overlay != nullptr; }
+    bool isAboutComponentShowing() const { return m_overlay != nullptr; }
+
+    void showWaveformEdit();
+    void hideWaveformEdit();
+    bool isWaveformEditShowing() const { return m_waveformEditShowing; }
+
+    void setKeyFocusToCurrentEditComponent();
+
+    void resized() override;
+
+private:
+    int m_editPage = 0;
+    bool m_waveformEditShowing = false;
+    std::unique_ptr<juce::Component> m_overlay;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
+};
