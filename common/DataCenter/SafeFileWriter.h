@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+
+#include <juce_core/juce_core.h>
+
+/** Writes a file so that it is either wholly replaced or left as it was.
+
+    The content goes to a hidden sibling file, which is flushed to disk and
+    renamed over the target only when the writer and every write succeeded;
+    otherwise the sibling is removed and the old file stays byte for byte.
+    Every file of the system's own formats is written through it. */
+class SafeFileWriter
+{
+public:
+    /** Writes the content; false (or an exception) means it failed. */
+    using ContentWriter = std::function<bool(juce::OutputStream&)>;
+
+    static constexpr int kDefaultBufferSize = 32768;
+
+    /** True when target now holds exactly what writer wrote. An exception
+        thrown by writer passes on after the sibling is removed. */
+    static bool write(const juce::File& target, const ContentWriter& writer,
+                      int bufferSize = kDefaultBufferSize);
+};

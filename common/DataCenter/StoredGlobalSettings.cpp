@@ -1,0 +1,72 @@
+#include "common/DataCenter/StoredGlobalSettings.h"
+
+#include "common/Core/Exception.h"
+#include "common/DataCenter/GlobalData.h"
+#include "common/DataCenter/SafeFileWriter.h"
+
+namespace
+{
+constexpr int kReadLimit = 65536;
+} // namespace
+
+juce::File StoredGlobalSettings::getPreferencesFolder()
+{
+    const auto configHome = juce::SystemStats::getEnvironmentVariable("XDG_CONFIG_HOME", {});
+    const auto base =
+        juce::File::isAbsolutePath(configHome)
+            ? juce::File(configHome)
+            : juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".config");
+    return base.getChildFile("vexaGRAINBOX");
+}
+
+juce::File StoredGlobalSettings::getStoredSettingsFile()
+{
+    return getPreferencesFolder().getChildFile("VESK vexaGRAINBOX Editor Global Settings.vxgbx_glob");
+}
+
+bool StoredGlobalSettings::readGlobalDataFromStoredSettings(GlobalData& data, const juce::File& file)
+{
+    const auto folder = file.getParentDirectory();
+    if (!folder.isDirectory())
+        folder.createDirectory();
+
+    if (!file.exists())
+    {
+        data.initialize();
+        return false;
+    }
+
+    // The file (48 bytes when sound) is read whole, up to a limit, so that
+    // a read error or a folder in its place counts as a damaged file.
+    juce::MemoryBlock content;
+    if (!file.isDirectory())
+    {
+        juce::FileInputStream stream(file);
+        if (stream.openedOk())
+            stream.readIntoMemoryBlock(content, kReadLimit);
+    }
+    juce::MemoryInputStream stream(content, false);
+    try
+    {
+        data.loadFromStream(&stream);
+    }
+    catch (const Exception&)
+    {
+        data.initialize();
+    }
+    return true;
+}
+
+bool StoredGlobalSettings::saveGlobalData(const GlobalData& data, const juce::File& file)
+{
+    GlobalData image(data);
+    try
+    {
+        return SafeFileWriter::write(file, [&image](juce::OutputStream& stream)
+                                     { return image.saveToStream(&stream); });
+    }
+    catch (const Exception&)
+    {
+        return false;
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+class GlobalData;
+
+/** The global settings kept between runs: one "4807GlbD" chunk in the
+    user's preferences folder. The file never reports to the user: an
+    unreadable file gives the default settings, an unwritable one is not
+    written and the old one stays. */
+class StoredGlobalSettings
+{
+public:
+    /** $XDG_CONFIG_HOME/vexaGRAINBOX, or ~/.config/vexaGRAINBOX when that
+        variable is unset, empty or not an absolute path. */
+    static juce::File getPreferencesFolder();
+
+    /** "VESK vexaGRAINBOX Editor Global Settings.vxgbx_glob" in that folder. */
+    static juce::File getStoredSettingsFile();
+
+    /** Reads data from file; creates the file's folder when missing. A missing
+        file gives the defaults and false; an existing one gives true, with the
+        defaults when it cannot be read. */
+    static bool readGlobalDataFromStoredSettings(GlobalData& data, const juce::File& file);
+
+    /** Writes data to file, replacing the old file only on full success. */
+    static bool saveGlobalData(const GlobalData& data, const juce::File& file);
+};

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "common/DataCenter/GlobalData.h"
+#include "common/DataCenter/SafeFileWriter.h"
+#include "common/DataCenter/StoredGlobalSettings.h"
+#include "tests/DataCenter/ChunkTestSupport.h"
+
+using namespace chunktest;
+
+namespace
+{
+/** A fresh folder per test under the isolated temporary folder. */
+class StoredGlobalSettingsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                       .getNonexistentChildFile("stored-settings", "", false);
+        ASSERT_TRUE(m_folder.createDirectory());
+    }
+    void TearDown() override { m_folder.deleteRecursively(); }
+
+    juce::File m_folder;
+};
+
+GlobalData changedSettings()
+{
+    GlobalData data;
+    data.setParameter(GlobalData::kGlobalMidiChannel, 9);
+    data.setParameter(GlobalData::kMetronome, 4);
+    return data;
+}
+
+juce::MemoryBlock contentOf(const juce::File& file)
+{
+    juce::MemoryBlock block;
+    file.loadFileAsData(block);
+    return block;
+}
+} // namespace
+
+TEST_F(StoredGlobalSettingsTest, LivesInTheXdgConfigFolder)
+{
+    const auto configHome = juce::SystemStats::getEnvironmentVariable("XDG_CONFIG_HOME", {});
+    ASSERT_TRUE(configHome.isNotEmpty());
+    EXPECT_EQ(StoredGlobalSettings::getStoredSettingsFile(),
+              juce::File(configHome)
+                  .getChildFile("vexaGRAINBOX/VESK vexaGRAINBOX Editor Global Settings.vxgbx_glob"));
+
+    const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+    for (const char* value : {"", "relative/path"})
+    {
+        setenv("XDG_CONFIG_HOME", value, 1);
+        EXPECT_EQ(StoredGlobalSettings::getPreferencesFolder(), home.getChildFile(".config/vexaGRAINBOX"))
+            << value;
+    }
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(StoredGlobalSettings::getPreferencesFolder(), home.getChildFile(".config/vexaGRAINBOX"));
+    setenv("XDG_CONFIG_HOME", configHome.toRawUTF8(), 1);
+}
+
+TEST_F(StoredGlobalSettingsTest, MissingFileGivesDefaultsAndFalseAndMakesTheFolder)
+{
+    const auto file = m_folder.getChildFile("Preferences/settings.vxgbx_glob");
+    auto data = changedSettings();
+    EXPECT_FALSE(StoredGlobalSettings::readGlobalDataFromStoredSettings(data, file));
+    GlobalData defaults;
+    EXPECT_EQ(saveToBytes(data), saveToBytes(defaults));
+    EXPECT_TRUE(file.getParentDirectory().isDirectory());
+}
+
+TEST_F(StoredGlobalSettingsTest, DamagedFileGivesDefaultsAndTrue)
+{
+    GlobalData defaults;
+    auto changed = changedSettings();
+    const auto good = saveToBytes(changed);
+    const Bytes damaged[] = {Bytes(good.begin(), good.begin() + 40), fromHex("00 01 02 03"), Bytes()};
+    for (const auto& bytes : damaged)
+    {
+        const auto file = m_folder.getChildFile("damaged.vxgbx_glob");
+        file.deleteFile();
+        ASSERT_TRUE(file.create());
+        ASSERT_TRUE(file.appendData(bytes.data(), bytes.size()));
+        auto data = changedSettings();
+        EXPECT_TRUE(StoredGlobalSettings::readGlobalDataFromStoredSettings(data, file));
+        EXPECT_EQ(saveToBytes(data), saveToBytes(defaults));
+    }
+
+    auto data = changedSettings();
+    EXPECT_TRUE(
+        StoredGlobalSettings::readGlobalDataFromStoredSettings(data, m_folder)); // a folder, not a file
+    EXPECT_EQ(saveToBytes(data), saveToBytes(defaults));
+}
+
+TEST_F(StoredGlobalSettingsTest, RoundTripsThroughTheFile)
+{
+    const auto file = m_folder.getChildFile("settings.vxgbx_glob");
+    const auto saved = changedSettings();
+    ASSERT_TRUE(StoredGlobalSettings::saveGlobalData(saved, file));
+    EXPECT_EQ(file.getSize(), 48);
+    ASSERT_TRUE(StoredGlobalSettings::saveGlobalData(saved, file)); // over an existing file
+
+    GlobalData read;
+    EXPECT_TRUE(StoredGlobalSettings::readGlobalDataFromStoredSettings(read, file));
+    EXPECT_EQ(read.getParameter(GlobalData::kGlobalMidiChannel), 9);
+    EXPECT_EQ(read.getParameter(GlobalData::kMetronome), 4);
+    EXPECT_EQ(
+        m_folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles),
+        1);
+    EXPECT_EQ(m_folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
+}
+
+TEST_F(StoredGlobalSettingsTest, AFailedWriteLeavesTheOldFileByteIdentical)
+{
+    const auto file = m_folder.getChildFile("settings.vxgbx_glob");
+    ASSERT_TRUE(StoredGlobalSettings::saveGlobalData(GlobalData(), file));
+    const auto before = contentOf(file);
+
+    // The stream refuses the image after the header, as a full disk would.
+    auto changed = changedSettings();
+    bool threw = false;
+    try
+    {
+        SafeFileWriter::write(file,
+                              [&changed](juce::OutputStream& stream)
+                              {
+                                  FailingOutputStream refusing(40, &stream);
+                                  return changed.saveToStream(&refusing);
+                              });
+    }
+    catch (const Exception& e)
+    {
+        threw = e.getMessageKey() == "Error_FileFailedToWriteGlobalData";
+    }
+    EXPECT_TRUE(threw);
+    EXPECT_EQ(contentOf(file), before);
+
+    EXPECT_FALSE(SafeFileWriter::write(file,
+                                       [](juce::OutputStream& stream)
+                                       {
+                                           stream.writeInt(7);
+                                           return false;
+                                       }));
+    EXPECT_EQ(contentOf(file), before);
+    EXPECT_EQ(m_folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories),
+              1); // no sibling left behind
+
+    // A folder in the file's place cannot be replaced: false, and it stays.
+    const auto occupied = m_folder.getChildFile("occupied.vxgbx_glob");
+    ASSERT_TRUE(occupied.getChildFile("inside").create());
+    EXPECT_FALSE(StoredGlobalSettings::saveGlobalData(changed, occupied));
+    EXPECT_TRUE(occupied.getChildFile("inside").existsAsFile());
+    EXPECT_FALSE(
+        StoredGlobalSettings::saveGlobalData(changed, m_folder.getChildFile("missing/settings.vxgbx_glob")));
+}
