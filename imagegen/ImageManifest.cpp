@@ -1,0 +1,96 @@
+#include "imagegen/ImageManifest.h"
+
+#include "imagegen/KnobDrawing.h"
+
+namespace imagegen
+{
+const std::vector<ImageEntry>& getManifest()
+{
+    // key, width, height, frames, drawing
+    static const std::vector<ImageEntry> manifest{
+        {"ParameterKnob", 36, 36 * 128, 128, &drawParameterKnob},
+        {"ParameterKnobCenter", 36, 36 * 128, 128, &drawParameterKnobCenter},
+        {"ParameterKnobCenter127", 36, 36 * 127, 127, &drawParameterKnobCenter127},
+    };
+    return manifest;
+}
+
+const ImageEntry* findImage(const juce::String& key)
+{
+    for (const auto& entry : getManifest())
+        if (key == entry.key)
+            return &entry;
+    return nullptr;
+}
+
+juce::Image renderImage(const ImageEntry& entry)
+{
+    juce::Image image(juce::Image::ARGB, entry.width, entry.height, true, juce::SoftwareImageType());
+    juce::Graphics g(image);
+    const float frameHeight = static_cast<float>(entry.height) / static_cast<float>(entry.frames);
+    for (int frame = 0; frame < entry.frames; ++frame)
+    {
+        const juce::Rectangle<float> area(0.0f, frameHeight * static_cast<float>(frame),
+                                          static_cast<float>(entry.width), frameHeight);
+        const juce::Graphics::ScopedSaveState state(g);
+        g.reduceClipRegion(area.toNearestInt());
+        entry.draw(g, area, frame, entry.frames);
+    }
+    return image;
+}
+
+juce::Image renderContactSheet(const std::vector<ImageEntry>& entries, const juce::Font& labelFont)
+{
+    // Each image gets a row: its key and size, then up to 16 of its frames
+    // picked evenly from the first to the last, on a light and on a dark
+    // background.
+    constexpr int kMargin = 12;
+    constexpr int kLabelHeight = 18;
+    constexpr int kMaxFrames = 16;
+    constexpr int kGap = 4;
+
+    int width = 480;
+    int height = kMargin;
+    for (const auto& entry : entries)
+    {
+        const int frameHeight = entry.height / entry.frames;
+        const int shown = juce::jmin(entry.frames, kMaxFrames);
+        width = juce::jmax(width, 2 * kMargin + shown * (entry.width + kGap));
+        height += kLabelHeight + 2 * (frameHeight + kGap) + kMargin;
+    }
+
+    juce::Image sheet(juce::Image::RGB, width, height, true, juce::SoftwareImageType());
+    juce::Graphics g(sheet);
+    g.fillAll(juce::Colour(0xffe8e8e8));
+    int y = kMargin;
+    for (const auto& entry : entries)
+    {
+        const auto image = renderImage(entry);
+        const int frameHeight = entry.height / entry.frames;
+        const int shown = juce::jmin(entry.frames, kMaxFrames);
+
+        g.setColour(juce::Colours::black);
+        g.setFont(labelFont);
+        g.drawText(juce::String(entry.key) + "  " + juce::String(entry.width) + " x " +
+                       juce::String(frameHeight) +
+                       (entry.frames > 1 ? ", " + juce::String(entry.frames) + " frames" : juce::String()),
+                   kMargin, y, width - 2 * kMargin, kLabelHeight, juce::Justification::centredLeft, false);
+        y += kLabelHeight;
+
+        for (int row = 0; row < 2; ++row)
+        {
+            g.setColour(row == 0 ? juce::Colours::white : juce::Colour(0xff202020));
+            g.fillRect(kMargin - 2, y - 2, shown * (entry.width + kGap) + 2, frameHeight + 4);
+            for (int i = 0; i < shown; ++i)
+            {
+                const int frame = shown == 1 ? 0 : (i * (entry.frames - 1) + (shown - 1) / 2) / (shown - 1);
+                g.drawImage(image, kMargin + i * (entry.width + kGap), y, entry.width, frameHeight, 0,
+                            frame * frameHeight, entry.width, frameHeight);
+            }
+            y += frameHeight + kGap;
+        }
+        y += kMargin;
+    }
+    return sheet;
+}
+} // namespace imagegen

@@ -1,0 +1,83 @@
+// Draws every image of the editor into a folder, plus a contact sheet of them.
+//
+//   vxgbx-imagegen <output folder> <contact sheet file> <DejaVuSans.ttf>
+//
+// Text is drawn with the font file given, loaded explicitly, so that the
+// pixels come out the same on every machine.
+
+#include <iostream>
+
+#include "imagegen/ImageManifest.h"
+
+namespace
+{
+bool writePng(const juce::Image& image, const juce::File& file)
+{
+    juce::MemoryOutputStream data;
+    juce::PNGImageFormat png;
+    if (!png.writeImageToStream(image, data))
+        return false;
+    // Unchanged files are left alone, so that their time stamps stay.
+    if (file.existsAsFile() && file.getSize() == static_cast<juce::int64>(data.getDataSize()))
+    {
+        juce::MemoryBlock old;
+        if (file.loadFileAsData(old) && old == data.getMemoryBlock())
+            return true;
+    }
+    juce::TemporaryFile temp(file);
+    return temp.getFile().replaceWithData(data.getData(), data.getDataSize()) &&
+           temp.overwriteTargetFileWithTemporary();
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4)
+    {
+        std::cerr << "usage: vxgbx-imagegen <output folder> <contact sheet file> <font file>\n";
+        return 2;
+    }
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    const auto outputFolder = cwd.getChildFile(argv[1]);
+    const auto sheetFile = cwd.getChildFile(argv[2]);
+    const auto fontFile = cwd.getChildFile(argv[3]);
+
+    juce::MemoryBlock fontData;
+    if (!fontFile.loadFileAsData(fontData))
+    {
+        std::cerr << "vxgbx-imagegen: cannot read the font " << fontFile.getFullPathName() << "\n";
+        return 1;
+    }
+    const auto typeface = juce::Typeface::createSystemTypefaceFor(fontData.getData(), fontData.getSize());
+    if (typeface == nullptr)
+    {
+        std::cerr << "vxgbx-imagegen: cannot load the font " << fontFile.getFullPathName() << "\n";
+        return 1;
+    }
+
+    if (!outputFolder.createDirectory())
+    {
+        std::cerr << "vxgbx-imagegen: cannot create " << outputFolder.getFullPathName() << "\n";
+        return 1;
+    }
+
+    const auto& manifest = imagegen::getManifest();
+    for (const auto& entry : manifest)
+    {
+        const auto image = imagegen::renderImage(entry);
+        const auto file = outputFolder.getChildFile(juce::String(entry.key) + ".png");
+        if (!writePng(image, file))
+        {
+            std::cerr << "vxgbx-imagegen: cannot write " << file.getFullPathName() << "\n";
+            return 1;
+        }
+    }
+
+    const auto sheet = imagegen::renderContactSheet(manifest, juce::Font(typeface).withHeight(13.0f));
+    if (!sheetFile.getParentDirectory().createDirectory() || !writePng(sheet, sheetFile))
+    {
+        std::cerr << "vxgbx-imagegen: cannot write " << sheetFile.getFullPathName() << "\n";
+        return 1;
+    }
+    return 0;
+}
