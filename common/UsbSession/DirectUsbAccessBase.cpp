@@ -1,0 +1,390 @@
+#include "common/UsbSession/DirectUsbAccessBase.h"
+
+#include <chrono>
+
+// clang-format off
+const juce::uint8 DirectUsbAccessBase::rawDataMarker[rawDataMarkerSize] = {
+    0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+// clang-format on
+
+DirectUsbAccessBase::DirectUsbAccessBase(UsbTiming timing)
+    : juce::Thread("USB Direct Access Thread"), m_timing(timing),
+      m_interpreter(std::make_unique<UsbMidiInterpreter>(static_cast<UsbMidiInterpreterCallback*>(this))),
+      m_readBuffer(rawReadSize, true)
+{
+    m_interpreter->setDefaultCableNumber(messageCable);
+    touchActivity();
+}
+
+DirectUsbAccessBase::~DirectUsbAccessBase()
+{
+    // Backends close in their own destructors, while their pipes still exist.
+    jassert(!isThreadRunning());
+    stopReceiveThread();
+}
+
+juce::int64 DirectUsbAccessBase::nowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void DirectUsbAccessBase::touchActivity()
+{
+    m_lastActivityMs.store(nowMs());
+}
+
+int DirectUsbAccessBase::open()
+{
+    const juce::ScopedLock control(m_controlLock);
+    if (isOpened())
+        return alreadyOpen;
+    const int code = openDevice();
+    if (code == opened)
+    {
+        // Nothing of an earlier connection may prefix the first reply.
+        m_interpreter->resetAll();
+        clearReceivedMessages();
+    }
+    return code;
+}
+
+void DirectUsbAccessBase::close()
+{
+    const juce::ScopedLock control(m_controlLock);
+    stopReceiveThread();
+    closeDevice();
+    {
+        const std::lock_guard<std::mutex> lock(m_stateMutex);
+        m_received.clear();
+        m_specificResult.reset();
+        m_receiveEnded = true;
+    }
+    m_stateChanged.notify_all();
+}
+
+void DirectUsbAccessBase::setTimeOutMilliseconds(int ms)
+{
+    m_timeOutMs.store(juce::jmax(0, ms));
+    m_stateChanged.notify_all();
+}
+
+int DirectUsbAccessBase::getTimeOutMilliseconds() const
+{
+    return m_timeOutMs.load();
+}
+
+bool DirectUsbAccessBase::sendCommand(SysExCommand& command, int blockSize, UsbAccessCallback* callback)
+{
+    command.setParameter(SysExCommand::Flag, 1);
+
+    juce::MemoryBlock packets;
+    const juce::uint8* bytes = nullptr;
+    int total = 0;
+    if (command.canSendDataDirectly())
+    {
+        bytes = static_cast<const juce::uint8*>(command.getDataRef().getData());
+        total = static_cast<int>(command.getDataRef().getSize());
+    }
+    else
+    {
+        juce::MemoryBlock message;
+        command.getSysExData(message, true);
+        m_interpreter->createPackets(message, packets, messageCable, false);
+        bytes = static_cast<const juce::uint8*>(packets.getData());
+        total = static_cast<int>(packets.getSize());
+    }
+
+    const juce::ScopedLock send(m_sendLock);
+    const int block = blockSize < 1 ? juce::jmax(1, total) : blockSize;
+    for (int sent = 0; sent < total;)
+    {
+        const int n = juce::jmin(block, total - sent);
+        if (sendRawData(bytes + sent, n) != UsbPipeResult::ok)
+            return false;
+        sent += n;
+        if (callback != nullptr)
+            callback->commandProgressUpdated(this, command.getCommandId(),
+                                             static_cast<double>(sent) / static_cast<double>(total), true);
+    }
+    return true;
+}
+
+void DirectUsbAccessBase::startReceiveCommand(int maxCount)
+{
+    beginReceive(false, {}, 0, maxCount, nullptr);
+}
+
+void DirectUsbAccessBase::startReceiveSpecificCommand(SysExCommand::CommandId id, int payloadSize,
+                                                      UsbAccessCallback* callback)
+{
+    beginReceive(true, {id}, SysExCommand::getSysExDataSize(id, payloadSize, true, true), 0, callback);
+}
+
+void DirectUsbAccessBase::startReceiveSpecificCommand(juce::Array<SysExCommand::CommandId>& ids,
+                                                      UsbAccessCallback* callback)
+{
+    // Raw data is awaited only through the single-id form.
+    juce::Array<SysExCommand::CommandId> sysExIds;
+    for (const auto id : ids)
+        if (!SysExCommand::canSendDataDirectly(id))
+            sysExIds.add(id);
+    beginReceive(true, sysExIds, 0, 0, callback);
+}
+
+void DirectUsbAccessBase::beginReceive(bool specific, const juce::Array<SysExCommand::CommandId>& ids,
+                                       int expectedSize, int maxCount, UsbAccessCallback* callback)
+{
+    const juce::ScopedLock control(m_controlLock);
+    stopReceiveThread();
+
+    m_specificReceive = specific;
+    m_awaitedIds = ids;
+    m_awaitingRawData = specific && ids.size() == 1 && SysExCommand::canSendDataDirectly(ids.getFirst());
+    m_expectedSize = juce::jmax(0, expectedSize);
+    m_maxQueueCount = maxCount;
+    m_callback = callback;
+    m_matched = false;
+    m_matchedId = SysExCommand::None;
+    m_progressMark = 0;
+    m_rawMode = false;
+    m_rawReceived = 0;
+    m_readSize = sysExReadSize;
+    m_rawData.reset();
+
+    {
+        const std::lock_guard<std::mutex> lock(m_stateMutex);
+        m_received.clear();
+        m_specificResult.reset();
+        m_receiveEnded = true;
+        if (!isOpened())
+            return;
+        m_receiveEnded = false;
+    }
+
+    // A receive that ended without its reply may have left half a message behind.
+    m_interpreter->resetAll();
+    discardPendingInput();
+
+    m_threadStarted.reset();
+    if (!startThread())
+    {
+        endReceive(nullptr);
+        return;
+    }
+    // The thread signals once it is about to read, so the request can go out.
+    m_threadStarted.wait(-1);
+}
+
+void DirectUsbAccessBase::stopReceiveCommand()
+{
+    const juce::ScopedLock control(m_controlLock);
+    stopReceiveThread();
+    clearReceivedMessages();
+}
+
+void DirectUsbAccessBase::stopReceiveThread()
+{
+    if (getCurrentThreadId() == getThreadId() && isThreadRunning())
+    {
+        signalThreadShouldExit();
+        return;
+    }
+    signalThreadShouldExit();
+    wakeReceive();
+    notify();
+    waitForThreadToExit(-1);
+}
+
+void DirectUsbAccessBase::clearReceivedMessages()
+{
+    const std::lock_guard<std::mutex> lock(m_stateMutex);
+    m_received.clear();
+}
+
+std::unique_ptr<SysExCommand> DirectUsbAccessBase::waitCommand()
+{
+    touchActivity();
+    std::unique_lock<std::mutex> lock(m_stateMutex);
+    for (;;)
+    {
+        if (!isOpened())
+            return nullptr;
+        if (!m_received.empty())
+        {
+            auto message = std::move(m_received.front());
+            m_received.pop_front();
+            return message;
+        }
+        if (m_receiveEnded)
+            return std::move(m_specificResult);
+
+        const int timeOut = m_timing.scaled(m_timeOutMs.load());
+        if (timeOut == 0)
+        {
+            m_stateChanged.wait(lock);
+            continue;
+        }
+        const juce::int64 deadline = m_lastActivityMs.load() + timeOut;
+        const juce::int64 now = nowMs();
+        if (now >= deadline)
+            return nullptr;
+        m_stateChanged.wait_for(lock, std::chrono::milliseconds(deadline - now));
+    }
+}
+
+void DirectUsbAccessBase::endReceive(std::unique_ptr<SysExCommand> result)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_stateMutex);
+        if (result != nullptr)
+            m_specificResult = std::move(result);
+        m_receiveEnded = true;
+    }
+    m_stateChanged.notify_all();
+}
+
+void DirectUsbAccessBase::queueMessage(std::unique_ptr<SysExCommand> message)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_stateMutex);
+        const int limit =
+            m_specificReceive ? maxQueuedMessages : juce::jmin(m_maxQueueCount, maxQueuedMessages);
+        if (static_cast<int>(m_received.size()) >= limit)
+            return;
+        m_received.push_back(std::move(message));
+    }
+    m_stateChanged.notify_all();
+}
+
+void DirectUsbAccessBase::run()
+{
+    m_threadStarted.signal();
+    std::unique_ptr<SysExCommand> result;
+
+    while (!threadShouldExit())
+    {
+        int received = 0;
+        const UsbPipeResult pipe = receiveRawData(m_readBuffer.get(), m_readSize, received);
+        received = juce::jlimit(0, m_readSize, received);
+        if (received > 0)
+        {
+            touchActivity();
+            const juce::uint8* data = m_readBuffer.get();
+            if (!m_rawMode && m_awaitingRawData && received >= rawDataMarkerSize &&
+                std::memcmp(data, rawDataMarker, rawDataMarkerSize) == 0)
+            {
+                m_rawMode = true;
+                m_rawData.ensureSize(static_cast<size_t>(m_expectedSize));
+                data += rawDataMarkerSize;
+                received -= rawDataMarkerSize;
+                if (handleRawBytes(data, received))
+                    break;
+            }
+            else if (m_rawMode)
+            {
+                if (handleRawBytes(data, received))
+                    break;
+            }
+            else
+            {
+                m_interpreter->parsePackets(data, received);
+            }
+        }
+        if (pipe == UsbPipeResult::noDevice)
+            break;
+        if (pipe == UsbPipeResult::stalled || pipe == UsbPipeResult::failed)
+            wait(m_timing.scaled(UsbTiming::readErrorBackOffMs));
+    }
+
+    if (m_rawMode && m_rawReceived >= m_expectedSize)
+    {
+        m_rawData.setSize(static_cast<size_t>(m_expectedSize), false);
+        result = std::make_unique<SysExCommand>(m_awaitedIds.getFirst());
+        result->getDataRef().swapWith(m_rawData);
+        if (m_callback != nullptr)
+            m_callback->commandProgressUpdated(this, m_awaitedIds.getFirst(), 1.0, false);
+    }
+    endReceive(std::move(result));
+}
+
+bool DirectUsbAccessBase::handleRawBytes(const juce::uint8* data, int size)
+{
+    const int take = juce::jmin(size, m_expectedSize - m_rawReceived);
+    if (take > 0)
+    {
+        m_rawData.ensureSize(static_cast<size_t>(m_rawReceived + take));
+        m_rawData.copyFrom(data, m_rawReceived, static_cast<size_t>(take));
+        m_rawReceived += take;
+    }
+    if (m_rawReceived >= m_expectedSize)
+        return true;
+
+    if (m_callback != nullptr && m_rawReceived / rawReadSize > m_progressMark / rawReadSize)
+    {
+        m_callback->commandProgressUpdated(this, m_awaitedIds.getFirst(),
+                                           static_cast<double>(m_rawReceived) / m_expectedSize, false);
+        m_progressMark = m_rawReceived;
+    }
+    m_readSize = juce::jmin(rawReadSize, m_expectedSize - m_rawReceived);
+    return false;
+}
+
+void DirectUsbAccessBase::midiMessageParsed(const juce::MidiMessage&, int) {}
+
+int DirectUsbAccessBase::getSysExBlockSize()
+{
+    return sysExReadSize;
+}
+
+void DirectUsbAccessBase::partialSysExParsed(const juce::uint8* data, int size, bool complete, int)
+{
+    // Once the reply is complete (or a stop came) the rest of the read is stale.
+    if (threadShouldExit())
+        return;
+    touchActivity();
+    if (!m_specificReceive)
+    {
+        if (complete)
+            queueMessage(std::make_unique<SysExCommand>(data, size));
+        return;
+    }
+
+    const int id = SysExCommand::getCommandIdFromSysExHeader(data, size);
+    const bool awaited =
+        id != SysExCommand::None && m_awaitedIds.contains(static_cast<SysExCommand::CommandId>(id));
+    if (!complete)
+    {
+        if (!awaited)
+            return;
+        if (!m_matched || id != m_matchedId)
+        {
+            m_matched = true;
+            m_matchedId = id;
+            m_progressMark = 0;
+            const int payload = SysExCommand::getFixedPayloadSize(id);
+            m_expectedSize = payload > 0 ? SysExCommand::getSysExDataSize(id, payload, false, true) : 0;
+        }
+        if (m_callback != nullptr && m_expectedSize > 0 &&
+            size / sysExProgressStep > m_progressMark / sysExProgressStep)
+        {
+            m_callback->commandProgressUpdated(
+                this, id, juce::jlimit(0.0, 1.0, static_cast<double>(size) / m_expectedSize), false);
+            m_progressMark = size;
+        }
+        return;
+    }
+
+    if (!awaited)
+    {
+        queueMessage(std::make_unique<SysExCommand>(data, size));
+        return;
+    }
+    if (m_callback != nullptr)
+        m_callback->commandProgressUpdated(this, id, 1.0, false);
+    signalThreadShouldExit();
+    endReceive(std::make_unique<SysExCommand>(data, size));
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+#include <juce_core/juce_core.h>
+
+#include "common/UsbSession/UsbAccess.h"
+#include "common/UsbSession/UsbMidiInterpreter.h"
+#include "common/UsbSession/UsbPipeResult.h"
+
+/** The USB transport over two bulk pipes: packetising, the receive thread,
+    reassembly, raw data and the queue of received messages.
+
+    SysEx messages travel as USB-MIDI event packets on cable 1; the raw data of
+    samples and patterns goes out as plain bytes and comes in as plain bytes
+    after a 64-byte marker. A backend supplies the pipes (sendRawData,
+    receiveRawData) and opening and closing the device (openDevice,
+    closeDevice).
+
+    Threads: a job thread starts a receive, sends and waits; the receive thread
+    ("USB Direct Access Thread") reads the bulk-in pipe from the start of a
+    receive until its reply is complete; the message thread may open, close
+    and send at any time. Starting and stopping the receive thread, open and
+    close share one lock. Stopping is cooperative: the thread is signalled,
+    its read woken, and joined; it is never killed. Waits wake as soon as a
+    message completes, the receive ends or the transport closes. */
+class DirectUsbAccessBase : public UsbAccess, private juce::Thread, private UsbMidiInterpreterCallback
+{
+public:
+    /** Bytes of one read while SysEx replies are awaited. */
+    static constexpr int sysExReadSize = 64;
+    /** The largest read while raw data arrives. */
+    static constexpr int rawReadSize = 16384;
+    /** The block that announces incoming raw data: FF FF FF and 61 zero bytes. */
+    static constexpr int rawDataMarkerSize = 64;
+    static const juce::uint8 rawDataMarker[rawDataMarkerSize];
+    /** The cable every message goes out on. */
+    static constexpr int messageCable = 1;
+    /** Messages kept while another one is awaited; later ones are dropped. */
+    static constexpr int maxQueuedMessages = 256;
+    /** Bytes of a SysEx reply between two progress reports. */
+    static constexpr int sysExProgressStep = 1024;
+
+    explicit DirectUsbAccessBase(UsbTiming timing = {});
+    ~DirectUsbAccessBase() override;
+
+    int open() override;
+    void close() override;
+
+    void setTimeOutMilliseconds(int ms) override;
+    int getTimeOutMilliseconds() const override;
+
+    bool sendCommand(SysExCommand& command, int blockSize, UsbAccessCallback* callback) override;
+    void startReceiveCommand(int maxCount) override;
+    void startReceiveSpecificCommand(SysExCommand::CommandId id, int payloadSize,
+                                     UsbAccessCallback* callback) override;
+    void startReceiveSpecificCommand(juce::Array<SysExCommand::CommandId>& ids,
+                                     UsbAccessCallback* callback) override;
+    void stopReceiveCommand() override;
+    std::unique_ptr<SysExCommand> waitCommand() override;
+
+    UsbTiming getTiming() const override { return m_timing; }
+
+    /** One write of size bytes to the bulk-out pipe. */
+    virtual UsbPipeResult sendRawData(const void* data, int size) = 0;
+    /** One read of at most size bytes from the bulk-in pipe, ending within one read
+        slice; received is set to the bytes that came, also on a time-out. */
+    virtual UsbPipeResult receiveRawData(void* data, int size, int& received) = 0;
+
+protected:
+    /** Opens the device and its pipes: 0, or an OpenResult code with nothing held. */
+    virtual int openDevice() = 0;
+    /** Releases the device; the receive thread has already stopped. */
+    virtual void closeDevice() = 0;
+    /** Makes a read in progress return at once; called after the receive thread was
+        asked to stop. By default reads end within their slice. */
+    virtual void wakeReceive() {}
+    /** Drops input that arrived before a receive was started. */
+    virtual void discardPendingInput() {}
+
+    /** True once the receive thread has been asked to stop; reads may poll it. */
+    bool isReceiveStopping() const { return threadShouldExit(); }
+
+private:
+    void run() override;
+    void midiMessageParsed(const juce::MidiMessage& message, int cable) override;
+    int getSysExBlockSize() override;
+    void partialSysExParsed(const juce::uint8* data, int size, bool complete, int cable) override;
+
+    void beginReceive(bool specific, const juce::Array<SysExCommand::CommandId>& ids, int expectedSize,
+                      int maxCount, UsbAccessCallback* callback);
+    void stopReceiveThread();
+    void clearReceivedMessages();
+    void endReceive(std::unique_ptr<SysExCommand> result);
+    void queueMessage(std::unique_ptr<SysExCommand> message);
+    bool handleRawBytes(const juce::uint8* data, int size);
+    void touchActivity();
+    static juce::int64 nowMs();
+
+    const UsbTiming m_timing;
+    std::unique_ptr<UsbMidiInterpreter> m_interpreter;
+    std::atomic<int> m_timeOutMs{UsbTiming::defaultTimeOutMs};
+    std::atomic<juce::int64> m_lastActivityMs{0};
+
+    /** Held to start or stop the receive thread, and by open and close. */
+    juce::CriticalSection m_controlLock;
+    /** Held while one message goes out, so that two never interleave. */
+    juce::CriticalSection m_sendLock;
+
+    /** Guards the received messages, the specific result and the end of a receive. */
+    std::mutex m_stateMutex;
+    std::condition_variable m_stateChanged;
+    std::deque<std::unique_ptr<SysExCommand>> m_received;
+    std::unique_ptr<SysExCommand> m_specificResult;
+    bool m_receiveEnded = true;
+
+    // Set while no receive thread runs; read by the receive thread only.
+    juce::WaitableEvent m_threadStarted;
+    bool m_specificReceive = false;
+    bool m_awaitingRawData = false;
+    juce::Array<SysExCommand::CommandId> m_awaitedIds;
+    int m_expectedSize = 0;
+    int m_maxQueueCount = 1;
+    UsbAccessCallback* m_callback = nullptr;
+
+    // Owned by the receive thread while it runs.
+    bool m_matched = false;
+    int m_matchedId = SysExCommand::None;
+    int m_progressMark = 0;
+    bool m_rawMode = false;
+    int m_rawReceived = 0;
+    int m_readSize = sysExReadSize;
+    juce::MemoryBlock m_rawData;
+    juce::HeapBlock<juce::uint8> m_readBuffer;
+
+    JUCE_DECLARE_NON_COPYABLE(DirectUsbAccessBase)
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+
+#include <juce_core/juce_core.h>
+
+#include "common/UsbSession/SysExCommand.h"
+#include "common/UsbSession/UsbAccessCallback.h"
+#include "common/UsbSession/UsbTiming.h"
+
+/** The transport every transfer job talks to: opens the instrument, sends
+    device messages and waits for the replies.
+
+    A job starts a receive for the reply ids it accepts, sends its request,
+    then waits; the wait ends when a message arrives, or returns null after
+    the time-out of silence. */
+class UsbAccess
+{
+public:
+    /** open() codes. */
+    enum OpenResult
+    {
+        opened = 0,
+        contextFailed = 1,
+        driverMissing = 2,
+        alreadyOpen = 3,
+        deviceNotFound = 4,
+        deviceNotOpened = 5,
+        portInvalid = 6
+    };
+
+    virtual ~UsbAccess() = default;
+
+    /** 0 when opened, otherwise an OpenResult code. */
+    virtual int open() = 0;
+    virtual void close() = 0;
+    virtual bool isOpened() const = 0;
+    /** True while the instrument is opened and usable; does no I/O. */
+    virtual bool isValid() const = 0;
+
+    /** The time-out of silence of waitCommand(), in nominal milliseconds; 0 waits without limit. */
+    virtual void setTimeOutMilliseconds(int ms) = 0;
+    virtual int getTimeOutMilliseconds() const = 0;
+
+    /** Sends one message; nothing is awaited. blockSize < 1 sends everything at once. */
+    virtual bool sendCommand(SysExCommand& command, int blockSize, UsbAccessCallback* callback) = 0;
+
+    /** Receives any messages, keeping at most maxCount of them. */
+    virtual void startReceiveCommand(int maxCount) = 0;
+    /** Receives the one message of that id; for the raw-data ids, payloadSize plain bytes. */
+    virtual void startReceiveSpecificCommand(SysExCommand::CommandId id, int payloadSize,
+                                             UsbAccessCallback* callback) = 0;
+    /** Receives the first message whose id is in ids (no raw-data ids). */
+    virtual void startReceiveSpecificCommand(juce::Array<SysExCommand::CommandId>& ids,
+                                             UsbAccessCallback* callback) = 0;
+    virtual void stopReceiveCommand() = 0;
+
+    /** The next received message, or null after the time-out of silence, when the
+        receive has ended without one, or when the transport is closed. */
+    virtual std::unique_ptr<SysExCommand> waitCommand() = 0;
+
+    /** The durations this transport runs with, for the jobs' own waits and time-outs. */
+    virtual UsbTiming getTiming() const { return {}; }
+};

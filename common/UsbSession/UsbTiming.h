@@ -1,0 +1,30 @@
+#pragma once
+
+/** Every duration of the USB transport and the jobs above it, in nominal
+    milliseconds, with one factor that scales them all.
+
+    Production runs at scale 1. Tests run the same code at a small scale (0.02
+    turns 5000 ms of silence into 100 ms), so that no test sleeps for the real
+    durations. The scale also applies to the time-outs the jobs set. */
+struct UsbTiming
+{
+    /** The transport's time-out until a job sets its own. */
+    static constexpr int defaultTimeOutMs = 2000;
+    /** The time-out of silence every job sets. */
+    static constexpr int jobTimeOutMs = 5000;
+    /** The time-out of leaving bank dump mode after a bank write. */
+    static constexpr int leaveBankDumpTimeOutMs = 30000;
+    /** The pause of a job after its last reply before it ends. */
+    static constexpr int jobSettleMs = 200;
+    /** The longest single read of the bulk-in pipe, so that a stop is noticed. */
+    static constexpr int readSliceMs = 200;
+    /** The time-out of one write to the bulk-out pipe. */
+    static constexpr int writeTimeOutMs = 5000;
+    /** The pause after a read error other than a time-out. */
+    static constexpr int readErrorBackOffMs = 20;
+
+    /** A nominal duration at this scale; 0 stays 0 (no limit), anything else is at least 1 ms. */
+    int scaled(int nominalMs) const;
+
+    double scale = 1.0;
+};
