@@ -1,6 +1,7 @@
 #include "library/audioconv/CFscBase.h"
 
 #include "library/audioconv/CControlWordGuard.h"
+#include "library/audioconv/CDotBatch.h"
 #include "library/audioconv/COversamplingFilterCoeffs.h"
 #include "library/audioconv/CSystemUtil.h"
 #include "library/audioconv/CVectorDot.h"
@@ -132,60 +133,78 @@ std::uint32_t CFscBase::RunPiece(float** in, float** out, std::uint32_t n, std::
         std::uint32_t w = m_write;
         std::uint32_t t = 0;
         std::uint32_t i = 0;
+        std::uint32_t storedSinceQueue = 0;
+        CDotBatch batch(kind, P);
         count = 0;
         while (pos < T)
         {
             while (t <= pos)
             {
+                if (!batch.IsEmpty() && P + ++storedSinceQueue > kRingMask + 1)
+                    batch.Flush();
                 w = (w + 1) & kRingMask;
                 ring[w] = x[i++];
                 t += L;
             }
             const std::uint32_t o = pos + L - t;
             const std::uint32_t p = o >> fractionBits;
-            const std::uint32_t start = w - P + 1;
-            float v;
-            if (fractionBits == 0 || (o & fractionMask) == 0)
+            const std::uint32_t start = (w - P + 1) & kRingMask;
+            const bool blend = fractionBits != 0 && (o & fractionMask) != 0;
+            const float f = static_cast<float>(o & fractionMask) * fractionScale;
+            float* dst = y + count;
+            if (vector && start + P <= kRingMask + 1)
             {
-                if (vector)
+                if (!batch.HasRoom(blend ? 2 : 1))
+                    batch.Flush();
+                if (batch.IsEmpty())
+                    storedSinceQueue = 0;
+                if (blend)
+                    batch.AddBlend(dst, ring + start, ReversedPhase(p), ReversedPhase(p + 1), f);
+                else
+                    batch.Add(dst, ring + start, ReversedPhase(p));
+            }
+            else if (vector)
+            {
+                // The window wraps around the ring's end: two contiguous segments.
+                if (blend)
                 {
-                    v = CVectorDot::RingDot(kind, ring, kRingMask, start, ReversedPhase(p), P);
+                    float a = 0.0f;
+                    float b = 0.0f;
+                    CVectorDot::RingDot2(kind, ring, kRingMask, start, ReversedPhase(p), ReversedPhase(p + 1),
+                                         P, &a, &b);
+                    *dst = a - f * a + f * b;
                 }
                 else
                 {
-                    const float* rp = ReversedPhase(p);
-                    v = 0.0f;
-                    for (std::uint32_t j = 0; j < P; ++j)
-                        v += ring[(w - j) & kRingMask] * rp[P - 1 - j];
+                    *dst = CVectorDot::RingDot(kind, ring, kRingMask, start, ReversedPhase(p), P);
                 }
+            }
+            else if (!blend)
+            {
+                const float* rp = ReversedPhase(p);
+                float v = 0.0f;
+                for (std::uint32_t j = 0; j < P; ++j)
+                    v += ring[(w - j) & kRingMask] * rp[P - 1 - j];
+                *dst = v;
             }
             else
             {
-                const float f = static_cast<float>(o & fractionMask) * fractionScale;
+                const float* ra = ReversedPhase(p);
+                const float* rb = ReversedPhase(p + 1);
                 float a = 0.0f;
                 float b = 0.0f;
-                if (vector)
+                for (std::uint32_t j = 0; j < P; ++j)
                 {
-                    CVectorDot::RingDot2(kind, ring, kRingMask, start, ReversedPhase(p), ReversedPhase(p + 1),
-                                         P, &a, &b);
-                    v = a - f * a + f * b;
+                    const float s = ring[(w - j) & kRingMask];
+                    a += s * ra[P - 1 - j];
+                    b += s * rb[P - 1 - j];
                 }
-                else
-                {
-                    const float* ra = ReversedPhase(p);
-                    const float* rb = ReversedPhase(p + 1);
-                    for (std::uint32_t j = 0; j < P; ++j)
-                    {
-                        const float s = ring[(w - j) & kRingMask];
-                        a += s * ra[P - 1 - j];
-                        b += s * rb[P - 1 - j];
-                    }
-                    v = (1.0f - f) * a + f * b;
-                }
+                *dst = (1.0f - f) * a + f * b;
             }
-            y[count++] = v;
+            ++count;
             pos += M;
         }
+        batch.Flush();
         while (t < T)
         {
             w = (w + 1) & kRingMask;

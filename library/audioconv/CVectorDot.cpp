@@ -39,6 +39,13 @@ double DotDoublePlain(const float* x, const float* c, std::uint32_t n)
 }
 
 #ifdef VXAC_X86
+// The four horizontal sums of a0 ... a3, in one vector (SSE only, no SSE3).
+inline __m128 HorizontalSums4(__m128 a0, __m128 a1, __m128 a2, __m128 a3)
+{
+    _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
+    return _mm_add_ps(_mm_add_ps(a0, a1), _mm_add_ps(a2, a3));
+}
+
 double DotDoubleSSE(const float* x, const float* c, std::uint32_t n)
 {
     __m128d a0 = _mm_setzero_pd();
@@ -180,6 +187,62 @@ __attribute__((target("avx2,fma"))) void Dot2AVX2(const float* x, const float* c
     *r0 += s0;
     *r1 += s1;
 }
+void Dot4SSE(const float* const* x, const float* const* c, std::uint32_t n, float* results)
+{
+    __m128 a0 = _mm_setzero_ps();
+    __m128 a1 = _mm_setzero_ps();
+    __m128 a2 = _mm_setzero_ps();
+    __m128 a3 = _mm_setzero_ps();
+    std::uint32_t i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        a0 = _mm_add_ps(a0, _mm_mul_ps(_mm_loadu_ps(x[0] + i), _mm_loadu_ps(c[0] + i)));
+        a1 = _mm_add_ps(a1, _mm_mul_ps(_mm_loadu_ps(x[1] + i), _mm_loadu_ps(c[1] + i)));
+        a2 = _mm_add_ps(a2, _mm_mul_ps(_mm_loadu_ps(x[2] + i), _mm_loadu_ps(c[2] + i)));
+        a3 = _mm_add_ps(a3, _mm_mul_ps(_mm_loadu_ps(x[3] + i), _mm_loadu_ps(c[3] + i)));
+    }
+    _mm_storeu_ps(results, HorizontalSums4(a0, a1, a2, a3));
+    for (; i < n; ++i)
+    {
+        for (int k = 0; k < 4; ++k)
+            results[k] += x[k][i] * c[k][i];
+    }
+}
+
+__attribute__((target("avx2,fma"))) void Dot4AVX2(const float* const* x, const float* const* c,
+                                                  std::uint32_t n, float* results)
+{
+    __m256 a0 = _mm256_setzero_ps();
+    __m256 a1 = _mm256_setzero_ps();
+    __m256 a2 = _mm256_setzero_ps();
+    __m256 a3 = _mm256_setzero_ps();
+    std::uint32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        a0 = _mm256_fmadd_ps(_mm256_loadu_ps(x[0] + i), _mm256_loadu_ps(c[0] + i), a0);
+        a1 = _mm256_fmadd_ps(_mm256_loadu_ps(x[1] + i), _mm256_loadu_ps(c[1] + i), a1);
+        a2 = _mm256_fmadd_ps(_mm256_loadu_ps(x[2] + i), _mm256_loadu_ps(c[2] + i), a2);
+        a3 = _mm256_fmadd_ps(_mm256_loadu_ps(x[3] + i), _mm256_loadu_ps(c[3] + i), a3);
+    }
+    __m128 b0 = _mm_add_ps(_mm256_castps256_ps128(a0), _mm256_extractf128_ps(a0, 1));
+    __m128 b1 = _mm_add_ps(_mm256_castps256_ps128(a1), _mm256_extractf128_ps(a1, 1));
+    __m128 b2 = _mm_add_ps(_mm256_castps256_ps128(a2), _mm256_extractf128_ps(a2, 1));
+    __m128 b3 = _mm_add_ps(_mm256_castps256_ps128(a3), _mm256_extractf128_ps(a3, 1));
+    if (i + 4 <= n)
+    {
+        b0 = _mm_fmadd_ps(_mm_loadu_ps(x[0] + i), _mm_loadu_ps(c[0] + i), b0);
+        b1 = _mm_fmadd_ps(_mm_loadu_ps(x[1] + i), _mm_loadu_ps(c[1] + i), b1);
+        b2 = _mm_fmadd_ps(_mm_loadu_ps(x[2] + i), _mm_loadu_ps(c[2] + i), b2);
+        b3 = _mm_fmadd_ps(_mm_loadu_ps(x[3] + i), _mm_loadu_ps(c[3] + i), b3);
+        i += 4;
+    }
+    _mm_storeu_ps(results, _mm_hadd_ps(_mm_hadd_ps(b0, b1), _mm_hadd_ps(b2, b3)));
+    for (; i < n; ++i)
+    {
+        for (int k = 0; k < 4; ++k)
+            results[k] += x[k][i] * c[k][i];
+    }
+}
 #endif
 } // namespace
 
@@ -219,6 +282,21 @@ void CVectorDot::Dot2(Kind kind, const float* x, const float* c0, const float* c
     (void)kind;
 #endif
     Dot2Plain(x, c0, c1, n, r0, r1);
+}
+
+void CVectorDot::Dot4(Kind kind, const float* const* x, const float* const* c, std::uint32_t n,
+                      float* results)
+{
+#ifdef VXAC_X86
+    if (kind == Kind::AVX2)
+        return Dot4AVX2(x, c, n, results);
+    if (kind == Kind::SSE)
+        return Dot4SSE(x, c, n, results);
+#else
+    (void)kind;
+#endif
+    for (int k = 0; k < 4; ++k)
+        results[k] = DotPlain(x[k], c[k], n);
 }
 
 float CVectorDot::RingDot(Kind kind, const float* ring, std::uint32_t mask, std::uint32_t start,

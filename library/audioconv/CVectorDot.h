@@ -22,6 +22,11 @@ public:
     static void Dot2(Kind kind, const float* x, const float* c0, const float* c1, std::uint32_t n, float* r0,
                      float* r1);
 
+    // Four independent dot products of length n (x[k] with c[k]); the arithmetic of each is the same
+    // whatever the other three are.
+    static void Dot4(Kind kind, const float* const* x, const float* const* c, std::uint32_t n,
+                     float* results);
+
     // Sum of ring[(start + i) & mask] * c[i] for i < n (n <= mask + 1).
     static float RingDot(Kind kind, const float* ring, std::uint32_t mask, std::uint32_t start,
                          const float* c, std::uint32_t n);

@@ -1,0 +1,442 @@
+// Resampler benchmark: this library's converters against libsoxr (HQ, linear phase, one thread, float) and
+// libsamplerate (best and medium sinc), on the same generated signals and the same blocks, mono and stereo.
+// Prints throughput (output frames per second per channel, as a ratio to soxr HQ), design time, quality side
+// by side (passband ripple, alias or image rejection, THD+N of a multi-tone and of 1, 10 and 20 kHz tones)
+// and whether the goals are met. --quick runs short signals once (the ctest smoke entry).
+
+#include "bench/audioconv/SpectrumAnalysis.h"
+#include "library/audioconv/CConverter44_1kHz_To_48kHz.h"
+#include "library/audioconv/CRealTimeFsConverterPcmOutput.h"
+
+#include <samplerate.h>
+#include <soxr.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+// One resampler under test: designed in the constructor (timed apart), then fed block by block.
+class Resampler
+{
+public:
+    virtual ~Resampler() = default;
+    // Converts n frames per channel; returns the frames written per channel (out holds at least capacity).
+    virtual std::size_t Process(float** in, std::size_t n, float** out, std::size_t capacity) = 0;
+};
+
+class OurChain : public Resampler
+{
+public:
+    explicit OurChain(int channels) : m_conv(channels) {}
+    std::size_t Process(float** in, std::size_t n, float** out, std::size_t) override
+    {
+        return m_conv.Process(in, out, static_cast<std::uint32_t>(n));
+    }
+
+private:
+    CConverter44_1kHz_To_48kHz m_conv;
+};
+
+class OurRealTime : public Resampler
+{
+public:
+    OurRealTime(int channels, double in, double out) : m_conv(channels), m_channels(channels)
+    {
+        m_conv.SetSampleRates(static_cast<std::uint32_t>(in), static_cast<std::uint32_t>(out));
+    }
+    std::size_t Process(float** in, std::size_t n, float** out, std::size_t) override
+    {
+        return m_conv.Process(in, out, static_cast<std::uint32_t>(n));
+    }
+
+private:
+    CRealTimeFsConverterPcmOutput m_conv;
+    int m_channels;
+};
+
+class Soxr : public Resampler
+{
+public:
+    Soxr(int channels, double in, double out) : m_channels(channels)
+    {
+        const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_S, SOXR_FLOAT32_S);
+        const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, SOXR_LINEAR_PHASE);
+        const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+        soxr_error_t error = nullptr;
+        m_soxr = soxr_create(in, out, static_cast<unsigned>(channels), &error, &io, &quality, &runtime);
+    }
+    ~Soxr() override { soxr_delete(m_soxr); }
+    std::size_t Process(float** in, std::size_t n, float** out, std::size_t capacity) override
+    {
+        std::size_t used = 0;
+        std::size_t produced = 0;
+        soxr_process(m_soxr, in, n, &used, out, capacity, &produced);
+        return produced;
+    }
+
+private:
+    soxr_t m_soxr = nullptr;
+    int m_channels;
+};
+
+class Src : public Resampler
+{
+public:
+    Src(int channels, double in, double out, int type) : m_channels(channels), m_ratio(out / in)
+    {
+        int error = 0;
+        m_src = src_new(type, channels, &error);
+    }
+    ~Src() override { src_delete(m_src); }
+    std::size_t Process(float** in, std::size_t n, float** out, std::size_t capacity) override
+    {
+        // libsamplerate takes interleaved frames: the interleaving is part of its cost here.
+        m_in.resize(n * m_channels);
+        m_out.resize(capacity * m_channels);
+        for (std::size_t i = 0; i < n; ++i)
+            for (int c = 0; c < m_channels; ++c)
+                m_in[i * m_channels + c] = in[c][i];
+        SRC_DATA data{};
+        data.data_in = m_in.data();
+        data.data_out = m_out.data();
+        data.input_frames = static_cast<long>(n);
+        data.output_frames = static_cast<long>(capacity);
+        data.src_ratio = m_ratio;
+        src_process(m_src, &data);
+        const auto produced = static_cast<std::size_t>(data.output_frames_gen);
+        for (std::size_t i = 0; i < produced; ++i)
+            for (int c = 0; c < m_channels; ++c)
+                out[c][i] = m_out[i * m_channels + c];
+        return produced;
+    }
+
+private:
+    SRC_STATE* m_src = nullptr;
+    int m_channels;
+    double m_ratio;
+    std::vector<float> m_in, m_out;
+};
+
+struct Library
+{
+    std::string name;
+    std::function<Resampler*(int channels)> make;
+};
+
+struct Pair
+{
+    std::string name;
+    double in, out;
+    std::vector<Library> libraries; // first is ours, second soxr HQ
+};
+
+std::vector<Pair> Pairs()
+{
+    std::vector<Pair> pairs;
+    auto peers = [](double in, double out)
+    {
+        return std::vector<Library>{
+            {"soxr HQ", [=](int ch) -> Resampler* { return new Soxr(ch, in, out); }},
+            {"src best", [=](int ch) -> Resampler* { return new Src(ch, in, out, SRC_SINC_BEST_QUALITY); }},
+            {"src medium",
+             [=](int ch) -> Resampler* { return new Src(ch, in, out, SRC_SINC_MEDIUM_QUALITY); }},
+        };
+    };
+    Pair chain{"44100->48000 (CConverter44_1kHz_To_48kHz)", 44100, 48000, {}};
+    chain.libraries.push_back({"this library", [](int ch) -> Resampler* { return new OurChain(ch); }});
+    for (auto& p : peers(44100, 48000))
+        chain.libraries.push_back(p);
+    pairs.push_back(chain);
+    const double rt[][2] = {{48000, 44100}, {48000, 96000}, {44100, 48000}};
+    for (const auto& r : rt)
+    {
+        const double in = r[0], out = r[1];
+        Pair p{std::to_string(static_cast<int>(in)) + "->" + std::to_string(static_cast<int>(out)) +
+                   " (real-time)",
+               in,
+               out,
+               {}};
+        p.libraries.push_back(
+            {"this library", [=](int ch) -> Resampler* { return new OurRealTime(ch, in, out); }});
+        for (auto& q : peers(in, out))
+            p.libraries.push_back(q);
+        pairs.push_back(p);
+    }
+    return pairs;
+}
+
+// Block sizes in input frames: fixed, or so that every block yields about 512 output frames (the engine).
+std::vector<std::size_t> Blocks(std::size_t total, const Pair& pair, bool device)
+{
+    std::vector<std::size_t> sizes;
+    std::size_t at = 0;
+    for (std::size_t k = 0; at < total; ++k)
+    {
+        std::size_t n = 4096;
+        if (device)
+        {
+            const auto next = static_cast<std::size_t>(std::llround((k + 1) * 512.0 * pair.in / pair.out));
+            const auto here = static_cast<std::size_t>(std::llround(k * 512.0 * pair.in / pair.out));
+            n = next - here;
+        }
+        n = std::min(n, total - at);
+        sizes.push_back(n);
+        at += n;
+    }
+    return sizes;
+}
+
+std::vector<float> Convert(Resampler& r, const std::vector<std::vector<float>>& x, const Pair& pair,
+                           bool device, std::vector<std::vector<float>>* allChannels = nullptr)
+{
+    const std::size_t channels = x.size();
+    std::vector<std::vector<float>> y(channels);
+    for (auto& ch : y)
+        ch.reserve(static_cast<std::size_t>(static_cast<double>(x[0].size()) * pair.out / pair.in) + 8192);
+    std::vector<float*> in(channels), out(channels);
+    const std::size_t capacity = static_cast<std::size_t>(4096 * pair.out / pair.in) + 64;
+    std::vector<std::vector<float>> outBuf(channels, std::vector<float>(capacity));
+    std::vector<std::vector<float>> inBuf(channels, std::vector<float>(4096));
+    std::size_t at = 0;
+    for (std::size_t n : Blocks(x[0].size(), pair, device))
+    {
+        for (std::size_t c = 0; c < channels; ++c)
+        {
+            // A copy per block: the real-time converter may work in the caller's input.
+            std::copy(x[c].begin() + at, x[c].begin() + at + n, inBuf[c].begin());
+            in[c] = inBuf[c].data();
+            out[c] = outBuf[c].data();
+        }
+        const std::size_t k = r.Process(in.data(), n, out.data(), capacity);
+        for (std::size_t c = 0; c < channels; ++c)
+            y[c].insert(y[c].end(), outBuf[c].begin(), outBuf[c].begin() + k);
+        at += n;
+    }
+    if (allChannels != nullptr)
+        *allChannels = y;
+    return y[0];
+}
+
+struct Speed
+{
+    double framesPerSecond = 0.0; // output frames per second per channel
+    double designMs = 0.0;
+};
+
+Speed Measure(const Library& lib, const Pair& pair, int channels, bool device, double seconds, int runs)
+{
+    std::mt19937 rng(1234);
+    std::uniform_real_distribution<float> dist(-0.5f, 0.5f);
+    std::vector<std::vector<float>> x(channels,
+                                      std::vector<float>(static_cast<std::size_t>(seconds * pair.in)));
+    for (auto& ch : x)
+        for (float& v : ch)
+            v = dist(rng);
+    Speed best;
+    best.designMs = 1e30;
+    for (int run = 0; run < runs; ++run)
+    {
+        const auto t0 = Clock::now();
+        std::unique_ptr<Resampler> r(lib.make(channels));
+        const auto t1 = Clock::now();
+        const std::vector<float> y = Convert(*r, x, pair, device);
+        const auto t2 = Clock::now();
+        const double processSeconds = std::chrono::duration<double>(t2 - t1).count();
+        best.framesPerSecond = std::max(best.framesPerSecond, static_cast<double>(y.size()) / processSeconds);
+        best.designMs = std::min(best.designMs, std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    return best;
+}
+
+double Fold(double f, double rate)
+{
+    f = std::fmod(f, rate);
+    return f > rate / 2 ? rate - f : f;
+}
+
+struct Quality
+{
+    double rippledB = 0.0;
+    double rejectiondB = 0.0;
+    double multiTonedB = 0.0;
+    double thdn[3] = {0, 0, 0}; // 1, 10, 20 kHz
+};
+
+constexpr double kPi = 3.14159265358979323846;
+
+vxanalysis::Spectrum AnalyseOutput(const Library& lib, const Pair& pair, const std::vector<float>& x)
+{
+    std::unique_ptr<Resampler> r(lib.make(1));
+    static std::vector<float> y;
+    y = Convert(*r, {x}, pair, false);
+    const auto skip = static_cast<std::size_t>(0.5 * pair.out);
+    const auto length = static_cast<std::size_t>(2.0 * pair.out);
+    if (y.size() < skip + length)
+        y.resize(skip + length, 0.0f);
+    return vxanalysis::Spectrum(y.data() + skip, length, pair.out);
+}
+
+Quality MeasureQuality(const Library& lib, const Pair& pair, bool quick)
+{
+    Quality q;
+    const auto frames = static_cast<std::size_t>(3 * pair.in);
+    const double inputdB = 20.0 * std::log10(0.5);
+    const std::vector<double> ripple =
+        quick ? std::vector<double>{1000, 20000}
+              : std::vector<double>{50, 500, 1000, 5000, 10000, 15000, 18000, 20000};
+    for (double f : ripple)
+    {
+        const auto s = AnalyseOutput(lib, pair, vxanalysis::Sine(f, 0.5, pair.in, frames));
+        q.rippledB = std::max(q.rippledB, std::fabs(s.ToneLeveldB(f) - inputdB));
+    }
+    // Rejection: for upward pairs the image of 20 kHz; downward, the alias of a tone 1 kHz above the output
+    // band's edge.
+    {
+        const double tone = pair.out > pair.in ? 20000.0 : pair.out / 2 + 1000.0;
+        const double spur = pair.out > pair.in ? Fold(pair.in - tone, pair.out) : Fold(tone, pair.out);
+        const auto s = AnalyseOutput(lib, pair, vxanalysis::Sine(tone, 0.5, pair.in, frames));
+        q.rejectiondB = s.ToneLeveldB(spur) - inputdB;
+    }
+    const double tones[3] = {1000, 10000, 20000};
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto s = AnalyseOutput(lib, pair, vxanalysis::Sine(tones[i], 0.5, pair.in, frames));
+        q.thdn[i] = s.NoiseRelativedB(tones[i], 20, 20000);
+    }
+    // Multi-tone: 31 log-spaced tones at -30 dBFS, nudged so that no image or alias falls on a tone.
+    std::vector<double> freqs;
+    auto spur = [&](double f) { return Fold(pair.in - f, pair.out); };
+    auto clash = [&](double g)
+    {
+        for (double h : freqs)
+        {
+            if (std::fabs(spur(h) - g) < 15 || std::fabs(spur(g) - h) < 15)
+                return true;
+        }
+        return std::fabs(spur(g) - g) < 15;
+    };
+    for (int i = 0; i < 31; ++i)
+    {
+        double f = std::min(std::round(20.0 * std::pow(1000.0, i / 30.0)), 19950.0);
+        while (clash(f))
+            f += 3;
+        freqs.push_back(f);
+    }
+    std::vector<float> x(frames, 0.0f);
+    const double a = std::pow(10.0, -30.0 / 20.0);
+    for (std::size_t k = 0; k < freqs.size(); ++k)
+    {
+        const double w = 2 * kPi * freqs[k] / pair.in;
+        for (std::size_t n = 0; n < frames; ++n)
+            x[n] += static_cast<float>(a * std::sin(w * static_cast<double>(n) + 0.7 * k * k));
+    }
+    const auto s = AnalyseOutput(lib, pair, x);
+    // Noise relative to the sum of the tones: relative to one tone, minus 10 log10(31).
+    std::vector<double> others(freqs.begin() + 1, freqs.end());
+    q.multiTonedB = s.NoiseRelativedB(freqs[0], 20, 20000, others) - 10.0 * std::log10(31.0);
+    return q;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bool quick = false;
+    for (int i = 1; i < argc; ++i)
+        quick = quick || std::strcmp(argv[i], "--quick") == 0;
+    const double seconds = quick ? 1.0 : 20.0;
+    const int runs = quick ? 1 : 5;
+    int rows = 0;
+    int expectedRows = 0;
+    int goalsMissed = 0;
+
+    std::printf("Resampler benchmark (%s): %g s of noise, best of %d, blocks of 4096 input frames%s\n",
+                quick ? "quick" : "full", seconds, runs, "");
+    for (const Pair& pair : Pairs())
+    {
+        const bool realTime = pair.name.find("real-time") != std::string::npos;
+        std::printf("\n## %s\n\n", pair.name.c_str());
+        std::printf("| library | blocks | channels | Mframes/s/ch | x soxr HQ | design ms |\n");
+        std::printf("|---|---|---|---|---|---|\n");
+        double ourRatioWorst = 1e30;
+        double ourVsSrcBest = 0.0;
+        for (bool device : realTime ? std::vector<bool>{false, true} : std::vector<bool>{false})
+        {
+            for (int channels : {1, 2})
+            {
+                std::vector<Speed> speeds;
+                for (const Library& lib : pair.libraries)
+                {
+                    speeds.push_back(Measure(lib, pair, channels, device, seconds, runs));
+                    ++expectedRows;
+                }
+                for (std::size_t i = 0; i < speeds.size(); ++i)
+                {
+                    const double ratio = speeds[i].framesPerSecond / speeds[1].framesPerSecond;
+                    std::printf("| %s | %s | %d | %.2f | %.2f | %.2f |\n", pair.libraries[i].name.c_str(),
+                                device ? "512 out" : "4096 in", channels, speeds[i].framesPerSecond / 1e6,
+                                ratio, speeds[i].designMs);
+                    ++rows;
+                }
+                ourRatioWorst =
+                    std::min(ourRatioWorst, speeds[0].framesPerSecond / speeds[1].framesPerSecond);
+                ourVsSrcBest = std::max(ourVsSrcBest, 0.0);
+                const double vsBest = speeds[0].framesPerSecond / speeds[2].framesPerSecond;
+                ourVsSrcBest = ourVsSrcBest == 0.0 ? vsBest : std::min(ourVsSrcBest, vsBest);
+            }
+        }
+
+        std::printf(
+            "\n| library | ripple dB | rejection dB | multi-tone THD+N dBc | THD+N 1k | 10k | 20k |\n");
+        std::printf("|---|---|---|---|---|---|---|\n");
+        std::vector<Quality> qualities;
+        for (const Library& lib : pair.libraries)
+        {
+            qualities.push_back(MeasureQuality(lib, pair, quick));
+            ++expectedRows;
+            const Quality& q = qualities.back();
+            std::printf("| %s | %.5f | %.1f | %.1f | %.1f | %.1f | %.1f |\n", lib.name.c_str(), q.rippledB,
+                        q.rejectiondB, q.multiTonedB, q.thdn[0], q.thdn[1], q.thdn[2]);
+            ++rows;
+        }
+
+        std::printf("\n");
+        if (!realTime)
+        {
+            const bool speed = ourRatioWorst >= 1.0;
+            const bool thdn = qualities[0].multiTonedB <= qualities[1].multiTonedB &&
+                              qualities[0].thdn[0] <= qualities[1].thdn[0] + 0.0;
+            const bool vsSrc = ourVsSrcBest >= 20.0;
+            std::printf("goal: >= 1.0x soxr HQ throughput (worst %.2fx): %s\n", ourRatioWorst,
+                        speed ? "met" : "missed");
+            std::printf(
+                "goal: THD+N no worse than soxr HQ (multi-tone %.1f vs %.1f, 1 kHz %.1f vs %.1f): %s\n",
+                qualities[0].multiTonedB, qualities[1].multiTonedB, qualities[0].thdn[0],
+                qualities[1].thdn[0], thdn ? "met" : "missed");
+            std::printf("goal: >= 20x libsamplerate best (worst %.1fx): %s\n", ourVsSrcBest,
+                        vsSrc ? "met" : "missed");
+            goalsMissed += !speed + !thdn + !vsSrc;
+        }
+        else
+        {
+            const bool speed = ourRatioWorst >= 0.5;
+            std::printf("goal: >= 0.5x soxr HQ throughput (worst %.2fx): %s\n", ourRatioWorst,
+                        speed ? "met" : "missed");
+            std::printf(
+                "(real-time quality above 10 kHz is below soxr HQ by design: reported, not a goal)\n");
+            goalsMissed += !speed;
+        }
+    }
+    std::printf("\nrows printed: %d of %d; goals missed: %d\n", rows, expectedRows, goalsMissed);
+    return rows == expectedRows ? 0 : 1;
+}
