@@ -1,0 +1,51 @@
+#include "platform/simulated/SimulatedUsbAccess.h"
+
+SimulatedUsbAccess::SimulatedUsbAccess(std::shared_ptr<SimulatedInstrument> instrument, UsbTiming timing)
+    : DirectUsbAccessBase(timing), m_instrument(std::move(instrument))
+{
+    jassert(m_instrument != nullptr);
+}
+
+SimulatedUsbAccess::~SimulatedUsbAccess()
+{
+    close();
+}
+
+bool SimulatedUsbAccess::isValid() const
+{
+    return m_opened.load() && !m_instrument->isUnplugged();
+}
+
+int SimulatedUsbAccess::openDevice()
+{
+    if (m_instrument->isUnplugged())
+        return deviceNotFound;
+    m_opened.store(true);
+    return opened;
+}
+
+void SimulatedUsbAccess::closeDevice()
+{
+    m_opened.store(false);
+}
+
+void SimulatedUsbAccess::wakeReceive()
+{
+    m_instrument->wakeReaders();
+}
+
+UsbPipeResult SimulatedUsbAccess::sendRawData(const void* data, int size)
+{
+    if (!m_opened.load())
+        return UsbPipeResult::noDevice;
+    return m_instrument->hostWrite(data, size);
+}
+
+UsbPipeResult SimulatedUsbAccess::receiveRawData(void* data, int size, int& received)
+{
+    received = 0;
+    if (!m_opened.load())
+        return UsbPipeResult::noDevice;
+    return m_instrument->hostRead(data, size, received, getTiming().scaled(UsbTiming::readSliceMs),
+                                  [this] { return isReceiveStopping(); });
+}
