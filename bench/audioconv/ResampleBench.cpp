@@ -12,7 +12,6 @@
 #include <soxr.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -20,11 +19,18 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <time.h>
 #include <vector>
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
+// Throughput is timed in the thread's CPU time, so that other work on a shared machine weighs less.
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 // One resampler under test: designed in the constructor (timed apart), then fed block by block.
 class Resampler
@@ -247,14 +253,13 @@ Speed Measure(const Library& lib, const Pair& pair, int channels, bool device, d
     best.designMs = 1e30;
     for (int run = 0; run < runs; ++run)
     {
-        const auto t0 = Clock::now();
+        const double t0 = CpuSeconds();
         std::unique_ptr<Resampler> r(lib.make(channels));
-        const auto t1 = Clock::now();
+        const double t1 = CpuSeconds();
         const std::vector<float> y = Convert(*r, x, pair, device);
-        const auto t2 = Clock::now();
-        const double processSeconds = std::chrono::duration<double>(t2 - t1).count();
-        best.framesPerSecond = std::max(best.framesPerSecond, static_cast<double>(y.size()) / processSeconds);
-        best.designMs = std::min(best.designMs, std::chrono::duration<double, std::milli>(t1 - t0).count());
+        const double t2 = CpuSeconds();
+        best.framesPerSecond = std::max(best.framesPerSecond, static_cast<double>(y.size()) / (t2 - t1));
+        best.designMs = std::min(best.designMs, 1000.0 * (t1 - t0));
     }
     return best;
 }
