@@ -3,6 +3,8 @@
 #include <cmath>
 #include <thread>
 
+#include <juce_events/juce_events.h>
+
 #include "common/UsbSession/DirectUsbAccessBase.h"
 #include "common/UsbSession/SysExCommand.h"
 #include "platform/simulated/PlainInstrumentImageFactory.h"
@@ -71,14 +73,25 @@ SimulatedInstrument::SimulatedInstrument(const InstrumentImageFactory& images, b
 
 SimulatedInstrument::~SimulatedInstrument() = default;
 
+namespace
+{
+/** Holds the process's one instrument until JUCE shuts down. */
+class SharedInstrumentHolder : private juce::DeletedAtShutdown
+{
+public:
+    ~SharedInstrumentHolder() override { clearSingletonInstance(); }
+
+    const std::shared_ptr<SimulatedInstrument> instrument = std::make_shared<SimulatedInstrument>();
+
+    JUCE_DECLARE_SINGLETON(SharedInstrumentHolder, false)
+};
+
+JUCE_IMPLEMENT_SINGLETON(SharedInstrumentHolder)
+} // namespace
+
 std::shared_ptr<SimulatedInstrument> SimulatedInstrument::getShared()
 {
-    static std::mutex mutex;
-    static std::shared_ptr<SimulatedInstrument> instance;
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (instance == nullptr)
-        instance = std::make_shared<SimulatedInstrument>();
-    return instance;
+    return SharedInstrumentHolder::getInstance()->instrument;
 }
 
 void SimulatedInstrument::buildDefaultMemory(const InstrumentImageFactory& images, bool withTones)

@@ -42,6 +42,16 @@ inline std::string hex(const juce::MemoryBlock& block)
     return hex(toBytes(block));
 }
 
+/** The bytes of "F0 7D 30": hex pairs separated by blanks. */
+inline Bytes fromHex(const std::string& text)
+{
+    Bytes bytes;
+    for (const auto& token : juce::StringArray::fromTokens(juce::String(text), " ", ""))
+        if (token.isNotEmpty())
+            bytes.push_back(static_cast<juce::uint8>(token.getHexValue32()));
+    return bytes;
+}
+
 inline Bytes randomBytes(juce::Random& random, int count, int mask = 0xFF)
 {
     Bytes bytes(static_cast<size_t>(count));
