@@ -34,8 +34,12 @@ TEST(EditorProcess, OpensItsWindowAndShutsDownInOrderWhenClosed)
     unsetenv("VXGBX_LIFECYCLE_JOURNAL");
 
     unsigned long window = 0;
-    ASSERT_TRUE(waitFor([&] { return (window = windows.findWindow(kTitle)) != 0; }, 20000))
+    ASSERT_TRUE(
+        waitFor([&] { return !editor.isRunning() || (window = windows.findWindow(kTitle)) != 0; }, 20000))
         << "no window titled " << kTitle;
+    ASSERT_TRUE(editor.isRunning())
+        << "the editor ended before it opened its window; another instance may be "
+           "running (only one may run at a time)";
 
     windows.requestClose(window);
     ASSERT_TRUE(waitFor([&] { return !editor.isRunning(); }, 20000)) << "the editor did not quit";
