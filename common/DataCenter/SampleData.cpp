@@ -1,7 +1,6 @@
 #include "common/DataCenter/SampleData.h"
 
 #include "common/Core/Exception.h"
-#include "common/Core/Utilities.h"
 #include "common/DataCenter/ChunkReader.h"
 #include "common/DataCenter/ChunkWriter.h"
 #include "common/DataCenter/PackedBytes.h"
@@ -113,6 +112,17 @@ juce::MemoryBlock encodeOriginalFileName(juce::String name)
     return juce::MemoryBlock(name.toRawUTF8(), name.getNumBytesAsUTF8());
 }
 
+/** The instrument's names hold only characters up to 127. */
+bool hasCharacterAbove127(const juce::String& text)
+{
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        if (*p > 127)
+            return true;
+    }
+    return false;
+}
+
 juce::String decodeOriginalFileName(const unsigned char* field)
 {
     if (field[0] == 0xFF)
@@ -199,9 +209,9 @@ bool SampleData::isParameterEnabled(int id) const
 
 void SampleData::setSampleName(const juce::String& name)
 {
-    if (isUsingMultiByteChar(name))
+    if (hasCharacterAbove127(name))
         return;
-    m_sampleName = getAvailableString(name).substring(0, 8);
+    m_sampleName = name.toUpperCase().substring(0, 8);
 }
 
 void SampleData::setOriginalFileName(const juce::String& name)
@@ -236,7 +246,8 @@ SampleData::PackedSampleParameter SampleData::getPackedSampleParameter() const
 
     std::memset(b + kOriginalFileNameOffset, 0, kOriginalFileNameSize);
     const auto name = encodeOriginalFileName(m_originalFileName);
-    std::memcpy(b + kOriginalFileNameOffset, name.getData(), name.getSize());
+    if (name.getSize() > 0)
+        std::memcpy(b + kOriginalFileNameOffset, name.getData(), name.getSize());
     return image;
 }
 
