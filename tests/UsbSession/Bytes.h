@@ -52,6 +52,15 @@ inline Bytes fromHex(const std::string& text)
     return bytes;
 }
 
+/** n bytes of a repeatable pattern that differs with the seed. */
+inline Bytes ramp(int n, int seed = 0)
+{
+    Bytes bytes(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        bytes[static_cast<size_t>(i)] = static_cast<juce::uint8>((i * 31 + seed + i / 256) & 0xFF);
+    return bytes;
+}
+
 inline Bytes randomBytes(juce::Random& random, int count, int mask = 0xFF)
 {
     Bytes bytes(static_cast<size_t>(count));

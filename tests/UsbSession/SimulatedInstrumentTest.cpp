@@ -31,14 +31,6 @@ SysExCommand make(int id, std::initializer_list<std::pair<int, int>> parameters 
     return c;
 }
 
-Bytes ramp(int n, int seed)
-{
-    Bytes bytes(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        bytes[static_cast<size_t>(i)] = static_cast<juce::uint8>((i * 31 + seed + i / 256) & 0xFF);
-    return bytes;
-}
-
 /** Collects complete SysEx messages from event packets. */
 struct SysExCollector : UsbMidiInterpreterCallback
 {
