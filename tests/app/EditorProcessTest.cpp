@@ -20,6 +20,22 @@ bool waitFor(Condition condition, int timeoutMs)
     }
     return true;
 }
+/** Ends the child process if it is still running when the test leaves. */
+class ScopedKill
+{
+public:
+    explicit ScopedKill(juce::ChildProcess& process) : m_process(process) {}
+    ~ScopedKill()
+    {
+        if (m_process.isRunning())
+            m_process.kill();
+    }
+    ScopedKill(const ScopedKill&) = delete;
+    ScopedKill& operator=(const ScopedKill&) = delete;
+
+private:
+    juce::ChildProcess& m_process;
+};
 } // namespace
 
 TEST(EditorProcess, OpensItsWindowAndShutsDownInOrderWhenClosed)
@@ -31,6 +47,7 @@ TEST(EditorProcess, OpensItsWindowAndShutsDownInOrderWhenClosed)
     setenv("VXGBX_LIFECYCLE_JOURNAL", journal.getFile().getFullPathName().toRawUTF8(), 1);
     juce::ChildProcess editor;
     ASSERT_TRUE(editor.start(juce::StringArray{VXGBX_EDITOR_PATH}, 0));
+    const ScopedKill killOnFailure(editor);
     unsetenv("VXGBX_LIFECYCLE_JOURNAL");
 
     unsigned long window = 0;
