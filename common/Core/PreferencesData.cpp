@@ -17,6 +17,26 @@ juce::String absoluteOrEmpty(const juce::String& path)
     return juce::File::isAbsolutePath(path) ? path : juce::String();
 }
 
+/** Writes the bytes to a temporary sibling of the target and renames it over
+    the target only when every byte is on disk; otherwise the old file stays. */
+bool replaceFileWith(const juce::File& target, const void* data, size_t size)
+{
+    const juce::TemporaryFile sibling(target);
+    {
+        juce::FileOutputStream out(sibling.getFile());
+        if (!out.openedOk() || !out.write(data, size))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    // FileOutputStream does not report a short write when it empties its
+    // buffer (a full disk, a size limit), so the size is checked as well.
+    if (sibling.getFile().getSize() != static_cast<juce::int64>(size))
+        return false;
+    return sibling.overwriteTargetFileWithTemporary();
+}
+
 juce::File configFolder()
 {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
@@ -155,9 +175,9 @@ std::unique_ptr<juce::XmlElement> PreferencesData::createXml() const
 
 bool PreferencesData::write() const
 {
-    // XmlElement::writeTo writes a temporary sibling and renames it over the
-    // old file only when everything was written.
-    return createXml()->writeTo(getPreferencesFile(), juce::XmlElement::TextFormat());
+    juce::MemoryOutputStream document;
+    createXml()->writeTo(document, juce::XmlElement::TextFormat());
+    return replaceFileWith(getPreferencesFile(), document.getData(), document.getDataSize());
 }
 
 bool PreferencesData::readBoolValue(const juce::XmlElement& root, const juce::String& key, bool defaultValue)

@@ -11,7 +11,9 @@ MainWindow::MainWindow()
 {
     setUsingNativeTitleBar(true);
     setResizable(false, false);
-    setContentOwned(new MainComponent(), true);
+    auto* main = new MainComponent();
+    main->setSize(kWidth, 420);
+    setContentOwned(main, true);
     applyWindowSize();
     centreWithSize(getWidth(), getHeight());
     setVisible(true);

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdlib>
+#include <functional>
+#include <juce_events/juce_events.h>
+#include <optional>
+#include <vector>
+
+#include "common/Core/ApplicationMessage.h"
+#include "common/Core/MessageEngine.h"
+
+namespace vxtest
+{
+/** Runs the message loop until the condition holds or the time is up; returns the condition. */
+inline bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 2000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    }
+    return true;
+}
+
+/** Runs the message loop until every message posted so far has been delivered. */
+inline void pumpPostedMessages()
+{
+    struct Marker : juce::CallbackMessage
+    {
+        explicit Marker(bool& flag) : done(flag) {}
+        void messageCallback() override { done = true; }
+        bool& done;
+    };
+    bool done = false;
+    (new Marker(done))->post();
+    pumpUntil([&done] { return done; });
+}
+
+/** Creates the message engine for its lifetime. */
+struct ScopedMessageEngine
+{
+    ScopedMessageEngine() : engine(*CTBXSingleton<MessageEngine>::CreateInstance()) {}
+    ~ScopedMessageEngine()
+    {
+        pumpPostedMessages();
+        CTBXSingleton<MessageEngine>::DestroyInstance();
+    }
+    MessageEngine& engine;
+};
+
+/** Records the ids of the application messages it is handed, and where. */
+class RecordingListener : public juce::MessageListener
+{
+public:
+    std::function<void(int id)> onMessage;
+
+    void handleMessage(const juce::Message& message) override
+    {
+        const int id = ApplicationMessage::idOf(message);
+        ids.push_back(id);
+        onMessageThread.push_back(juce::MessageManager::getInstance()->isThisTheMessageThread());
+        if (onMessage)
+            onMessage(id);
+    }
+
+    int count(int id) const { return static_cast<int>(std::count(ids.begin(), ids.end(), id)); }
+
+    std::vector<int> ids;
+    std::vector<bool> onMessageThread;
+};
+
+/** Sets or unsets an environment variable for its lifetime. */
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char* name, const juce::String& value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = juce::String(old);
+        if (value.isEmpty())
+            unsetenv(name);
+        else
+            setenv(name, value.toRawUTF8(), 1);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_old.has_value())
+            setenv(m_name, m_old->toRawUTF8(), 1);
+        else
+            unsetenv(m_name);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<juce::String> m_old;
+};
+} // namespace vxtest

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include "common/Core/FontManager.h"
+#include "common/Core/StringTable.h"
+#include "imagegen/ImageManifest.h"
+#include "library/tbx/CTBXResource.h"
+#include "tests/Core/ShippedKeys.h"
+
+namespace
+{
+/** The resources the build put beside the program ($VXGBX_RESOURCES under ctest). */
+class ShippedResources : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        resource = CTBXSingleton<CTBXResource>::CreateInstance();
+        ASSERT_TRUE(resource->getResourceFolder().isDirectory())
+            << "run under ctest, which sets VXGBX_RESOURCES";
+    }
+    void TearDown() override { CTBXSingleton<CTBXResource>::DestroyInstance(); }
+
+    CTBXResource* resource = nullptr;
+};
+
+/** The level knob's text entry: text back to a value (index) of its dB table. */
+int levelFromText(const juce::String& input)
+{
+    const auto text = input.trim();
+    if (text.startsWithIgnoreCase("-inf"))
+        return 0;
+    const double d = text.getDoubleValue();
+    if (d == 0.0)
+        return 101;
+    for (int i = 1; i < 128; ++i)
+    {
+        double db = 0.0;
+        if (i <= 51)
+            db = i - 75;
+        else if (i <= 98)
+            db = (i - 99) / 2.0;
+        else if (i >= 104)
+            db = (i - 103) / 2.0;
+        if (db >= d)
+            return i;
+    }
+    return 127;
+}
+} // namespace
+
+TEST_F(ShippedResources, EveryParameterListHasItsCountAndTheLevelTextsReadBack)
+{
+    const StringTable table("ParameterStrings");
+    const auto& expected = vxtest::parameterListCounts();
+    EXPECT_EQ(table.getNumKeys(), static_cast<int>(expected.size()));
+    for (const auto& [key, count] : expected)
+    {
+        SCOPED_TRACE(key.toStdString());
+        ASSERT_EQ(table.getNumStrings(key), count);
+        juce::StringArray texts;
+        for (int i = 0; i < count; ++i)
+        {
+            const auto text = table.getString(key, static_cast<unsigned>(i));
+            EXPECT_TRUE(text.isNotEmpty()) << "item " << i;
+            texts.add(text);
+        }
+        EXPECT_EQ(table.getString(key, static_cast<unsigned>(count)), juce::String());
+        if (key != "AmpLevel")
+        {
+            texts.removeDuplicates(false);
+            EXPECT_EQ(texts.size(), count) << "every value reads differently";
+        }
+    }
+
+    EXPECT_EQ(table.getString("OnOff", 0), "Off");
+    EXPECT_EQ(table.getString("FxLfoKeySync", 1), "On");
+    EXPECT_EQ(table.getString("FxDelay_0_1400", 0), "0 ms");
+    EXPECT_EQ(table.getString("FxDelay_0_1400", 127), "1400 ms");
+    EXPECT_EQ(table.getString("FxFreq_0_12000", 127), "12000 Hz");
+    EXPECT_EQ(table.getString("AmpLevel", 0), "-inf dB");
+    EXPECT_EQ(table.getString("AmpLevel", 1), "-74.0 dB");
+    EXPECT_EQ(table.getString("AmpLevel", 101), "0.0 dB");
+    EXPECT_EQ(table.getString("AmpLevel", 127), "+12.0 dB");
+    for (int i = 0; i < 128; ++i)
+        EXPECT_EQ(levelFromText(table.getString("AmpLevel", static_cast<unsigned>(i))),
+                  i >= 99 && i <= 103 ? 101 : i)
+            << "level " << i;
+}
+
+TEST_F(ShippedResources, EveryFontKeyIsThereWithAnInstalledTypeface)
+{
+    const auto installed = juce::Font::findAllTypefaceNames();
+    const auto fonts = resource->LoadXml("FontInformations_MacOSX", "xml");
+    ASSERT_NE(fonts, nullptr);
+    FontManager manager;
+    for (const auto& key : vxtest::fontKeys())
+    {
+        SCOPED_TRACE(key.toStdString());
+        const auto* element = fonts->getChildByName(key);
+        ASSERT_NE(element, nullptr);
+        EXPECT_TRUE(installed.contains(element->getStringAttribute("FontName")))
+            << "scripts/setup installs it";
+        EXPECT_GT(element->getDoubleAttribute("FontSize"), 5.0);
+        EXPECT_EQ(manager.getFont(key).getTypefaceName(), element->getStringAttribute("FontName"));
+    }
+    EXPECT_EQ(fonts->getNumChildElements(), static_cast<int>(vxtest::fontKeys().size()));
+}
+
+TEST_F(ShippedResources, EveryManifestImageLoadsWithItsSize)
+{
+    for (const auto& entry : imagegen::getManifest())
+    {
+        SCOPED_TRACE(entry.key);
+        const auto image = resource->LoadImage(entry.key, "png");
+        ASSERT_TRUE(image.isValid());
+        EXPECT_EQ(image.getWidth(), entry.width);
+        EXPECT_EQ(image.getHeight(), entry.height);
+        EXPECT_EQ(entry.height % entry.frames, 0);
+    }
+    const auto* centre = imagegen::findImage("ParameterKnobCenter127");
+    ASSERT_NE(centre, nullptr);
+    EXPECT_EQ(centre->frames, 127);
+}
+
+TEST_F(ShippedResources, FrameworkTextsFitTheirBuffer)
+{
+    int size = -1;
+    char buffer[5120];
+    const int read = resource->Load("GuiLocalizedStrings", "txt", buffer, sizeof(buffer), &size);
+    EXPECT_GT(size, 0);
+    EXPECT_LT(size, 5120);
+    EXPECT_EQ(read, size);
+    const juce::LocalisedStrings strings(juce::String::createStringFromData(buffer, read), false);
+    EXPECT_EQ(strings.getLanguageName(), "English");
+}
+
+TEST_F(ShippedResources, EveryTextHasWordsAndJoinedTextsReadRight)
+{
+    const auto strings = resource->LoadXml("LocalizableStrings", "xml");
+    ASSERT_NE(strings, nullptr);
+    juce::StringArray seen;
+    for (const auto* element : strings->getChildIterator())
+    {
+        const auto key = element->getTagName();
+        EXPECT_FALSE(seen.contains(key)) << key << " twice";
+        seen.add(key);
+        EXPECT_TRUE(element->getStringAttribute("Text").trim().isNotEmpty()) << key << " has no text";
+    }
+    for (const auto& key : vxtest::composedTextKeys())
+        EXPECT_TRUE(resource->hasLocalizedString(key)) << key;
+
+    const auto text = [this](const char* key) { return resource->GetLocalizedString(key); };
+    EXPECT_EQ(text("Common_Language"), "en");
+    EXPECT_EQ(text("Common_ApplicationName"), "vexaGRAINBOX Editor");
+    EXPECT_EQ(text("Command_Name_SamplePlayer_Play"), "Play");
+    EXPECT_EQ(text("Command_Name_SamplePlayer_Stop"), "Stop");
+    EXPECT_EQ(text("Communication_Status_AllBankReceive_Bank_Pre") + "C" +
+                  text("Communication_Status_AllBankReceive_Bank_Post"),
+              "Receiving bank C...");
+    EXPECT_EQ(text("Communication_Status_BankWrite_Sample_Pre") + "C#4" +
+                  text("Communication_Status_BankWrite_Sample_Post"),
+              "Writing sample C#4...");
+    EXPECT_EQ(text("ConfirmOverwrite_MessagePrefix") + " " + "Drums.vxgbx_bank" + " " +
+                  text("ConfirmOverwrite_MessagePostfix"),
+              "The file Drums.vxgbx_bank already exists. Do you want to overwrite it?");
+    EXPECT_EQ(text("Command_Name_Edit_Undo") + " : " + text("UndoableAction_WaveEdit"), "Undo : Sample Edit");
+    EXPECT_EQ(text("BankMemory_Receive_BankHeader") + "A", "Bank A");
+    EXPECT_EQ(text("About_VersionPrefix") + "1.0.1", "Version 1.0.1");
+    for (const auto* key :
+         {"Error_UsbDeviceNotFound_Mac", "Error_UsbFailedToOpenDevice", "Error_UsbFailedToOpenUsbPort",
+          "Error_UsbPortInvalid", "Error_UsbNotInstalledVeskDriver", "Error_FailedToStartApplication"})
+        EXPECT_TRUE(resource->hasLocalizedString(juce::String(key) + "_Detail1")) << key;
+    for (const auto& key : seen)
+    {
+        if (key.startsWith("Error_Usb"))
+        {
+            EXPECT_FALSE(text(key.toRawUTF8()).containsIgnoreCase("driver")) << key;
+        }
+    }
+}
