@@ -15,11 +15,35 @@ public:
     bool IsEmpty() const { return m_dots == 0; }
     // Room for an output of one or two dot products.
     bool HasRoom(int dots) const { return m_dots + dots <= 4; }
-    void Add(float* dst, const float* x, const float* c);
-    void AddBlend(float* dst, const float* x, const float* a, const float* b, float fraction);
-    void Flush();
+    void Add(float* dst, const float* x, const float* c)
+    {
+        if (m_dots == 4)
+            Flush();
+        m_x[m_dots] = x;
+        m_c[m_dots] = c;
+        m_outputs[m_count++] = {dst, m_dots, -1, 0.0f};
+        ++m_dots;
+    }
+    void AddBlend(float* dst, const float* x, const float* a, const float* b, float fraction)
+    {
+        if (m_dots > 2)
+            Flush();
+        m_x[m_dots] = x;
+        m_c[m_dots] = a;
+        m_x[m_dots + 1] = x;
+        m_c[m_dots + 1] = b;
+        m_outputs[m_count++] = {dst, m_dots, m_dots + 1, fraction};
+        m_dots += 2;
+    }
+    void Flush()
+    {
+        if (m_dots != 0)
+            Compute();
+    }
 
 private:
+    void Compute();
+
     struct Output
     {
         float* dst;
