@@ -12,7 +12,6 @@
 
 namespace
 {
-constexpr int kMessageOpenDocument = 2;
 
 JuceModalRunner& applicationModalRunner()
 {
@@ -72,7 +71,7 @@ void Application::openDocuments(const juce::Array<juce::File>& files)
     for (const auto& file : files)
     {
         host->setFileToOpen(file);
-        broadcastMessage(new ApplicationMessage(kMessageOpenDocument, file), nullptr);
+        broadcastMessage(new ApplicationMessage(MessageOpenDocument, file), nullptr);
     }
 }
 

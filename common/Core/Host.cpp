@@ -33,7 +33,6 @@
 
 namespace
 {
-constexpr int kMessageOpenDocument = 2;
 
 /** Creates a manager and notes it in the lifecycle journal. */
 template <class T, typename... Args>
@@ -295,7 +294,7 @@ void Host::initCurrentBank()
 void Host::broadcastChangeMessage()
 {
     if (CTBXSingleton<MessageEngine>::sm_pInstance != nullptr)
-        broadcastMessage(new ApplicationMessage(1), this);
+        broadcastMessage(new ApplicationMessage(MessageDataChanged), this);
 }
 
 bool Host::receiveQuitRequest()
@@ -362,7 +361,7 @@ void Host::openShouldOpenFile()
 void Host::handleMessage(const juce::Message& message)
 {
     const auto* appMessage = dynamic_cast<const ApplicationMessage*>(&message);
-    if (appMessage == nullptr || appMessage->intParameter1 != kMessageOpenDocument)
+    if (appMessage == nullptr || appMessage->intParameter1 != MessageOpenDocument)
         return;
     if (const auto* file = appMessage->getFile())
         m_fileToOpen = *file;

@@ -46,7 +46,7 @@ void broadcastMessage(juce::Message* message, juce::MessageListener* sender)
 void broadcastChangeMessage(juce::MessageListener* sender)
 {
     if (CTBXSingleton<MessageEngine>::sm_pInstance != nullptr)
-        broadcastMessage(new ApplicationMessage(1), sender);
+        broadcastMessage(new ApplicationMessage(MessageDataChanged), sender);
 }
 
 juce::String getLocalizedString(const juce::String& key)
