@@ -115,6 +115,27 @@ SysExCommand::SysExCommand(const void* bytes, int length)
     extractSysEx(bytes, length);
 }
 
+SysExCommand& SysExCommand::operator=(const SysExCommand& other)
+{
+    if (this != &other)
+    {
+        m_commandId = other.m_commandId;
+        std::copy(std::begin(other.m_parameters), std::end(other.m_parameters), std::begin(m_parameters));
+        m_channel = other.m_channel;
+        setDataRef(other.m_data);
+    }
+    return *this;
+}
+
+void SysExCommand::setDataRef(const juce::MemoryBlock& data)
+{
+    // Copy-assigning an empty block would hand memcpy a null pointer.
+    if (data.isEmpty())
+        m_data.reset();
+    else if (&data != &m_data)
+        m_data = data;
+}
+
 void SysExCommand::setCommandId(int commandId)
 {
     m_commandId = isValidId(commandId) ? commandId : None;

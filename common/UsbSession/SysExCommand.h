@@ -97,7 +97,7 @@ public:
     SysExCommand(const void* bytes, int length);
 
     SysExCommand(const SysExCommand&) = default;
-    SysExCommand& operator=(const SysExCommand&) = default;
+    SysExCommand& operator=(const SysExCommand& other);
     ~SysExCommand() = default;
 
     void setCommandId(int commandId);
@@ -110,7 +110,7 @@ public:
     void setChannel(int channel);
     int getChannel() const { return m_channel; }
 
-    void setDataRef(const juce::MemoryBlock& data) { m_data = data; }
+    void setDataRef(const juce::MemoryBlock& data);
     const juce::MemoryBlock& getDataRef() const { return m_data; }
     juce::MemoryBlock& getDataRef() { return m_data; }
     /** Sizes the payload to offset + count and copies count bytes to offset. */

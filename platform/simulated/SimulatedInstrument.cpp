@@ -170,7 +170,8 @@ SimulatedInstrument::Bank SimulatedInstrument::getBank(int bank) const
 void SimulatedInstrument::setBank(int bank, const Bank& content)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    m_banks[static_cast<size_t>(juce::jlimit(0, numBanks - 1, bank))] = content;
+    // Copied, then moved in: copy-assigning an empty block would hand memcpy a null pointer.
+    m_banks[static_cast<size_t>(juce::jlimit(0, numBanks - 1, bank))] = Bank(content);
 }
 
 juce::MemoryBlock SimulatedInstrument::getGlobal() const

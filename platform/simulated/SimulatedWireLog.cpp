@@ -33,7 +33,8 @@ void SimulatedWireLog::addTransfer(Direction direction, const void* data, int si
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     (direction == Direction::toDevice ? m_bytesToDevice : m_bytesToHost) += size;
-    add(direction, juce::MemoryBlock(data, static_cast<size_t>(juce::jlimit(0, maxBytesPerEvent, size))),
+    const int kept = data != nullptr ? juce::jlimit(0, maxBytesPerEvent, size) : 0;
+    add(direction, kept > 0 ? juce::MemoryBlock(data, static_cast<size_t>(kept)) : juce::MemoryBlock(),
         juce::String(size) + " bytes");
 }
 

@@ -19,7 +19,7 @@ inline Bytes toBytes(const juce::MemoryBlock& block)
 
 inline juce::MemoryBlock toBlock(const Bytes& bytes)
 {
-    return juce::MemoryBlock(bytes.data(), bytes.size());
+    return bytes.empty() ? juce::MemoryBlock() : juce::MemoryBlock(bytes.data(), bytes.size());
 }
 
 /** "F0 7D 30" for the bytes, upper-case hex separated by blanks. */

@@ -22,8 +22,9 @@ Bytes wireOf(const SysExCommand& command)
     return toBytes(block);
 }
 
-SysExCommand make(int id, std::initializer_list<std::pair<int, int>> parameters = {},
-                  const juce::MemoryBlock& payload = {})
+using Parameters = std::vector<std::pair<int, int>>;
+
+SysExCommand make(int id, const Parameters& parameters = {}, const juce::MemoryBlock& payload = {})
 {
     SysExCommand c(id, payload);
     for (const auto& [index, value] : parameters)
@@ -164,8 +165,8 @@ TEST_F(SimulatedInstrumentTest, AnswersEveryRequestByteExactly)
         Ids awaited;
         std::function<Bytes(SimulatedInstrument&)> expected;
     };
-    const auto withPayload = [](int id, std::initializer_list<std::pair<int, int>> parameters,
-                                std::function<juce::MemoryBlock(SimulatedInstrument&)> payload)
+    const auto withPayload =
+        [](int id, Parameters parameters, std::function<juce::MemoryBlock(SimulatedInstrument&)> payload)
     {
         return [=](SimulatedInstrument& instrument)
         { return wireOf(make(id, parameters, payload(instrument))); };
