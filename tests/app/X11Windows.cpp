@@ -1,6 +1,5 @@
 #include "tests/app/X11Windows.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -13,31 +12,28 @@ Display* asDisplay(void* display)
     return static_cast<Display*>(display);
 }
 
-juce::String windowTitle(Display* display, Window window)
+juce::String textProperty(Display* display, Window window, const char* name)
 {
-    const Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, remaining = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, netWmName, 0, 1024, False, utf8, &type, &format, &count,
-                           &remaining, &data) == Success &&
-        data != nullptr)
-    {
-        const auto title =
-            juce::String::fromUTF8(reinterpret_cast<const char*>(data), static_cast<int>(count));
-        XFree(data);
-        return title;
-    }
-    char* name = nullptr;
-    if (XFetchName(display, window, &name) != 0 && name != nullptr)
-    {
-        const juce::String title(name);
-        XFree(name);
-        return title;
-    }
-    return {};
+    const Atom property = XInternAtom(display, name, False);
+    if (XGetWindowProperty(display, window, property, 0, 1024, False, AnyPropertyType, &type, &format, &count,
+                           &remaining, &data) != Success ||
+        data == nullptr)
+        return {};
+    const auto text =
+        format == 8 ? juce::String::fromUTF8(reinterpret_cast<const char*>(data), static_cast<int>(count))
+                    : juce::String();
+    XFree(data);
+    return text;
+}
+
+juce::String windowTitle(Display* display, Window window)
+{
+    const auto netTitle = textProperty(display, window, "_NET_WM_NAME");
+    return netTitle.isNotEmpty() ? netTitle : textProperty(display, window, "WM_NAME");
 }
 
 Window search(Display* display, Window parent, const juce::String& title)
@@ -58,7 +54,15 @@ Window search(Display* display, Window parent, const juce::String& title)
 }
 } // namespace
 
-X11Windows::X11Windows() : m_display(XOpenDisplay(nullptr)) {}
+X11Windows::X11Windows() : m_display(XOpenDisplay(nullptr))
+{
+    // A bare X server has none of a window manager's atoms; programs that look
+    // them up only if they exist would otherwise never learn the close request.
+    if (auto* display = asDisplay(m_display))
+        for (const char* name : {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING",
+                                 "_NET_WM_NAME", "UTF8_STRING"})
+            XInternAtom(display, name, False);
+}
 
 X11Windows::~X11Windows()
 {

@@ -9,6 +9,8 @@ namespace vxtest
 class X11Windows
 {
 public:
+    /** Opens the display and makes sure the window-manager atoms exist; create
+        it before the program under test starts. */
     X11Windows();
     ~X11Windows();
 
