@@ -1,21 +1,24 @@
 // Sample chunk benchmark: a bank whose 36 stereo samples fill its whole sample
 // memory (about 7.7 M int16 values) is saved to a memory stream as its sample
 // set chunk and loaded back, several rounds; prints the time and throughput of
-// each direction and checks that the bytes round-trip. --quick runs one round.
+// each direction and checks that the bytes round-trip. Times are the thread's
+// CPU time, best of the rounds, so that a busy machine disturbs them less; the
+// PCM conversion alone is timed apart. --quick runs one round.
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <vector>
 
 #include "common/DataCenter/SampleSet.h"
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start)
+double threadSeconds()
 {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 void fillBank(SampleSet& set)
@@ -51,19 +54,36 @@ int main(int argc, char** argv)
 
     double bestSave = 1e9;
     double bestLoad = 1e9;
-    juce::MemoryBlock first;
+    double bestPack = 1e9;
+    double bestUnpack = 1e9;
     for (int round = 0; round < rounds; ++round)
     {
         juce::MemoryOutputStream out(static_cast<size_t>(bank.getStreamLength()));
-        auto start = Clock::now();
+        auto start = threadSeconds();
         bank.saveToStream(&out);
-        bestSave = juce::jmin(bestSave, secondsSince(start));
+        bestSave = juce::jmin(bestSave, threadSeconds() - start);
 
         SampleSet loaded;
         juce::MemoryInputStream in(out.getData(), out.getDataSize(), false);
-        start = Clock::now();
+        start = threadSeconds();
         loaded.loadFromStream(&in);
-        bestLoad = juce::jmin(bestLoad, secondsSince(start));
+        bestLoad = juce::jmin(bestLoad, threadSeconds() - start);
+
+        std::vector<std::vector<unsigned char>> images;
+        for (int i = 0; i < SampleSet::kNumSamples; ++i)
+            images.emplace_back(static_cast<size_t>(bank.getSampleData(i)->getPackedSampleDataSize()));
+        start = threadSeconds();
+        for (int i = 0; i < SampleSet::kNumSamples; ++i)
+            bank.getSampleData(i)->getPackedSampleData(
+                images[static_cast<size_t>(i)].data(),
+                static_cast<int>(images[static_cast<size_t>(i)].size()));
+        bestPack = juce::jmin(bestPack, threadSeconds() - start);
+        start = threadSeconds();
+        for (int i = 0; i < SampleSet::kNumSamples; ++i)
+            loaded.getSampleData(i)->setByPackedData(bank.getSampleData(i)->getPackedSampleHeader(),
+                                                     images[static_cast<size_t>(i)].data(),
+                                                     images[static_cast<size_t>(i)].size(), false);
+        bestUnpack = juce::jmin(bestUnpack, threadSeconds() - start);
 
         juce::MemoryOutputStream again;
         loaded.saveToStream(&again);
@@ -76,5 +96,7 @@ int main(int argc, char** argv)
 
     std::printf("save: %.1f ms (%.0f M values/s)\n", bestSave * 1e3, values / bestSave / 1e6);
     std::printf("load: %.1f ms (%.0f M values/s)\n", bestLoad * 1e3, values / bestLoad / 1e6);
+    std::printf("PCM image only: pack %.1f ms, unpack %.1f ms (into allocated buffers)\n", bestPack * 1e3,
+                bestUnpack * 1e3);
     return 0;
 }

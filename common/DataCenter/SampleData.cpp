@@ -15,7 +15,7 @@ struct ParameterRange
     int defaultValue;
 };
 
-// Start and end points range over the public frames; see clampParameter().
+// Start and end points range over the public frames instead; see setParameter().
 constexpr ParameterRange kParameterRanges[SampleData::kNumParameters] = {
     {0, 127, 64},      // Pan
     {0, 127, 101},     // Level
@@ -64,47 +64,66 @@ double rateOfCode(int code)
     return rates[code & 3];
 }
 
-inline juce::int16 floatToPcm(float value)
+/** value x 32768, truncated toward zero and clamped to int16; NaN gives 0.
+    Written without branches so that the loops below vectorise. */
+inline int floatToPcm(float value)
 {
-    const float scaled = value * 32768.0f;
-    if (scaled >= 32767.0f)
-        return 32767;
-    if (scaled <= -32768.0f)
-        return -32768;
-    if (scaled != scaled)
-        return 0;
-    return static_cast<juce::int16>(static_cast<int>(scaled));
+    float scaled = value * 32768.0f;
+    scaled = scaled == scaled ? scaled : 0.0f;
+    scaled = scaled < -32768.0f ? -32768.0f : scaled;
+    scaled = scaled > 32767.0f ? 32767.0f : scaled;
+    return static_cast<int>(scaled);
 }
 
-/** Interleaves frames of the channels into big-endian int16. */
-void packFrames(const float* const* channels, int numChannels, int frames, unsigned char* out)
+inline float pcmToFloat(const unsigned char* in)
 {
+    const auto v = static_cast<juce::int16>(static_cast<juce::uint16>((in[0] << 8) | in[1]));
+    return static_cast<float>(v) * kPcmToFloat;
+}
+
+inline void putPcm(unsigned char* out, int value)
+{
+    out[0] = static_cast<unsigned char>((value >> 8) & 0xFF);
+    out[1] = static_cast<unsigned char>(value & 0xFF);
+}
+
+/** Interleaves frames of 1 or 2 channels into big-endian int16. */
+template <int numChannels>
+void packFrames(const float* const* channels, int frames, unsigned char* out)
+{
+    const float* left = channels[0];
+    const float* right = channels[numChannels - 1];
     for (int frame = 0; frame < frames; ++frame)
     {
-        for (int channel = 0; channel < numChannels; ++channel)
+        putPcm(out, floatToPcm(left[frame]));
+        out += 2;
+        if (numChannels == 2)
         {
-            const auto v = static_cast<juce::uint16>(floatToPcm(channels[channel][frame]));
-            *out++ = static_cast<unsigned char>(v >> 8);
-            *out++ = static_cast<unsigned char>(v & 0xFF);
+            putPcm(out, floatToPcm(right[frame]));
+            out += 2;
         }
     }
 }
 
-void unpackFrames(const unsigned char* in, int numChannels, int frames, float* const* channels)
+template <int numChannels>
+void unpackFrames(const unsigned char* in, int frames, float* const* channels)
 {
+    float* left = channels[0];
+    float* right = channels[numChannels - 1];
     for (int frame = 0; frame < frames; ++frame)
     {
-        for (int channel = 0; channel < numChannels; ++channel)
+        left[frame] = pcmToFloat(in);
+        in += 2;
+        if (numChannels == 2)
         {
-            const auto v = static_cast<juce::int16>(static_cast<juce::uint16>((in[0] << 8) | in[1]));
-            channels[channel][frame] = static_cast<float>(v) * kPcmToFloat;
+            right[frame] = pcmToFloat(in);
             in += 2;
         }
     }
 }
 
-/** The original file name as UTF-8 bytes with a terminator, shortened by two
-    characters at a time until it fits its 32-byte field. */
+/** The original file name as UTF-8, shortened by two characters at a time
+    until it and its terminator fit the 32-byte field. */
 juce::MemoryBlock encodeOriginalFileName(juce::String name)
 {
     while (name.isNotEmpty() && name.getNumBytesAsUTF8() + 1 > static_cast<size_t>(kOriginalFileNameSize))
@@ -275,7 +294,11 @@ int SampleData::getPackedSampleData(void* buffer, int size) const
         return 0;
     const int frames = juce::jmin(getNumSamples(), size / 2 / channels);
     const float* pointers[2] = {getReadPointer(0), channels == 2 ? getReadPointer(1) : nullptr};
-    packFrames(pointers, channels, frames, static_cast<unsigned char*>(buffer));
+    auto* out = static_cast<unsigned char*>(buffer);
+    if (channels == 2)
+        packFrames<2>(pointers, frames, out);
+    else
+        packFrames<1>(pointers, frames, out);
     return frames * channels * 2;
 }
 
@@ -326,7 +349,11 @@ void SampleData::setByPackedData(const PackedSampleHeader& header, const void* p
         if (converted > 0)
         {
             float* pointers[2] = {getWritePointer(0), channels == 2 ? getWritePointer(1) : nullptr};
-            unpackFrames(static_cast<const unsigned char*>(pcm), channels, converted, pointers);
+            const auto* in = static_cast<const unsigned char*>(pcm);
+            if (channels == 2)
+                unpackFrames<2>(in, converted, pointers);
+            else
+                unpackFrames<1>(in, converted, pointers);
         }
     }
 
