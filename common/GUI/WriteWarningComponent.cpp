@@ -13,7 +13,9 @@ WriteWarningComponent::WriteWarningComponent(bool showDontConfirm, bool isWrite)
     for (auto* label : {&m_message1, &m_message2})
     {
         label->setColour(juce::Label::textColourId, juce::Colours::black);
-        label->setJustificationType(juce::Justification::topLeft);
+        label->setFont(juce::Font(15.0f, juce::Font::plain));
+        label->setJustificationType(juce::Justification::centredLeft);
+        label->setBorderSize({});
         addAndMakeVisible(*label);
     }
     m_dontConfirm.setButtonText(getLocalizedString("WarnBeforeTransmitting_DontConfirmNext"));
@@ -62,13 +64,9 @@ void WriteWarningComponent::finish(int result)
 
 void WriteWarningComponent::resized()
 {
-    auto area = getLocalBounds().reduced(16);
-    auto buttons = area.removeFromBottom(28);
-    m_cancelButton.setBounds(buttons.removeFromRight(96));
-    buttons.removeFromRight(8);
-    m_okButton.setBounds(buttons.removeFromRight(96));
-    area.removeFromBottom(8);
-    m_dontConfirm.setBounds(area.removeFromBottom(24));
-    m_message1.setBounds(area.removeFromTop(area.getHeight() / 2));
-    m_message2.setBounds(area);
+    m_message1.setBounds(16, 16, 424, 16);
+    m_message2.setBounds(16, 40, 424, 16);
+    m_dontConfirm.setBounds(16, 72, 256, 24);
+    m_cancelButton.setBounds(288, 72, 72, 24);
+    m_okButton.setBounds(368, 72, 72, 24);
 }

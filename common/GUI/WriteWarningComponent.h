@@ -9,8 +9,8 @@
 class WriteWarningComponent : public juce::Component
 {
 public:
-    static constexpr int kWidth = 420;
-    static constexpr int kHeight = 170;
+    static constexpr int kWidth = 456;
+    static constexpr int kHeight = 112;
 
     WriteWarningComponent(bool showDontConfirm, bool isWrite);
     ~WriteWarningComponent() override;

@@ -327,3 +327,40 @@ TEST_F(GuiControllerTest, TheEndOfASessionBringsItsWindowForward)
     main->removeComponentListener(&counter);
     bankMemory->removeComponentListener(&counter);
 }
+
+TEST_F(GuiControllerTest, TheWriteWarningTextsFitTheirBoxes)
+{
+    for (bool isWrite : {true, false})
+    {
+        WriteWarningComponent warning(true, isWrite);
+        warning.setSize(WriteWarningComponent::kWidth, WriteWarningComponent::kHeight);
+        for (auto* child : warning.getChildren())
+        {
+            if (auto* label = dynamic_cast<juce::Label*>(child))
+            {
+                EXPECT_LE(label->getFont().getStringWidthFloat(label->getText()), label->getWidth())
+                    << label->getText();
+            }
+        }
+        const auto toggleText = warning.getDontConfirmToggle().getButtonText();
+        EXPECT_LE(juce::Font(15.0f).getStringWidthFloat(toggleText) + 24.0f,
+                  warning.getDontConfirmToggle().getWidth());
+
+        const auto folder =
+            juce::File(juce::SystemStats::getEnvironmentVariable("VXGBX_TEST_BINARY_DIR", {}));
+        if (folder.isDirectory())
+        {
+            juce::Image shot(juce::Image::RGB, warning.getWidth(), warning.getHeight(), true);
+            juce::Graphics g(shot);
+            g.fillAll(juce::Colours::white);
+            warning.paintEntireComponent(g, true);
+            const auto file = folder.getChildFile("screenshots")
+                                  .getChildFile(isWrite ? "write-warning.png" : "update-warning.png");
+            file.getParentDirectory().createDirectory();
+            juce::FileOutputStream out(file);
+            out.setPosition(0);
+            out.truncate();
+            juce::PNGImageFormat().writeImageToStream(shot, out);
+        }
+    }
+}
