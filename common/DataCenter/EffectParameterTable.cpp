@@ -214,8 +214,8 @@ constexpr ParamRow kTapeEcho[] = {
     {"Spread", 0, 127, 127, "Value", K, NoKnob},
 };
 
-// "LFO Spread" defaults to 18, the top of its range: the value 82 found in
-// older tables lies outside -18..18 and would be stored as byte 146.
+// "LFO Spread" defaults to 18, the top of its range, which is stored as byte
+// 82; a default given as that byte would lie outside -18..18.
 constexpr ParamRow kChorus[] = {
     dryWet(50),
     {"Mod Depth", 0, 127, 63, "Value", K, Knob},
