@@ -153,9 +153,15 @@ bool CBinaryFile64::GetFileTimeStamp(char* date, char* time)
     const std::time_t modified = info.st_mtime;
     if (localtime_r(&modified, &local) == nullptr)
         return false;
-    std::snprintf(date, 11, "%04d-%02d-%02d", (local.tm_year + 1900) % 10000, local.tm_mon + 1,
-                  local.tm_mday);
-    std::snprintf(time, 9, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+    char text[64];
+    std::snprintf(text, sizeof(text), "%04d-%02d-%02d", (local.tm_year + 1900) % 10000,
+                  (local.tm_mon + 1) % 100, local.tm_mday % 100);
+    std::memcpy(date, text, 10);
+    date[10] = 0;
+    std::snprintf(text, sizeof(text), "%02d:%02d:%02d", local.tm_hour % 100, local.tm_min % 100,
+                  local.tm_sec % 100);
+    std::memcpy(time, text, 8);
+    time[8] = 0;
     return true;
 }
 
