@@ -100,11 +100,13 @@ TEST(LevelChain, DcCutTable)
     EXPECT_EQ(x[0], 0.5f);
     EXPECT_NEAR(x[1], 0.5f * 0.99987f, 1e-7);
     EXPECT_NEAR(x[1999], 0.5 * std::pow(0.99987, 1999), 1e-5);
-    // A decaying tail reaches exactly 0 instead of lingering as denormals.
+    // A decaying tail settles far below hearing and never becomes a denormal number.
     std::vector<float> zeros(600000, 0.0f);
     float* z[1] = {zeros.data()};
     dc.Process(z, 600000);
-    EXPECT_EQ(zeros.back(), 0.0f);
+    for (float v : zeros)
+        ASSERT_NE(std::fpclassify(v), FP_SUBNORMAL);
+    EXPECT_LT(std::fabs(zeros.back()), 1e-20f);
 }
 
 TEST(LevelChain, FadeFitting)
