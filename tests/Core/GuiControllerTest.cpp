@@ -346,20 +346,17 @@ TEST_F(GuiControllerTest, TheWriteWarningTextsFitTheirBoxes)
         EXPECT_LE(juce::Font(15.0f).getStringWidthFloat(toggleText) + 24.0f,
                   warning.getDontConfirmToggle().getWidth());
 
-        const auto folder =
-            juce::File(juce::SystemStats::getEnvironmentVariable("VXGBX_TEST_BINARY_DIR", {}));
-        if (folder.isDirectory())
+        // A picture to look at, in the build tree.
+        const juce::File folder(VXGBX_SCREENSHOT_DIR);
+        if (folder.createDirectory())
         {
             juce::Image shot(juce::Image::RGB, warning.getWidth(), warning.getHeight(), true);
             juce::Graphics g(shot);
             g.fillAll(juce::Colours::white);
             warning.paintEntireComponent(g, true);
-            const auto file = folder.getChildFile("screenshots")
-                                  .getChildFile(isWrite ? "write-warning.png" : "update-warning.png");
-            file.getParentDirectory().createDirectory();
+            const auto file = folder.getChildFile(isWrite ? "write-warning.png" : "update-warning.png");
+            file.deleteFile();
             juce::FileOutputStream out(file);
-            out.setPosition(0);
-            out.truncate();
             juce::PNGImageFormat().writeImageToStream(shot, out);
         }
     }
