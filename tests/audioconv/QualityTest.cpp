@@ -3,11 +3,13 @@
 // table entry fails). Tones are -6 dBFS and 3 s long, analysed over 2 s after the first 0.5 s.
 
 #include "bench/audioconv/SpectrumAnalysis.h"
+#include "library/audioconv/CAudioFileConverterPcmOutput.h"
 #include "library/audioconv/CConverter176_4kHz_To_44_1kHz.h"
 #include "library/audioconv/CConverter352_8kHz_To_44_1kHz.h"
 #include "library/audioconv/CConverter44_1kHz_To_48kHz.h"
 #include "library/audioconv/CConverter88_2kHz_To_44_1kHz.h"
 #include "library/audioconv/CRealTimeFsConverterPcmOutput.h"
+#include "tests/audioconv/MemoryEndpoints.h"
 #include "tests/audioconv/ReferenceEngines.h"
 
 #include <gtest/gtest.h>
@@ -284,5 +286,61 @@ TEST(Quality, FourToOneAndEightToOne)
         "4:1 at 48000", {{33, 176400, 42000}, {193, 88200, 22050}}, 12000, 7000, 10000);
     CheckIntegerDecimator<CConverter352_8kHz_To_44_1kHz>(
         "8:1 at 48000", {{33, 352800, 84000}, {33, 176400, 42000}, {193, 88200, 22050}}, 6000, 3500, 5000);
+}
+std::vector<float> ConvertOffline(std::uint32_t inRate, std::uint32_t outRate, std::vector<float> x)
+{
+    MemorySource source(inRate, {std::move(x)});
+    MemorySink sink(outRate, 1);
+    CAudioFileConverterPcmOutput conv(1);
+    EXPECT_TRUE(conv.SetAudioFiles(&source, &sink, false));
+    conv.Process();
+    return sink.m_data[0];
+}
+
+TEST(Quality, OfflineConverterEndToEnd)
+{
+    for (double f : {1000.0, 10000.0, 20000.0, 21000.0})
+    {
+        const Spectrum s = Analyse(ConvertOffline(44100, 48000, Tone(f, 44100)), 48000);
+        const double level = s.ToneLeveldB(f) - kInputdB;
+        const double thdn = s.NoiseRelativedB(f, 20, 20000);
+        std::printf("[figure] offline 44.1->48: %.0f Hz level %.5f dB, THD+N %.1f dBc\n", f, level, thdn);
+        if (f == 21000.0)
+        {
+            EXPECT_NEAR(level, -0.145, 0.01);
+            continue;
+        }
+        EXPECT_NEAR(level, 0.0, 0.0001) << f;
+        if (f == 1000.0)
+        {
+            EXPECT_LE(thdn, -133.0);
+        }
+        if (f == 10000.0)
+        {
+            EXPECT_LE(thdn, -130.0);
+        }
+        if (f == 20000.0)
+        {
+            const double image = s.ToneLeveldB(23900) - s.ToneLeveldB(f);
+            Figure("offline 44.1->48: image of 20 kHz (dBc)", image);
+            EXPECT_LE(image, -118.0);
+        }
+    }
+}
+
+TEST(Quality, OfflineDownToTwelveThousandFiltersInsteadOfDroppingFrames)
+{
+    const std::vector<float> x = Tone(7000, 48000);
+    const Spectrum filtered = Analyse(ConvertOffline(48000, 12000, x), 12000);
+    const double alias = filtered.ToneLeveldB(5000) - kInputdB;
+    std::vector<float> dropped;
+    for (std::size_t i = 0; i < x.size(); i += 4)
+        dropped.push_back(x[i]);
+    const Spectrum naive = Analyse(dropped, 12000);
+    const double naiveAlias = naive.ToneLeveldB(5000) - kInputdB;
+    std::printf("[figure] offline 48->12: alias of 7 kHz %.1f dB (dropping frames: %.1f dB)\n", alias,
+                naiveAlias);
+    EXPECT_LE(alias, -124.0);
+    EXPECT_NEAR(naiveAlias, 0.0, 0.01);
 }
 } // namespace
