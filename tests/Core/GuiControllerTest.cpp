@@ -6,6 +6,7 @@
 #include "common/Core/PreferencesData.h"
 #include "common/Core/Utilities.h"
 #include "common/GUI/BankMemoryWindow.h"
+#include "common/GUI/JuceModalRunner.h"
 #include "common/GUI/MainComponent.h"
 #include "common/GUI/MainWindow.h"
 #include "common/GUI/PreferencesWindow.h"
@@ -360,4 +361,41 @@ TEST_F(GuiControllerTest, TheWriteWarningTextsFitTheirBoxes)
             juce::PNGImageFormat().writeImageToStream(shot, out);
         }
     }
+}
+
+TEST_F(GuiControllerTest, TheRealWriteWarningDialogAnswersWithItsButtons)
+{
+    JuceModalRunner juceRunner;
+    const ScopedModalRunner install(&juceRunner);
+
+    for (const int answer : {1, 0})
+    {
+        bool pressed = false;
+        std::function<void()> press = [&]
+        {
+            for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+                if (auto* dialog =
+                        dynamic_cast<juce::DialogWindow*>(juce::Desktop::getInstance().getComponent(i)))
+                    if (auto* warning = dynamic_cast<WriteWarningComponent*>(dialog->getContentComponent()))
+                    {
+                        EXPECT_EQ(dialog->getName(), getLocalizedString("WarnBeforeTransmitting_Title"));
+                        EXPECT_TRUE(gui->isModalDialogShowing());
+                        pressed = true;
+                        if (answer == 1)
+                            warning->confirm();
+                        else
+                            warning->cancel();
+                        return;
+                    }
+            juce::Timer::callAfterDelay(20, press);
+        };
+        juce::Timer::callAfterDelay(20, press);
+        EXPECT_EQ(gui->openWriteWarningDialog(false, true), answer == 1);
+        EXPECT_TRUE(pressed);
+        EXPECT_FALSE(gui->isModalDialogShowing());
+    }
+    vxtest::pumpPostedMessages();
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        EXPECT_EQ(dynamic_cast<juce::DialogWindow*>(juce::Desktop::getInstance().getComponent(i)), nullptr)
+            << "the dialog window is gone";
 }
