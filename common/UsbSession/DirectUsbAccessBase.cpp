@@ -1,6 +1,7 @@
 #include "common/UsbSession/DirectUsbAccessBase.h"
 
 #include <chrono>
+#include <thread>
 
 // clang-format off
 const juce::uint8 DirectUsbAccessBase::rawDataMarker[rawDataMarkerSize] = {
@@ -170,6 +171,7 @@ void DirectUsbAccessBase::beginReceive(bool specific, const juce::Array<SysExCom
     discardPendingInput();
 
     m_threadStarted.reset();
+    m_runFinished.reset();
     if (!startThread())
     {
         endReceive(nullptr);
@@ -196,7 +198,13 @@ void DirectUsbAccessBase::stopReceiveThread()
     signalThreadShouldExit();
     wakeReceive();
     notify();
-    waitForThreadToExit(-1);
+    if (!isThreadRunning())
+        return;
+    // The receive loop ends within one read; after it only the thread's own
+    // clean-up remains, which takes microseconds, not a polling interval.
+    m_runFinished.wait(-1);
+    while (isThreadRunning())
+        std::this_thread::yield();
 }
 
 void DirectUsbAccessBase::clearReceivedMessages()
@@ -309,6 +317,7 @@ void DirectUsbAccessBase::run()
             m_callback->commandProgressUpdated(this, m_awaitedIds.getFirst(), 1.0, false);
     }
     endReceive(std::move(result));
+    m_runFinished.signal();
 }
 
 bool DirectUsbAccessBase::handleRawBytes(const juce::uint8* data, int size)

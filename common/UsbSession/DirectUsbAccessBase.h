@@ -119,6 +119,7 @@ private:
 
     // Set while no receive thread runs; read by the receive thread only.
     juce::WaitableEvent m_threadStarted;
+    juce::WaitableEvent m_runFinished{true};
     bool m_specificReceive = false;
     bool m_awaitingRawData = false;
     juce::Array<SysExCommand::CommandId> m_awaitedIds;

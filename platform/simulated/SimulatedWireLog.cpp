@@ -17,25 +17,26 @@ double SimulatedWireLog::now() const
     return juce::Time::getMillisecondCounterHiRes() - m_startMs;
 }
 
-void SimulatedWireLog::add(Direction direction, juce::MemoryBlock bytes, const juce::String& text)
+SimulatedWireLog::Event& SimulatedWireLog::add(Direction direction, const juce::String& text)
 {
-    Event event;
+    if (m_events.size() >= maxEvents)
+        m_events.pop_front();
+    auto& event = m_events.emplace_back();
     event.timeMs = now();
     event.direction = direction;
-    event.bytes = std::move(bytes);
     event.text = text;
-    m_events.push_back(std::move(event));
-    if (m_events.size() > maxEvents)
-        m_events.pop_front();
+    return event;
 }
 
 void SimulatedWireLog::addTransfer(Direction direction, const void* data, int size)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     (direction == Direction::toDevice ? m_bytesToDevice : m_bytesToHost) += size;
-    const int kept = data != nullptr ? juce::jlimit(0, maxBytesPerEvent, size) : 0;
-    add(direction, kept > 0 ? juce::MemoryBlock(data, static_cast<size_t>(kept)) : juce::MemoryBlock(),
-        juce::String(size) + " bytes");
+    auto& event = add(direction, {});
+    event.size = size;
+    event.headSize = data != nullptr ? juce::jlimit(0, maxBytesPerEvent, size) : 0;
+    if (event.headSize > 0)
+        std::memcpy(event.head.data(), data, static_cast<size_t>(event.headSize));
 }
 
 juce::String SimulatedWireLog::describe(const SysExCommand& message)
@@ -62,10 +63,9 @@ void SimulatedWireLog::addMessage(Direction direction, const SysExCommand& messa
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     const juce::String text = describe(message);
-    add(direction, {},
-        text + " ch " + juce::String(message.getChannel()) + ", payload " +
-            juce::String(static_cast<int>(message.getDataRef().getSize())) + ", " + juce::String(wireSize) +
-            " SysEx bytes");
+    add(direction, text + " ch " + juce::String(message.getChannel()) + ", payload " +
+                       juce::String(static_cast<int>(message.getDataRef().getSize())) + ", " +
+                       juce::String(wireSize) + " SysEx bytes");
     m_exchanges.push_back(arrow(direction) + text);
     if (m_exchanges.size() > maxExchanges)
         m_exchanges.pop_front();
@@ -75,7 +75,7 @@ void SimulatedWireLog::addRawBlock(Direction direction, int size)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     const juce::String text = "raw(" + juce::String(size) + ")";
-    add(direction, {}, text);
+    add(direction, text);
     m_exchanges.push_back(arrow(direction) + text);
     if (m_exchanges.size() > maxExchanges)
         m_exchanges.pop_front();
@@ -84,13 +84,13 @@ void SimulatedWireLog::addRawBlock(Direction direction, int size)
 void SimulatedWireLog::addMarker()
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    add(Direction::toHost, {}, "raw-data marker");
+    add(Direction::toHost, "raw-data marker");
 }
 
 void SimulatedWireLog::addViolation(const juce::String& text)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    add(Direction::toDevice, {}, "VIOLATION: " + text);
+    add(Direction::toDevice, "VIOLATION: " + text);
     m_violations.add(text);
 }
 
@@ -133,9 +133,12 @@ juce::String SimulatedWireLog::toString() const
     juce::String text;
     for (const auto& e : m_events)
     {
-        text << juce::String(e.timeMs, 3) << " ms " << arrow(e.direction) << " " << e.text;
-        if (e.bytes.getSize() > 0)
-            text << ": " << juce::String::toHexString(e.bytes.getData(), static_cast<int>(e.bytes.getSize()));
+        text << juce::String(e.timeMs, 3) << " ms " << arrow(e.direction) << " ";
+        if (e.text.isNotEmpty())
+            text << e.text;
+        else
+            text << e.size << " bytes: " << juce::String::toHexString(e.head.data(), e.headSize)
+                 << (e.size > e.headSize ? " ..." : "");
         text << "\n";
     }
     text << "to device " << juce::String(m_bytesToDevice) << " bytes, to host " << juce::String(m_bytesToHost)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <deque>
 #include <mutex>
 
@@ -20,20 +21,29 @@ public:
         toHost
     };
 
+    /** Events and exchanges beyond these counts push the oldest out. */
+    static constexpr size_t maxEvents = 100000;
+    static constexpr size_t maxExchanges = 100000;
+    /** The bytes kept of one transfer: a whole USB packet. */
+    static constexpr int maxBytesPerEvent = 64;
+
     struct Event
     {
         double timeMs = 0.0;
         Direction direction = Direction::toDevice;
-        /** A transfer's first bytes (at most maxBytesPerEvent), or empty. */
-        juce::MemoryBlock bytes;
-        /** The transfer's size, or the description of a message, raw block or violation. */
+        /** A transfer's size in bytes; 0 for the other events. */
+        int size = 0;
+        /** A transfer's first bytes. */
+        std::array<juce::uint8, maxBytesPerEvent> head{};
+        int headSize = 0;
+        /** The description of a message, raw block, marker or violation. */
         juce::String text;
-    };
 
-    /** Events and exchanges beyond these counts push the oldest out. */
-    static constexpr size_t maxEvents = 100000;
-    static constexpr size_t maxExchanges = 100000;
-    static constexpr int maxBytesPerEvent = 64;
+        juce::MemoryBlock getBytes() const
+        {
+            return juce::MemoryBlock(head.data(), static_cast<size_t>(headSize));
+        }
+    };
 
     SimulatedWireLog();
 
@@ -59,7 +69,7 @@ public:
     static juce::String describe(const SysExCommand& message);
 
 private:
-    void add(Direction direction, juce::MemoryBlock bytes, const juce::String& text);
+    Event& add(Direction direction, const juce::String& text);
     double now() const;
 
     const double m_startMs;

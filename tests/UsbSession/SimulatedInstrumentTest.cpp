@@ -116,9 +116,9 @@ protected:
         Bytes bytes;
         const auto events = instrument->getWireLog().getEvents();
         for (size_t i = from; i < events.size(); ++i)
-            if (events[i].direction == SimulatedWireLog::Direction::toHost && events[i].bytes.getSize() > 0)
+            if (events[i].direction == SimulatedWireLog::Direction::toHost && events[i].headSize > 0)
             {
-                const auto b = toBytes(events[i].bytes);
+                const auto b = toBytes(events[i].getBytes());
                 bytes.insert(bytes.end(), b.begin(), b.end());
             }
         return bytes;
