@@ -12,7 +12,6 @@
 
 namespace
 {
-
 JuceModalRunner& applicationModalRunner()
 {
     static JuceModalRunner runner;

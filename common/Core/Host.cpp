@@ -33,7 +33,6 @@
 
 namespace
 {
-
 /** Creates a manager and notes it in the lifecycle journal. */
 template <class T, typename... Args>
 std::unique_ptr<T> createManager(const char* name, Args&&... args)
