@@ -188,7 +188,7 @@ TEST_F(ResourceFolder, TheEnvironmentFolderWinsOverTheOneBesideTheProgram)
 {
     const auto besideProgram =
         juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("Resources");
-    ASSERT_FALSE(besideProgram.exists()) << "the test makes this folder itself";
+    besideProgram.deleteRecursively(); // only this test makes it; a crashed run may have left it
     ASSERT_TRUE(besideProgram.createDirectory());
     besideProgram.getChildFile("LocalizableStrings.xml").replaceWithText("<L><Where Text=\"beside\"/></L>");
     write("LocalizableStrings.xml", "<L><Where Text=\"environment\"/></L>");
