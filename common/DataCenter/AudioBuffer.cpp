@@ -78,8 +78,12 @@ void AudioBuffer::setSize(int numChannels, int numFrames, double sampleRate, boo
     }
     else
     {
+        // A new shape is a fresh zeroed allocation; the same shape keeps the
+        // old memory, which is cleared here.
+        const bool sameShape = numChannels == getNumChannels() && numFrames == getNumSamples();
         m_samples.setSize(numChannels, numFrames, false, true, false);
-        zeroAll();
+        if (sameShape)
+            zeroAll();
     }
     m_sampleRate = sampleRate;
     modified();

@@ -98,6 +98,12 @@ TEST(AudioBuffer, NewFramesAreAlwaysZero)
         ASSERT_EQ(buffer.getReadPointer(0)[frame], 0.0f) << frame;
     EXPECT_EQ(buffer.getSampleRate(), 12000.0);
 
+    juce::FloatVectorOperations::fill(buffer.getWritePointer(1), 0.125f, 200);
+    buffer.setSize(2, 150, 48000.0, false, false);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int frame = 0; frame < 150; ++frame)
+            ASSERT_EQ(buffer.getReadPointer(channel)[frame], 0.0f) << frame;
+
     // A write through an earlier pointer is cleared too.
     float* stale = buffer.getWritePointer(1);
     buffer.clearAudioBuffer();
