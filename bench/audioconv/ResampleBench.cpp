@@ -4,7 +4,9 @@
 // by side (passband ripple, alias or image rejection, THD+N of a multi-tone and of 1, 10 and 20 kHz tones)
 // and whether the goals are met. --quick runs short signals once (the ctest smoke entry).
 
+#include "bench/audioconv/MemoryEndpoints.h"
 #include "bench/audioconv/SpectrumAnalysis.h"
+#include "library/audioconv/CAudioFileConverterPcmOutput.h"
 #include "library/audioconv/CConverter44_1kHz_To_48kHz.h"
 #include "library/audioconv/CRealTimeFsConverterPcmOutput.h"
 
@@ -138,6 +140,8 @@ struct Library
 {
     std::string name;
     std::function<Resampler*(int channels)> make;
+    // The offline converter: the whole signal from an in-memory source into an in-memory sink.
+    bool offline = false;
 };
 
 struct Pair
@@ -145,6 +149,8 @@ struct Pair
     std::string name;
     double in, out;
     std::vector<Library> libraries; // first is ours, second soxr HQ
+    bool offline = false;
+    bool goals = true;
 };
 
 std::vector<Pair> Pairs()
@@ -179,7 +185,45 @@ std::vector<Pair> Pairs()
             p.libraries.push_back(q);
         pairs.push_back(p);
     }
+    const double offline[][3] = {
+        {44100, 48000, 1}, {96000, 48000, 0}, {48000, 24000, 0}, {48000, 12000, 0}, {48000, 6000, 0}};
+    for (const auto& r : offline)
+    {
+        const double in = r[0], out = r[1];
+        Pair p{std::to_string(static_cast<int>(in)) + "->" + std::to_string(static_cast<int>(out)) +
+                   " (offline converter, end to end)",
+               in,
+               out,
+               {}};
+        p.offline = true;
+        p.goals = r[2] != 0;
+        p.libraries.push_back({"this library", nullptr, true});
+        for (auto& q : peers(in, out))
+            p.libraries.push_back(q);
+        pairs.push_back(p);
+    }
     return pairs;
+}
+
+// The whole signal through CAudioFileConverterPcmOutput (set-up timed apart); returns channel 0.
+std::vector<float> ConvertOffline(const std::vector<std::vector<float>>& x, const Pair& pair,
+                                  double* designSeconds, double* processSeconds)
+{
+    MemorySource source(static_cast<std::uint32_t>(pair.in), x);
+    MemorySink sink(static_cast<std::uint32_t>(pair.out), static_cast<std::uint16_t>(x.size()));
+    for (auto& ch : sink.m_data)
+        ch.reserve(static_cast<std::size_t>(static_cast<double>(x[0].size()) * pair.out / pair.in) + 8192);
+    const double t0 = CpuSeconds();
+    CAudioFileConverterPcmOutput conv(static_cast<int>(x.size()));
+    conv.SetAudioFiles(&source, &sink, false);
+    const double t1 = CpuSeconds();
+    conv.Process();
+    const double t2 = CpuSeconds();
+    if (designSeconds != nullptr)
+        *designSeconds = t1 - t0;
+    if (processSeconds != nullptr)
+        *processSeconds = t2 - t1;
+    return sink.m_data[0];
 }
 
 // Block sizes in input frames: fixed, or so that every block yields about 512 output frames (the engine).
@@ -251,7 +295,14 @@ Speed Measure(const Library& lib, const Pair& pair, int channels, bool device, d
             v = dist(rng);
     Speed best;
     best.designMs = 1e30;
-    for (int run = 0; run < runs; ++run)
+    for (int run = 0; run < runs && lib.offline; ++run)
+    {
+        double design = 0.0, process = 0.0;
+        const std::vector<float> y = ConvertOffline(x, pair, &design, &process);
+        best.framesPerSecond = std::max(best.framesPerSecond, static_cast<double>(y.size()) / process);
+        best.designMs = std::min(best.designMs, 1000.0 * design);
+    }
+    for (int run = 0; run < runs && !lib.offline; ++run)
     {
         const double t0 = CpuSeconds();
         std::unique_ptr<Resampler> r(lib.make(channels));
@@ -282,9 +333,16 @@ constexpr double kPi = 3.14159265358979323846;
 
 vxanalysis::Spectrum AnalyseOutput(const Library& lib, const Pair& pair, const std::vector<float>& x)
 {
-    std::unique_ptr<Resampler> r(lib.make(1));
     static std::vector<float> y;
-    y = Convert(*r, {x}, pair, false);
+    if (lib.offline)
+    {
+        y = ConvertOffline({x}, pair, nullptr, nullptr);
+    }
+    else
+    {
+        std::unique_ptr<Resampler> r(lib.make(1));
+        y = Convert(*r, {x}, pair, false);
+    }
     const auto skip = static_cast<std::size_t>(0.5 * pair.out);
     const auto length = static_cast<std::size_t>(2.0 * pair.out);
     if (y.size() < skip + length)
@@ -297,9 +355,11 @@ Quality MeasureQuality(const Library& lib, const Pair& pair, bool quick)
     Quality q;
     const auto frames = static_cast<std::size_t>(3 * pair.in);
     const double inputdB = 20.0 * std::log10(0.5);
-    const std::vector<double> ripple =
-        quick ? std::vector<double>{1000, 20000}
-              : std::vector<double>{50, 500, 1000, 5000, 10000, 15000, 18000, 20000};
+    std::vector<double> ripple = quick ? std::vector<double>{1000, 20000}
+                                       : std::vector<double>{50, 500, 1000, 5000, 10000, 15000, 18000, 20000};
+    const bool narrow = pair.out < 44100;
+    if (narrow)
+        ripple = {0.02 * pair.out, 0.1 * pair.out, 0.2 * pair.out, 0.3 * pair.out, 0.4 * pair.out};
     for (double f : ripple)
     {
         const auto s = AnalyseOutput(lib, pair, vxanalysis::Sine(f, 0.5, pair.in, frames));
@@ -308,10 +368,17 @@ Quality MeasureQuality(const Library& lib, const Pair& pair, bool quick)
     // Rejection: for upward pairs the image of 20 kHz; downward, the alias of a tone 1 kHz above the output
     // band's edge.
     {
-        const double tone = pair.out > pair.in ? 20000.0 : pair.out / 2 + 1000.0;
+        const double tone =
+            pair.out > pair.in ? 20000.0 : (pair.offline ? 0.7 * pair.out : pair.out / 2 + 1000.0);
         const double spur = pair.out > pair.in ? Fold(pair.in - tone, pair.out) : Fold(tone, pair.out);
         const auto s = AnalyseOutput(lib, pair, vxanalysis::Sine(tone, 0.5, pair.in, frames));
         q.rejectiondB = s.ToneLeveldB(spur) - inputdB;
+    }
+    if (narrow)
+    {
+        // Pairs below the audio band report ripple and alias rejection only.
+        q.multiTonedB = q.thdn[0] = q.thdn[1] = q.thdn[2] = std::nan("");
+        return q;
     }
     const double tones[3] = {1000, 10000, 20000};
     for (int i = 0; i < 3; ++i)
@@ -321,7 +388,10 @@ Quality MeasureQuality(const Library& lib, const Pair& pair, bool quick)
     }
     // Multi-tone: 31 log-spaced tones at -30 dBFS, nudged so that no image or alias falls on a tone.
     std::vector<double> freqs;
-    auto spur = [&](double f) { return Fold(pair.in - f, pair.out); };
+    // Images of upward pairs (and aliases of images) fold into the band; an integer downward ratio folds a
+    // band tone onto itself only, which is no collision.
+    const bool integerDown = pair.in > pair.out && std::fmod(pair.in, pair.out) == 0.0;
+    auto spur = [&](double f) { return integerDown ? -1e9 : Fold(pair.in - f, pair.out); };
     auto clash = [&](double g)
     {
         for (double h : freqs)
@@ -416,7 +486,11 @@ int main(int argc, char** argv)
         }
 
         std::printf("\n");
-        if (!realTime)
+        if (!pair.goals)
+        {
+            std::printf("(reported side by side, no goal)\n");
+        }
+        else if (!realTime)
         {
             const bool speed = ourRatioWorst >= 1.0;
             const bool thdn = qualities[0].multiTonedB <= qualities[1].multiTonedB &&

@@ -2,6 +2,7 @@
 // (a wrong formula fails), and tones through the converter classes on the shipped vector path (a mistyped
 // table entry fails). Tones are -6 dBFS and 3 s long, analysed over 2 s after the first 0.5 s.
 
+#include "bench/audioconv/MemoryEndpoints.h"
 #include "bench/audioconv/SpectrumAnalysis.h"
 #include "library/audioconv/CAudioFileConverterPcmOutput.h"
 #include "library/audioconv/CConverter176_4kHz_To_44_1kHz.h"
@@ -9,7 +10,6 @@
 #include "library/audioconv/CConverter44_1kHz_To_48kHz.h"
 #include "library/audioconv/CConverter88_2kHz_To_44_1kHz.h"
 #include "library/audioconv/CRealTimeFsConverterPcmOutput.h"
-#include "tests/audioconv/MemoryEndpoints.h"
 #include "tests/audioconv/ReferenceEngines.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-// In-memory sources and sinks for the offline converter's tests: float or 16-bit, mono or stereo. The source
-// keeps its position atomic, so progress may be read from another thread.
+// In-memory sources and sinks for the offline converter (tests and benchmark): float or 16-bit, mono or
+// stereo. The source keeps its position atomic, so progress may be read from another thread.
 #pragma once
 
 #include "library/audioconv/CAudioPlayerInput.h"
