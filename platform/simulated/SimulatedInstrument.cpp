@@ -7,7 +7,7 @@
 
 #include "common/UsbSession/DirectUsbAccessBase.h"
 #include "common/UsbSession/SysExCommand.h"
-#include "platform/simulated/PlainInstrumentImageFactory.h"
+#include "platform/simulated/ModelInstrumentImageFactory.h"
 
 namespace
 {
@@ -62,7 +62,7 @@ juce::AudioBuffer<float> tone(int channels, int frames, double rate, double freq
 }
 } // namespace
 
-SimulatedInstrument::SimulatedInstrument() : SimulatedInstrument(PlainInstrumentImageFactory(), true) {}
+SimulatedInstrument::SimulatedInstrument() : SimulatedInstrument(ModelInstrumentImageFactory(), true) {}
 
 SimulatedInstrument::SimulatedInstrument(const InstrumentImageFactory& images, bool withTones)
     : m_busFreeAt(Clock::now()), m_interpreter(this)

@@ -63,7 +63,7 @@ public:
         std::array<juce::MemoryBlock, numPatterns> patterns;
     };
 
-    /** Default banks from the plain images, with a few tones in bank A. */
+    /** Default banks from the data model's images, with a few tones in bank A. */
     SimulatedInstrument();
     /** Default banks from these images; with tones, a few generated tones in bank A. */
     SimulatedInstrument(const InstrumentImageFactory& images, bool withTones);

@@ -6,6 +6,7 @@
 
 #include "platform/UsbAccessFactory.h"
 #include "platform/linux/usb/DirectUsbAccess.h"
+#include "platform/simulated/ModelInstrumentImageFactory.h"
 #include "platform/simulated/SimulatedUsbAccess.h"
 #include "tests/UsbSession/Bytes.h"
 
@@ -509,4 +510,52 @@ TEST(UsbAccessFactory, ChoosesTheSimulatorOnlyWhenAsked)
 
     if (before != nullptr)
         ::setenv("VXGBX_INSTRUMENT", saved.c_str(), 1);
+}
+
+TEST(InstrumentImages, PlainImagesMatchTheModel)
+{
+    const PlainInstrumentImageFactory plain;
+    const ModelInstrumentImageFactory model;
+    const auto same = [](const InstrumentImageFactory::SampleImages& a,
+                         const InstrumentImageFactory::SampleImages& b, const char* what)
+    {
+        EXPECT_EQ(hex(a.parameters), hex(b.parameters)) << what;
+        EXPECT_EQ(hex(a.header), hex(b.header)) << what;
+        EXPECT_TRUE(a.pcm == b.pcm) << what;
+    };
+    same(plain.createSample(), model.createSample(), "empty sample");
+
+    struct Case
+    {
+        const char* what;
+        int channels;
+        int frames;
+        double rate;
+    };
+    const Case cases[] = {{"mono 48000", 1, 1000, 48000.0},
+                          {"stereo 24000", 2, 777, 24000.0},
+                          {"mono 6000", 1, 3, 6000.0},
+                          {"stereo 12000", 2, 1, 12000.0}};
+    for (const auto& c : cases)
+    {
+        juce::AudioBuffer<float> audio(c.channels, c.frames);
+        for (int ch = 0; ch < c.channels; ++ch)
+            for (int i = 0; i < c.frames; ++i)
+                audio.setSample(ch, i, std::sin(0.01f * static_cast<float>(i * (ch + 1))) * 1.2f);
+        same(plain.createSample("kick-01x", audio, c.rate), model.createSample("kick-01x", audio, c.rate),
+             c.what);
+    }
+    EXPECT_EQ(hex(plain.createGlobal()), hex(model.createGlobal()));
+
+    // The images the model does not make yet, against the device formats.
+    EXPECT_EQ(hex(plain.createBankParameters()).substr(0, 35), "49 4E 49 54 42 41 4E 4B B0 04 FF 80");
+    EXPECT_EQ(hex(plain.createEffect()).substr(0, 35), "06 00 02 00 0A 01 13 27 0A 14 00 3F");
+    const Bytes pattern = toBytes(plain.createPattern());
+    ASSERT_EQ(pattern.size(), 1308u);
+    EXPECT_EQ(hex(Bytes(pattern.begin(), pattern.begin() + 24)),
+              "53 45 51 50 00 00 05 1C 00 04 00 04 00 00 00 08 00 00 02 00 00 00 02 08");
+    EXPECT_EQ(hex(Bytes(pattern.begin() + 412, pattern.begin() + 416)), "00 00 05 18");
+    EXPECT_EQ(hex(Bytes(pattern.begin() + 488, pattern.begin() + 496)), "49 4E 49 54 50 54 52 4E");
+    EXPECT_EQ(hex(Bytes(pattern.begin() + 512, pattern.begin() + 520)), "FF 00 00 02 F0 00 01 80");
+    EXPECT_EQ(hex(Bytes(pattern.end() - 4, pattern.end())), "FF 63 00 01");
 }
