@@ -36,6 +36,8 @@ struct EngineCase
     std::string name;
     std::function<std::unique_ptr<CFirLpfBase>()> make;
     std::function<std::vector<double>(const std::vector<float>&)> model;
+    // Long phases sum more float roundings.
+    double tolerance = 1e-6;
 };
 
 std::vector<EngineCase> EngineCases()
@@ -76,6 +78,30 @@ std::vector<EngineCase> EngineCases()
                                  f.M);
                          }});
     }
+    // Phases of the full ring length: queued products must be computed before the ring turns over.
+    cases.push_back({"FSC 2/3, 1024 taps per phase",
+                     []
+                     {
+                         auto e = std::make_unique<CFsConverter>(2);
+                         e->SetFilterCoeffs(2048, 48000, 15000, 2, 3, 0.0);
+                         return e;
+                     },
+                     [](const std::vector<float>& x) {
+                         return reference::Rational(
+                             x, reference::PrototypeTaps(2048, 48000, 15000, 2, 0.0, 100.0), 2, 3);
+                     },
+                     4e-6});
+    cases.push_back(
+        {"FSC 1/7, 1024 taps per phase",
+         []
+         {
+             auto e = std::make_unique<CFsConverter>(2);
+             e->SetFilterCoeffs(1024, 48000, 3000, 1, 7, 0.0);
+             return e;
+         },
+         [](const std::vector<float>& x)
+         { return reference::Rational(x, reference::PrototypeTaps(1024, 48000, 3000, 1, 0.0, 100.0), 1, 7); },
+         4e-6});
     const struct
     {
         const char* name;
@@ -167,7 +193,7 @@ TEST(Engines, RandomInputAgreesWithTheModel)
             double worst = 0.0;
             for (std::size_t i = 0; i < y.size(); ++i)
                 worst = std::max(worst, std::fabs(y[i] - expected[i]));
-            EXPECT_LT(worst, 1e-6) << c.name << (plain ? " plain" : " vector");
+            EXPECT_LT(worst, c.tolerance) << c.name << (plain ? " plain" : " vector") << ": " << worst;
         }
     }
 }
