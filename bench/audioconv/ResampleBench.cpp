@@ -212,7 +212,10 @@ std::vector<float> ConvertOffline(const std::vector<std::vector<float>>& x, cons
     MemorySource source(static_cast<std::uint32_t>(pair.in), x);
     MemorySink sink(static_cast<std::uint32_t>(pair.out), static_cast<std::uint16_t>(x.size()));
     for (auto& ch : sink.m_data)
-        ch.reserve(static_cast<std::size_t>(static_cast<double>(x[0].size()) * pair.out / pair.in) + 8192);
+    {
+        ch.resize(static_cast<std::size_t>(static_cast<double>(x[0].size()) * pair.out / pair.in) + 8192);
+        ch.clear();
+    }
     const double t0 = CpuSeconds();
     CAudioFileConverterPcmOutput conv(static_cast<int>(x.size()));
     conv.SetAudioFiles(&source, &sink, false);
@@ -252,8 +255,12 @@ std::vector<float> Convert(Resampler& r, const std::vector<std::vector<float>>& 
 {
     const std::size_t channels = x.size();
     std::vector<std::vector<float>> y(channels);
+    // Output memory is touched once before the clock runs, for every library alike.
     for (auto& ch : y)
-        ch.reserve(static_cast<std::size_t>(static_cast<double>(x[0].size()) * pair.out / pair.in) + 8192);
+    {
+        ch.resize(static_cast<std::size_t>(static_cast<double>(x[0].size()) * pair.out / pair.in) + 8192);
+        ch.clear();
+    }
     std::vector<float*> in(channels), out(channels);
     const std::size_t capacity = static_cast<std::size_t>(4096 * pair.out / pair.in) + 64;
     std::vector<std::vector<float>> outBuf(channels, std::vector<float>(capacity));

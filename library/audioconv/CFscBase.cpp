@@ -1,7 +1,6 @@
 #include "library/audioconv/CFscBase.h"
 
 #include "library/audioconv/CControlWordGuard.h"
-#include "library/audioconv/CDotBatch.h"
 #include "library/audioconv/COversamplingFilterCoeffs.h"
 #include "library/audioconv/CSystemUtil.h"
 #include "library/audioconv/CVectorDot.h"
@@ -106,6 +105,132 @@ std::uint32_t CFscBase::ProcessRational(float** in, float** out, std::uint32_t n
     return produced;
 }
 
+namespace
+{
+// What one channel's vector loop needs of the engine.
+struct VectorRun
+{
+    std::uint32_t L;
+    std::uint32_t M;
+    std::uint32_t P;
+    std::uint32_t T;
+    std::uint32_t shift;
+    std::uint32_t fractionMask;
+    float fractionScale;
+    const float* phases; // phase p reversed at phases + p x P
+    CVectorDot::Kind kind;
+    CVectorDot::Dot4Function dot4;
+};
+
+// The vector loop of one channel: outputs whose window lies in one piece of the ring are computed four dot
+// products at a time; a window that wraps around the ring's end is computed on its own. Blend: each output
+// blends two neighbouring phases (two dot products).
+template <bool Blend>
+std::uint32_t RunChannel(const VectorRun& v, const float* x, float* y, float* ring, std::uint32_t& w,
+                         std::uint32_t& pos)
+{
+    constexpr std::uint32_t kRing = CFscBase::kRingMask + 1;
+    const float* qx[4];
+    const float* qc[4];
+    float* qdst[4];
+    float qf[4];
+    float r[4];
+    int dots = 0;
+    int outputs = 0;
+    std::uint32_t storedSinceQueue = 0;
+    auto flush = [&]
+    {
+        if (dots == 0)
+            return;
+        for (int k = dots; k < 4; ++k)
+        {
+            qx[k] = qx[0];
+            qc[k] = qc[0];
+        }
+        v.dot4(qx, qc, v.P, r);
+        for (int k = 0; k < outputs; ++k)
+        {
+            if (Blend)
+            {
+                const float a = r[2 * k];
+                const float f = qf[k];
+                *qdst[k] = f == 0.0f ? a : a - f * a + f * r[2 * k + 1];
+            }
+            else
+            {
+                *qdst[k] = r[k];
+            }
+        }
+        dots = 0;
+        outputs = 0;
+    };
+
+    std::uint32_t t = 0;
+    std::uint32_t i = 0;
+    std::uint32_t count = 0;
+    while (pos < v.T)
+    {
+        while (t <= pos)
+        {
+            if (dots != 0 && v.P + ++storedSinceQueue > kRing)
+                flush();
+            w = (w + 1) & CFscBase::kRingMask;
+            ring[w] = x[i++];
+            t += v.L;
+        }
+        const std::uint32_t o = pos + v.L - t;
+        const std::uint32_t p = o >> v.shift;
+        const std::uint32_t start = (w - v.P + 1) & CFscBase::kRingMask;
+        const float* phase = v.phases + static_cast<std::size_t>(p) * v.P;
+        float* dst = y + count;
+        const float f = Blend ? static_cast<float>(o & v.fractionMask) * v.fractionScale : 0.0f;
+        if (start + v.P <= kRing)
+        {
+            if (dots == 0)
+                storedSinceQueue = 0;
+            qx[dots] = ring + start;
+            qc[dots] = phase;
+            if (Blend)
+            {
+                qx[dots + 1] = ring + start;
+                qc[dots + 1] = phase + v.P;
+                qf[outputs] = f;
+                dots += 2;
+            }
+            else
+            {
+                ++dots;
+            }
+            qdst[outputs++] = dst;
+            if (dots == 4)
+                flush();
+        }
+        else if (Blend && f != 0.0f)
+        {
+            float a = 0.0f;
+            float b = 0.0f;
+            CVectorDot::RingDot2(v.kind, ring, CFscBase::kRingMask, start, phase, phase + v.P, v.P, &a, &b);
+            *dst = a - f * a + f * b;
+        }
+        else
+        {
+            *dst = CVectorDot::RingDot(v.kind, ring, CFscBase::kRingMask, start, phase, v.P);
+        }
+        ++count;
+        pos += v.M;
+    }
+    flush();
+    while (t < v.T)
+    {
+        w = (w + 1) & CFscBase::kRingMask;
+        ring[w] = x[i++];
+        t += v.L;
+    }
+    pos -= t;
+    return count;
+}
+} // namespace
+
 std::uint32_t CFscBase::RunPiece(float** in, float** out, std::uint32_t n, std::uint32_t fractionBits,
                                  bool vector)
 {
@@ -116,6 +241,18 @@ std::uint32_t CFscBase::RunPiece(float** in, float** out, std::uint32_t n, std::
     const std::uint32_t fractionMask = (1u << fractionBits) - 1;
     const float fractionScale = 1.0f / static_cast<float>(1u << fractionBits);
     const CVectorDot::Kind kind = vector ? CVectorDot::Best() : CVectorDot::Kind::Plain;
+    // With an exact ratio every fraction is 0: one phase per output.
+    const bool blend = fractionBits != 0 && ((M & fractionMask) != 0 || (m_read & fractionMask) != 0);
+    const VectorRun run{L,
+                        M,
+                        P,
+                        T,
+                        fractionBits,
+                        fractionMask,
+                        fractionScale,
+                        m_phases.data(),
+                        kind,
+                        CVectorDot::GetDot4(kind)};
 
     std::uint32_t count = 0;
     std::uint32_t finalWrite = m_write;
@@ -127,92 +264,19 @@ std::uint32_t CFscBase::RunPiece(float** in, float** out, std::uint32_t n, std::
             continue;
         any = true;
         float* ring = Ring(c);
-        const float* x = in[c];
-        float* y = out[c];
         std::uint32_t pos = m_read;
         std::uint32_t w = m_write;
-        std::uint32_t t = 0;
-        std::uint32_t i = 0;
-        std::uint32_t storedSinceQueue = 0;
-        CDotBatch batch(kind, P);
-        count = 0;
-        while (pos < T)
+        if (vector)
         {
-            while (t <= pos)
-            {
-                if (!batch.IsEmpty() && P + ++storedSinceQueue > kRingMask + 1)
-                    batch.Flush();
-                w = (w + 1) & kRingMask;
-                ring[w] = x[i++];
-                t += L;
-            }
-            const std::uint32_t o = pos + L - t;
-            const std::uint32_t p = o >> fractionBits;
-            const std::uint32_t start = (w - P + 1) & kRingMask;
-            const bool blend = fractionBits != 0 && (o & fractionMask) != 0;
-            const float f = static_cast<float>(o & fractionMask) * fractionScale;
-            float* dst = y + count;
-            if (vector && start + P <= kRingMask + 1)
-            {
-                if (!batch.HasRoom(blend ? 2 : 1))
-                    batch.Flush();
-                if (batch.IsEmpty())
-                    storedSinceQueue = 0;
-                if (blend)
-                    batch.AddBlend(dst, ring + start, ReversedPhase(p), ReversedPhase(p + 1), f);
-                else
-                    batch.Add(dst, ring + start, ReversedPhase(p));
-            }
-            else if (vector)
-            {
-                // The window wraps around the ring's end: two contiguous segments.
-                if (blend)
-                {
-                    float a = 0.0f;
-                    float b = 0.0f;
-                    CVectorDot::RingDot2(kind, ring, kRingMask, start, ReversedPhase(p), ReversedPhase(p + 1),
-                                         P, &a, &b);
-                    *dst = a - f * a + f * b;
-                }
-                else
-                {
-                    *dst = CVectorDot::RingDot(kind, ring, kRingMask, start, ReversedPhase(p), P);
-                }
-            }
-            else if (!blend)
-            {
-                const float* rp = ReversedPhase(p);
-                float v = 0.0f;
-                for (std::uint32_t j = 0; j < P; ++j)
-                    v += ring[(w - j) & kRingMask] * rp[P - 1 - j];
-                *dst = v;
-            }
-            else
-            {
-                const float* ra = ReversedPhase(p);
-                const float* rb = ReversedPhase(p + 1);
-                float a = 0.0f;
-                float b = 0.0f;
-                for (std::uint32_t j = 0; j < P; ++j)
-                {
-                    const float s = ring[(w - j) & kRingMask];
-                    a += s * ra[P - 1 - j];
-                    b += s * rb[P - 1 - j];
-                }
-                *dst = (1.0f - f) * a + f * b;
-            }
-            ++count;
-            pos += M;
+            count = blend ? RunChannel<true>(run, in[c], out[c], ring, w, pos)
+                          : RunChannel<false>(run, in[c], out[c], ring, w, pos);
         }
-        batch.Flush();
-        while (t < T)
+        else
         {
-            w = (w + 1) & kRingMask;
-            ring[w] = x[i++];
-            t += L;
+            count = RunChannelPlain(in[c], out[c], ring, n, fractionBits, w, pos);
         }
         finalWrite = w;
-        finalRead = pos - t;
+        finalRead = pos;
     }
     if (!any)
     {
@@ -226,5 +290,62 @@ std::uint32_t CFscBase::RunPiece(float** in, float** out, std::uint32_t n, std::
     }
     m_write = finalWrite;
     m_read = finalRead;
+    return count;
+}
+
+std::uint32_t CFscBase::RunChannelPlain(const float* x, float* y, float* ring, std::uint32_t n,
+                                        std::uint32_t fractionBits, std::uint32_t& w, std::uint32_t& pos)
+{
+    const std::uint32_t L = m_oversampling;
+    const std::uint32_t M = m_decimation;
+    const std::uint32_t P = m_tapsPerPhase;
+    const std::uint32_t T = n * L;
+    const std::uint32_t fractionMask = (1u << fractionBits) - 1;
+    const float fractionScale = 1.0f / static_cast<float>(1u << fractionBits);
+    std::uint32_t t = 0;
+    std::uint32_t i = 0;
+    std::uint32_t count = 0;
+    while (pos < T)
+    {
+        while (t <= pos)
+        {
+            w = (w + 1) & kRingMask;
+            ring[w] = x[i++];
+            t += L;
+        }
+        const std::uint32_t o = pos + L - t;
+        const std::uint32_t p = o >> fractionBits;
+        const float* ra = ReversedPhase(p);
+        if (fractionBits == 0 || (o & fractionMask) == 0)
+        {
+            float v = 0.0f;
+            for (std::uint32_t j = 0; j < P; ++j)
+                v += ring[(w - j) & kRingMask] * ra[P - 1 - j];
+            y[count] = v;
+        }
+        else
+        {
+            const float f = static_cast<float>(o & fractionMask) * fractionScale;
+            const float* rb = ReversedPhase(p + 1);
+            float a = 0.0f;
+            float b = 0.0f;
+            for (std::uint32_t j = 0; j < P; ++j)
+            {
+                const float s = ring[(w - j) & kRingMask];
+                a += s * ra[P - 1 - j];
+                b += s * rb[P - 1 - j];
+            }
+            y[count] = (1.0f - f) * a + f * b;
+        }
+        ++count;
+        pos += M;
+    }
+    while (t < T)
+    {
+        w = (w + 1) & kRingMask;
+        ring[w] = x[i++];
+        t += L;
+    }
+    pos -= t;
     return count;
 }

@@ -60,4 +60,7 @@ protected:
 
 private:
     std::uint32_t RunPiece(float** in, float** out, std::uint32_t n, std::uint32_t fractionBits, bool vector);
+    // The plain path of one channel, written straight from the formulas.
+    std::uint32_t RunChannelPlain(const float* x, float* y, float* ring, std::uint32_t n,
+                                  std::uint32_t fractionBits, std::uint32_t& w, std::uint32_t& pos);
 };

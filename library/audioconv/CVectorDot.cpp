@@ -299,6 +299,28 @@ void CVectorDot::Dot4(Kind kind, const float* const* x, const float* const* c, s
         results[k] = DotPlain(x[k], c[k], n);
 }
 
+namespace
+{
+void Dot4Plain(const float* const* x, const float* const* c, std::uint32_t n, float* results)
+{
+    for (int k = 0; k < 4; ++k)
+        results[k] = DotPlain(x[k], c[k], n);
+}
+} // namespace
+
+CVectorDot::Dot4Function CVectorDot::GetDot4(Kind kind)
+{
+#ifdef VXAC_X86
+    if (kind == Kind::AVX2)
+        return Dot4AVX2;
+    if (kind == Kind::SSE)
+        return Dot4SSE;
+#else
+    (void)kind;
+#endif
+    return Dot4Plain;
+}
+
 float CVectorDot::RingDot(Kind kind, const float* ring, std::uint32_t mask, std::uint32_t start,
                           const float* c, std::uint32_t n)
 {

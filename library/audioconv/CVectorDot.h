@@ -26,6 +26,10 @@ public:
     // whatever the other three are.
     static void Dot4(Kind kind, const float* const* x, const float* const* c, std::uint32_t n,
                      float* results);
+    using Dot4Function = void (*)(const float* const* x, const float* const* c, std::uint32_t n,
+                                  float* results);
+    // The Dot4 of a kind, to be called many times without choosing again.
+    static Dot4Function GetDot4(Kind kind);
 
     // Sum of ring[(start + i) & mask] * c[i] for i < n (n <= mask + 1).
     static float RingDot(Kind kind, const float* ring, std::uint32_t mask, std::uint32_t start,
