@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "common/Actions/ActionEnvironment.h"
 #include "common/AudioEngine/AudioPlayerManager.h"
 #include "common/AudioEngine/QuickTimeManager.h"
 #include "common/AudioEngine/V4807AudioDeviceManager.h"
@@ -19,10 +20,13 @@
 #include "common/Core/PreferencesData.h"
 #include "common/Core/StringTable.h"
 #include "common/Core/Utilities.h"
+#include "common/DataCenter/AllData.h"
 #include "common/DataCenter/AudioBufferIdManager.h"
+#include "common/DataCenter/BankData.h"
 #include "common/DataCenter/DataCenter.h"
 #include "common/DataCenter/FileFormatManager.h"
 #include "common/DataCenter/SampleImportExportManager.h"
+#include "common/DataCenter/SampleSet.h"
 #include "common/GUI/MainWindow.h"
 #include "common/GUI/ReceiveBankSelectionState.h"
 #include "common/GUI/WriteBankSelectionState.h"
@@ -30,6 +34,7 @@
 #include "common/UsbSession/UsbSessionManager.h"
 #include "library/tbx/CTBXClipboard.h"
 #include "library/tbx/CTBXResource.h"
+#include "platform/userstore/ClipboardFileStore.h"
 
 namespace
 {
@@ -100,6 +105,12 @@ void Host::build()
         juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName("Noto Sans CJK JP");
 
     createSingleton<CTBXClipboard>("CTBXClipboard");
+    if (auto* clipboard = CTBXSingleton<CTBXClipboard>::sm_pInstance)
+    {
+        clipboard->setStore(std::make_unique<ClipboardFileStore>());
+        clipboard->setTextAccess([](const juce::String& text) { juce::SystemClipboard::copyTextToClipboard(text); },
+                                 [] { return juce::SystemClipboard::getTextFromClipboard(); });
+    }
     createSingleton<MessageEngine>("MessageEngine");
     createSingleton<PreferencesData>("PreferencesData");
     createSingleton<FileFormatManager>("FileFormatManager");
@@ -138,6 +149,18 @@ void Host::build()
     m_undoManager = createManager<juce::UndoManager>("UndoManager", 10000000, 1);
     m_undoManager->addChangeListener(this);
 
+    auto& actions = ActionEnvironment::get();
+    actions.clearSampleSelection = [this] { clearSampleSelectedStatus(); };
+    actions.transmitEffectLater = []
+    {
+        juce::MessageManager::callAsync(
+            []
+            {
+                if (auto* host = CTBXSingleton<Host>::sm_pInstance; host != nullptr && host->m_commandManager)
+                    host->m_commandManager->invokeDirectly(kTransmitEffectCommand, true);
+            });
+    };
+
     m_actionManager = createManager<ActionManager>("ActionManager");
     m_fileManager = createManager<FileManager>("FileManager");
     m_commandManager->registerAllCommandsForTarget(m_actionManager.get());
@@ -155,6 +178,7 @@ void Host::build()
 
 void Host::tearDown()
 {
+    ActionEnvironment::restoreDefaults();
     if (auto* engine = CTBXSingleton<MessageEngine>::sm_pInstance)
         engine->removeListener(this);
 
@@ -208,7 +232,9 @@ bool Host::isEnableQuickTime() const
 
 int Host::getCurrentSampleNumber() const
 {
-    return 0;
+    auto* bank = m_dataCenter != nullptr ? m_dataCenter->getCurrentBank() : nullptr;
+    auto* samples = bank != nullptr ? bank->getSampleSet() : nullptr;
+    return samples != nullptr ? samples->getCurrentIndex() : 0;
 }
 
 int Host::getCurrentEditTargetType() const
@@ -241,8 +267,11 @@ void Host::changeCurrentSequence(int sequence)
 
 void Host::changeCurrentSample(int sample)
 {
-    if (static_cast<unsigned>(sample) > 35u || sample == getCurrentSampleNumber())
+    auto* bank = m_dataCenter != nullptr ? m_dataCenter->getCurrentBank() : nullptr;
+    auto* samples = bank != nullptr ? bank->getSampleSet() : nullptr;
+    if (static_cast<unsigned>(sample) > 35u || samples == nullptr || sample == samples->getCurrentIndex())
         return;
+    samples->setCurrentIndex(sample);
     if (m_audioPlayerManager != nullptr)
         m_audioPlayerManager->setCurrentSampleNumber(sample);
     setSampleSelectedStatus(WaveSelectedStatus());

@@ -1,8 +1,8 @@
 #include "common/Core/PreferencesData.h"
 
-#include <cstdlib>
-
 #include "common/AudioEngine/AudioPreferences.h"
+#include "common/Core/PreferencesFolder.h"
+#include "common/DataCenter/SafeFileWriter.h"
 
 namespace
 {
@@ -15,34 +15,6 @@ const char* const kHistoryItem = "Item";
 juce::String absoluteOrEmpty(const juce::String& path)
 {
     return juce::File::isAbsolutePath(path) ? path : juce::String();
-}
-
-/** Writes the bytes to a temporary sibling of the target and renames it over
-    the target only when every byte is on disk; otherwise the old file stays. */
-bool replaceFileWith(const juce::File& target, const void* data, size_t size)
-{
-    const juce::TemporaryFile sibling(target);
-    {
-        juce::FileOutputStream out(sibling.getFile());
-        if (!out.openedOk() || !out.write(data, size))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    // FileOutputStream does not report a short write when it empties its
-    // buffer (a full disk, a size limit), so the size is checked as well.
-    if (sibling.getFile().getSize() != static_cast<juce::int64>(size))
-        return false;
-    return sibling.overwriteTargetFileWithTemporary();
-}
-
-juce::File configFolder()
-{
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg != nullptr && juce::File::isAbsolutePath(xdg))
-        return juce::File(xdg);
-    return juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".config");
 }
 } // namespace
 
@@ -59,7 +31,7 @@ PreferencesData::~PreferencesData()
 
 juce::File PreferencesData::getPreferencesFile()
 {
-    const auto folder = configFolder().getChildFile(kFolderName);
+    const auto folder = getPreferencesFolder();
     if (!folder.isDirectory())
         folder.createDirectory();
     return folder.getChildFile(kFileName);
@@ -177,7 +149,8 @@ bool PreferencesData::write() const
 {
     juce::MemoryOutputStream document;
     createXml()->writeTo(document, juce::XmlElement::TextFormat());
-    return replaceFileWith(getPreferencesFile(), document.getData(), document.getDataSize());
+    return SafeFileWriter::write(getPreferencesFile(), [&document](juce::OutputStream& out)
+                                 { return out.write(document.getData(), document.getDataSize()); });
 }
 
 bool PreferencesData::readBoolValue(const juce::XmlElement& root, const juce::String& key, bool defaultValue)

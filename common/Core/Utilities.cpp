@@ -8,7 +8,9 @@
 #include "common/Core/ImageResourceManager.h"
 #include "common/Core/MessageEngine.h"
 #include "common/Core/ModalRunner.h"
+#include "common/DataCenter/BankData.h"
 #include "common/DataCenter/DataCenter.h"
+#include "common/DataCenter/SampleSet.h"
 #include "common/GUI/MessageDisplay.h"
 #include "library/tbx/CTBXResource.h"
 #include "library/tbx/TBXUtilities.h"
@@ -128,6 +130,20 @@ BankData* getCurrentBankData()
 {
     auto* dataCenter = getDataCenter();
     return dataCenter != nullptr ? dataCenter->getCurrentBank() : nullptr;
+}
+
+SampleData* getCurrentSampleData()
+{
+    auto* bank = getCurrentBankData();
+    auto* samples = bank != nullptr ? bank->getSampleSet() : nullptr;
+    return samples != nullptr ? samples->getSampleData(samples->getCurrentIndex()) : nullptr;
+}
+
+SequenceData* getCurrentSequenceData()
+{
+    auto* host = CTBXSingleton<Host>::sm_pInstance;
+    auto* bank = getCurrentBankData();
+    return host != nullptr && bank != nullptr ? bank->getSequenceData(host->getCurrentSequenceNumber()) : nullptr;
 }
 
 AudioPlayerManager* getAudioPlayerManager()

@@ -6,6 +6,8 @@ class AudioPlayerManager;
 class BankData;
 class DataCenter;
 class Exception;
+class SampleData;
+class SequenceData;
 
 /** The common way into the central objects, message boxes, localised texts
     and the name and label helpers. Each degrades quietly (empty or null result,
@@ -30,6 +32,10 @@ int showYesNoCancelBox(juce::AlertWindow::AlertIconType icon, const juce::String
 
 DataCenter* getDataCenter();
 BankData* getCurrentBankData();
+/** The current sample (the current bank's sample set's current index). */
+SampleData* getCurrentSampleData();
+/** The current pattern (the Host's current sequence number). */
+SequenceData* getCurrentSequenceData();
 AudioPlayerManager* getAudioPlayerManager();
 
 juce::Image getImage(const juce::String& key);

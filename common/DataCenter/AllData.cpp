@@ -1,22 +1,121 @@
 #include "common/DataCenter/AllData.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include <functional>
+#include <optional>
 
-juce::File AllData::getTemporaryFolder()
+#include "common/Core/Exception.h"
+#include "common/DataCenter/BankSet.h"
+#include "common/DataCenter/ChunkReader.h"
+#include "common/DataCenter/GlobalData.h"
+#include "platform/userstore/UserTemporaryFolder.h"
+
+AllData::AllData()
 {
-    return juce::File::getSpecialLocation(juce::File::tempDirectory)
-        .getChildFile("vexaGRAINBOX-" + juce::String(static_cast<int>(getuid())));
+    addChildData(std::make_unique<BankSet>());
+    addChildData(std::make_unique<GlobalData>());
+}
+
+AllData::AllData(const AllData& other) : AllData()
+{
+    assign(other);
+}
+
+AllData& AllData::operator=(const AllData& other)
+{
+    assign(other);
+    return *this;
+}
+
+AllData::~AllData() = default;
+
+void AllData::assign(const AllData& other)
+{
+    if (&other == this)
+        return;
+    if (auto* banks = getBankSet(); banks != nullptr && other.getBankSet() != nullptr)
+        banks->assign(*other.getBankSet());
+    if (auto* global = getGlobalData(); global != nullptr && other.getGlobalData() != nullptr)
+        global->assign(*other.getGlobalData());
+}
+
+BankSet* AllData::getBankSet() const
+{
+    return dynamic_cast<BankSet*>(getChildData(0));
+}
+
+GlobalData* AllData::getGlobalData() const
+{
+    return dynamic_cast<GlobalData*>(getChildData(1));
+}
+
+const BankDataInformation* AllData::getBankDataInformation(int index) const
+{
+    auto* banks = getBankSet();
+    return banks != nullptr ? banks->getBankDataInformation(index) : nullptr;
+}
+
+void AllData::copyBank(int from, int to)
+{
+    if (from != to)
+        if (auto* banks = getBankSet())
+            banks->copyBank(from, to);
+}
+
+void AllData::swapBank(int a, int b)
+{
+    if (a != b)
+        if (auto* banks = getBankSet())
+            banks->swapBank(a, b);
 }
 
 bool AllData::isReady() const
 {
-    const auto folder = getTemporaryFolder();
-    if (!folder.isDirectory() && !folder.createDirectory())
-        return false;
-    struct stat info = {};
-    if (lstat(folder.getFullPathName().toRawUTF8(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        info.st_uid != getuid())
-        return false;
-    return chmod(folder.getFullPathName().toRawUTF8(), 0700) == 0;
+    return DataSet::isReady() && UserTemporaryFolder::prepare() != juce::File();
+}
+
+bool AllData::loadFromStream(juce::InputStream* stream)
+{
+    const auto id = getStreamId();
+    if (!ChunkReader::isChunk(stream, id))
+        throw Exception("Error_FileUnsupportedChunk");
+    ChunkReader header;
+    if (!header.read(stream, id) || !header.isPayloadComplete(stream))
+        throw Exception("Error_FileFailedToReadDataSetHeader");
+
+    auto* banks = getBankSet();
+    auto* global = getGlobalData();
+    std::function<void()> commitBanks;
+    std::optional<GlobalData> loadedGlobal;
+    {
+        juce::SubregionStream payload(stream, header.getPayloadStart(), header.getPayloadSize(), false);
+        for (int round = 0; round < header.getElementCount(); ++round)
+        {
+            if (!commitBanks && banks != nullptr && ChunkReader::isChunk(&payload, banks->getStreamId()))
+            {
+                commitBanks = banks->prepareLoadFromStream(&payload);
+            }
+            else if (!loadedGlobal && global != nullptr &&
+                     ChunkReader::isChunk(&payload, global->getStreamId()))
+            {
+                loadedGlobal.emplace(*global);
+                loadedGlobal->loadFromStream(&payload);
+            }
+            else
+            {
+                break;
+            }
+        }
+    }
+
+    if (commitBanks)
+        commitBanks();
+    if (loadedGlobal)
+        global->assign(*loadedGlobal);
+    stream->setPosition(header.getChunkEnd());
+    return true;
+}
+
+juce::File AllData::getTemporaryFolder()
+{
+    return UserTemporaryFolder::getPath();
 }

@@ -28,6 +28,7 @@ bool SafeFileWriter::write(const juce::File& target, const ContentWriter& writer
     // The sibling is deleted by the TemporaryFile unless it was renamed.
     const juce::TemporaryFile sibling(
         target, folder.getNonexistentChildFile("." + target.getFileName(), ".tmp", false));
+    juce::int64 written = 0;
     {
         juce::FileOutputStream stream(sibling.getFile(), static_cast<size_t>(juce::jmax(16, bufferSize)));
         if (stream.failedToOpen())
@@ -37,7 +38,13 @@ bool SafeFileWriter::write(const juce::File& target, const ContentWriter& writer
         stream.flush(); // also syncs the file to disk
         if (stream.getStatus().failed())
             return false;
+        written = stream.getPosition();
     }
+
+    // The stream does not notice a short write when it empties its buffer (a
+    // full disk, a file size limit), so the file must hold every byte written.
+    if (sibling.getFile().getSize() != written)
+        return false;
 
     if (std::rename(sibling.getFile().getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) !=
         0)

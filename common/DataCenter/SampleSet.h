@@ -19,6 +19,15 @@ public:
     /** Sample by sample, each copying its audio only when it changed. */
     void assign(const SampleSet& other);
 
+    /** The sample being edited, 0 to 35; not part of the copy or the chunk. */
+    int getCurrentIndex() const { return m_currentIndex; }
+    /** Values outside 0 to 35 are ignored. */
+    void setCurrentIndex(int index)
+    {
+        if (index >= 0 && index < kNumSamples)
+            m_currentIndex = index;
+    }
+
     /** Sample index, or null outside 0 to 35. */
     SampleData* getSampleData(int index) const;
 
@@ -29,4 +38,7 @@ public:
     int getFreeStorageSize() const { return kStorageSize - getStorageUsage(); }
 
     juce::String getStreamId() override { return "4807SmpS"; }
+
+private:
+    int m_currentIndex = 0;
 };

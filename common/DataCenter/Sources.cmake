@@ -2,15 +2,33 @@ list(APPEND vx_core_sources
   DataCenter/AllData.cpp
   DataCenter/AudioBuffer.cpp
   DataCenter/AudioBufferIdManager.cpp
+  DataCenter/BankData.cpp
+  DataCenter/BankDataInformation.cpp
+  DataCenter/BankParameter.cpp
+  DataCenter/BankSet.cpp
   DataCenter/ChunkReader.cpp
   DataCenter/ChunkWriter.cpp
   DataCenter/DataCenter.cpp
   DataCenter/DataSet.cpp
+  DataCenter/EffectData.cpp
+  DataCenter/EffectParameterAccessor.cpp
+  DataCenter/EffectParameterIdConverter.cpp
   DataCenter/EffectParameterTable.cpp
+  DataCenter/FileBasedStoredBankData.cpp
   DataCenter/FileFormatManager.cpp
   DataCenter/GlobalData.cpp
+  DataCenter/MemoryBasedStoredBankData.cpp
   DataCenter/SafeFileWriter.cpp
   DataCenter/SampleData.cpp
+  DataCenter/SampleDataFsConverter.cpp
+  DataCenter/SampleOperator.cpp
   DataCenter/SampleParameterIdConverter.cpp
   DataCenter/SampleSet.cpp
-  DataCenter/StoredGlobalSettings.cpp)
+  DataCenter/SequenceData.cpp
+  DataCenter/SequenceSet.cpp
+  DataCenter/StoredBankData.cpp
+  DataCenter/StoredGlobalSettings.cpp
+  # The per-user temporary folder and the clipboard's file store: Linux
+  # layers that the data model needs, kept with the platform code.
+  ../platform/userstore/ClipboardFileStore.cpp
+  ../platform/userstore/UserTemporaryFolder.cpp)

@@ -1,6 +1,7 @@
 #include "common/DataCenter/StoredGlobalSettings.h"
 
 #include "common/Core/Exception.h"
+#include "common/Core/PreferencesFolder.h"
 #include "common/DataCenter/GlobalData.h"
 #include "common/DataCenter/SafeFileWriter.h"
 
@@ -11,12 +12,7 @@ constexpr int kReadLimit = 65536;
 
 juce::File StoredGlobalSettings::getPreferencesFolder()
 {
-    const auto configHome = juce::SystemStats::getEnvironmentVariable("XDG_CONFIG_HOME", {});
-    const auto base =
-        juce::File::isAbsolutePath(configHome)
-            ? juce::File(configHome)
-            : juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".config");
-    return base.getChildFile("vexaGRAINBOX");
+    return ::getPreferencesFolder();
 }
 
 juce::File StoredGlobalSettings::getStoredSettingsFile()

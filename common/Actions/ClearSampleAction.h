@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+
+#include "common/Actions/ActionBase.h"
+
+/** A sample emptied and given its default parameters. */
+class ClearSampleAction : public ActionBase
+{
+public:
+    explicit ClearSampleAction(int sampleNumber);
+    ~ClearSampleAction() override;
+
+    bool perform() override;
+    bool undo() override;
+    int getSizeInUnits() override;
+
+private:
+    int m_sampleNumber;
+    std::unique_ptr<SampleData> m_oldSample;
+};

@@ -1,0 +1,210 @@
+#include "common/DataCenter/FileBasedStoredBankData.h"
+
+#include <cstdio>
+
+#include "common/Core/Exception.h"
+#include "common/Core/Utilities.h"
+#include "common/DataCenter/BankData.h"
+#include "common/DataCenter/ChunkReader.h"
+#include "common/DataCenter/SafeFileWriter.h"
+#include "platform/userstore/UserTemporaryFolder.h"
+
+std::atomic<int> FileBasedStoredBankData::m_nextFileIndex{0};
+
+namespace
+{
+bool writeBank(const juce::File& file, BankData& bank)
+{
+    try
+    {
+        return SafeFileWriter::write(
+            file, [&bank](juce::OutputStream& out) { return bank.saveToStream(&out); },
+            FileBasedStoredBankData::kBufferSize);
+    }
+    catch (const Exception&)
+    {
+        return false;
+    }
+}
+
+/** A bank written to a staging file beside the slot's file; renamed over it
+    on commit, removed otherwise. */
+class FilePendingLoad : public StoredBankData::PendingLoad
+{
+public:
+    FilePendingLoad(juce::File staging, juce::File& target, BankDataInformation& information,
+                    const BankDataInformation& loaded)
+        : m_staging(std::move(staging)), m_target(target), m_information(information), m_loaded(loaded)
+    {
+    }
+
+    ~FilePendingLoad() override
+    {
+        if (!m_committed)
+            m_staging.deleteFile();
+    }
+
+    void commit() override
+    {
+        if (std::rename(m_staging.getFullPathName().toRawUTF8(), m_target.getFullPathName().toRawUTF8()) != 0)
+            throw Exception("Error_FileFailedToWriteTemporaryFile");
+        m_committed = true;
+        m_information = m_loaded;
+    }
+
+private:
+    juce::File m_staging;
+    juce::File& m_target;
+    BankDataInformation& m_information;
+    BankDataInformation m_loaded;
+    bool m_committed = false;
+};
+} // namespace
+
+FileBasedStoredBankData::FileBasedStoredBankData()
+{
+    const auto folder = UserTemporaryFolder::prepare();
+    if (folder == juce::File())
+    {
+        m_ready = false;
+        return;
+    }
+
+    m_file = folder.getChildFile("tempBank_" + juce::String(m_nextFileIndex++));
+    if (m_file.exists() && !m_file.deleteRecursively())
+    {
+        m_ready = false;
+        return;
+    }
+
+    BankData bank;
+    if (!writeBank(m_file, bank))
+    {
+        m_ready = false;
+        return;
+    }
+    m_information.updateInformationFrom(&bank);
+}
+
+FileBasedStoredBankData::~FileBasedStoredBankData()
+{
+    if (m_file.existsAsFile())
+        m_file.deleteFile();
+}
+
+bool FileBasedStoredBankData::isReady() const
+{
+    if (m_ready)
+        return true;
+    showMessageBox("Error_FileFailedToPrepareTemporaryFile", juce::AlertWindow::WarningIcon, false);
+    return false;
+}
+
+int FileBasedStoredBankData::getStreamLength()
+{
+    return static_cast<int>(m_file.getSize());
+}
+
+bool FileBasedStoredBankData::saveToStream(juce::OutputStream* stream)
+{
+    juce::FileInputStream in(m_file);
+    ChunkReader chunk;
+    const auto size = m_file.getSize();
+    if (!in.openedOk() || !chunk.read(&in, getStreamId()) || chunk.getChunkEnd() != size)
+        throw Exception("Error_FileFailedToReadTemporaryFile");
+
+    in.setPosition(0);
+    juce::HeapBlock<char> buffer(kBufferSize);
+    for (juce::int64 left = size; left > 0;)
+    {
+        const int wanted = static_cast<int>(juce::jmin<juce::int64>(left, kBufferSize));
+        if (in.read(buffer.get(), wanted) != wanted)
+            throw Exception("Error_FileFailedToReadTemporaryFile");
+        if (!stream->write(buffer.get(), static_cast<size_t>(wanted)))
+            return false;
+        left -= wanted;
+    }
+    return true;
+}
+
+void FileBasedStoredBankData::initialize()
+{
+    BankData bank;
+    bank.initialize();
+    m_information.updateInformationFrom(&bank);
+    storeBankData(&bank);
+}
+
+bool FileBasedStoredBankData::assign(StoredBankData* other)
+{
+    auto* file = dynamic_cast<FileBasedStoredBankData*>(other);
+    if (file == nullptr)
+        return StoredBankData::assign(other);
+    if (file == this)
+        return true;
+
+    const auto source = file->m_file;
+    const bool copied = SafeFileWriter::write(
+        m_file,
+        [&source](juce::OutputStream& out)
+        {
+            juce::FileInputStream in(source);
+            return in.openedOk() && out.writeFromInputStream(in, -1) == source.getSize();
+        },
+        kBufferSize);
+    if (copied)
+        m_information = file->m_information;
+    return copied;
+}
+
+bool FileBasedStoredBankData::swap(StoredBankData* other)
+{
+    auto* file = dynamic_cast<FileBasedStoredBankData*>(other);
+    if (file == nullptr)
+        return StoredBankData::swap(other);
+    std::swap(m_file, file->m_file);
+    std::swap(m_information, file->m_information);
+    return true;
+}
+
+bool FileBasedStoredBankData::loadBankData(BankData* bank)
+{
+    if (bank == nullptr)
+        return false;
+    juce::FileInputStream in(m_file);
+    if (!in.openedOk())
+        return false;
+    try
+    {
+        bank->loadFromStream(&in);
+    }
+    catch (const Exception&)
+    {
+        return false;
+    }
+    m_information.updateInformationFrom(bank);
+    return true;
+}
+
+bool FileBasedStoredBankData::storeBankData(BankData* bank)
+{
+    if (bank == nullptr || !writeBank(m_file, *bank))
+        return false;
+    m_information.updateInformationFrom(bank);
+    return true;
+}
+
+std::unique_ptr<StoredBankData::PendingLoad>
+FileBasedStoredBankData::prepareLoadFromStream(juce::InputStream* stream)
+{
+    BankDataInformation loaded;
+    const auto staging = m_file.getSiblingFile(m_file.getFileName() + ".load");
+    {
+        BankData bank;
+        bank.loadFromStream(stream);
+        if (!writeBank(staging, bank))
+            throw Exception("Error_FileFailedToWriteTemporaryFile");
+        loaded.updateInformationFrom(&bank);
+    }
+    return std::make_unique<FilePendingLoad>(staging, m_file, m_information, loaded);
+}

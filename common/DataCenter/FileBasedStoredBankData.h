@@ -1,0 +1,43 @@
+#pragma once
+
+#include <atomic>
+
+#include "common/DataCenter/StoredBankData.h"
+
+/** A stored bank slot that keeps its bank as one "4807BnkD" chunk in a file
+    of its own in the per-user temporary folder. The file is only ever
+    replaced as a whole, so a failed store keeps the old bank. */
+class FileBasedStoredBankData : public StoredBankData
+{
+public:
+    /** Prepares the folder and the file "tempBank_<n>" and stores a default
+        bank in it; the slot is not ready when any of that failed. */
+    FileBasedStoredBankData();
+    ~FileBasedStoredBankData() override;
+
+    /** False, after showing "Error_FileFailedToPrepareTemporaryFile", when the
+        slot could not be prepared. */
+    bool isReady() const override;
+    const juce::File& getTemporaryFile() const { return m_file; }
+
+    /** Writes the stored chunk as it is in the file; throws
+        "Error_FileFailedToReadTemporaryFile" when the file is missing or is
+        not a whole bank chunk. */
+    bool saveToStream(juce::OutputStream* stream) override;
+    int getStreamLength() override;
+    void initialize() override;
+
+    bool assign(StoredBankData* other) override;
+    bool swap(StoredBankData* other) override;
+    bool loadBankData(BankData* bank) override;
+    bool storeBankData(BankData* bank) override;
+    std::unique_ptr<PendingLoad> prepareLoadFromStream(juce::InputStream* stream) override;
+
+    static constexpr int kBufferSize = 32768;
+
+private:
+    bool m_ready = true;
+    juce::File m_file;
+
+    static std::atomic<int> m_nextFileIndex;
+};

@@ -1,0 +1,67 @@
+#include "platform/userstore/ClipboardFileStore.h"
+
+#include <sys/stat.h>
+
+#include "common/DataCenter/SafeFileWriter.h"
+#include "platform/userstore/UserTemporaryFolder.h"
+
+juce::File ClipboardFileStore::prepareFolder()
+{
+    const auto parent = UserTemporaryFolder::prepare();
+    if (parent == juce::File())
+        return {};
+    const auto folder = parent.getChildFile("Clipboard");
+    if (!folder.isDirectory() && ::mkdir(folder.getFullPathName().toRawUTF8(), 0700) != 0)
+        return {};
+    return folder.isDirectory() && !folder.isSymbolicLink() ? folder : juce::File();
+}
+
+juce::File ClipboardFileStore::fileFor(const juce::String& name)
+{
+    if (name.isEmpty() || name.containsChar('/') || name.startsWithChar('.') || name.length() > 255)
+        return {};
+    const auto folder = prepareFolder();
+    return folder == juce::File() ? juce::File() : folder.getChildFile(name);
+}
+
+bool ClipboardFileStore::clear()
+{
+    const auto folder = prepareFolder();
+    if (folder == juce::File())
+        return false;
+    bool cleared = true;
+    for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*", juce::File::findFiles,
+                                                           juce::File::FollowSymlinks::no))
+        cleared = entry.getFile().deleteFile() && cleared;
+    return cleared;
+}
+
+bool ClipboardFileStore::put(const juce::String& name, const juce::MemoryBlock& block)
+{
+    const auto file = fileFor(name);
+    if (file == juce::File())
+        return false;
+    return SafeFileWriter::write(file, [&block](juce::OutputStream& out)
+                                 { return out.write(block.getData(), block.getSize()); });
+}
+
+bool ClipboardFileStore::get(const juce::String& name, juce::MemoryBlock& block)
+{
+    const auto file = fileFor(name);
+    if (!file.existsAsFile())
+        return false;
+    juce::FileInputStream in(file);
+    if (!in.openedOk())
+        return false;
+    const auto size = in.getTotalLength();
+    juce::MemoryBlock content;
+    if (in.readIntoMemoryBlock(content) != static_cast<size_t>(size))
+        return false;
+    block.swapWith(content);
+    return true;
+}
+
+bool ClipboardFileStore::exists(const juce::String& name)
+{
+    return fileFor(name).existsAsFile();
+}

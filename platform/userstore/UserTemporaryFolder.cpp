@@ -1,0 +1,47 @@
+#include "platform/userstore/UserTemporaryFolder.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+juce::File UserTemporaryFolder::getPath()
+{
+    return juce::File::getSpecialLocation(juce::File::tempDirectory)
+        .getChildFile("vexaGRAINBOX-" + juce::String(static_cast<juce::int64>(getuid())));
+}
+
+juce::File UserTemporaryFolder::prepare()
+{
+    const auto folder = getPath();
+    const auto* path = folder.getFullPathName().toRawUTF8();
+
+    struct stat info = {};
+    if (lstat(path, &info) == 0)
+    {
+        if (info.st_uid != getuid())
+            return {};
+        if (S_ISREG(info.st_mode))
+        {
+            if (unlink(path) != 0)
+                return {};
+        }
+        else if (!S_ISDIR(info.st_mode))
+        {
+            return {};
+        }
+    }
+    else if (errno != ENOENT)
+    {
+        return {};
+    }
+
+    if (mkdir(path, 0700) != 0 && errno != EEXIST)
+        return {};
+
+    // Checked again after the creation: someone may have put something else there.
+    if (lstat(path, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
+        return {};
+    if ((info.st_mode & 0777) != 0700 && chmod(path, 0700) != 0)
+        return {};
+    return folder;
+}

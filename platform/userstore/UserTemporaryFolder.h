@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The per-user private folder in the temporary directory:
+    <TMPDIR or /tmp>/vexaGRAINBOX-<uid>, mode 0700. It holds the stored bank
+    files and the clipboard. */
+class UserTemporaryFolder
+{
+public:
+    /** The folder's path, whether or not it exists. */
+    static juce::File getPath();
+
+    /** Makes the folder usable and returns it; the nonexistent file when it
+        cannot be made safe. A missing folder is created; an existing one must
+        be a real folder (not a symbolic link) owned by the user and is set to
+        0700; a plain file of the user's at that path is replaced by the
+        folder. */
+    static juce::File prepare();
+};
