@@ -41,8 +41,9 @@ bool ClipboardFileStore::put(const juce::String& name, const juce::MemoryBlock& 
     const auto file = fileFor(name);
     if (file == juce::File())
         return false;
-    return SafeFileWriter::write(file, [&block](juce::OutputStream& out)
-                                 { return out.write(block.getData(), block.getSize()); });
+    return SafeFileWriter::write(
+        file, [&block](juce::OutputStream& out)
+        { return block.getSize() == 0 || out.write(block.getData(), block.getSize()); });
 }
 
 bool ClipboardFileStore::get(const juce::String& name, juce::MemoryBlock& block)

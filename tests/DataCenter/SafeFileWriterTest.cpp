@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include "common/DataCenter/SafeFileWriter.h"
+
+TEST(SafeFileWriter, AWriteCutShortByTheFileSizeLimitKeepsTheOldFile)
+{
+    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("safewrite");
+    ASSERT_TRUE(folder.createDirectory());
+    const auto target = folder.getChildFile("data.bin");
+    ASSERT_TRUE(target.replaceWithText("the good old content"));
+
+    // Many small writes, so that the short write happens while the stream
+    // empties its buffer, where it goes unreported.
+    const auto writer = [](juce::OutputStream& out)
+    {
+        for (int i = 0; i < 4096; ++i)
+            if (!out.writeInt(i))
+                return false;
+        return true;
+    };
+
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 6000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = SafeFileWriter::write(target, writer, 1024);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(target.loadFileAsString(), "the good old content");
+    juce::Array<juce::File> files;
+    folder.findChildFiles(files, juce::File::findFiles, false, "*");
+    EXPECT_EQ(files.size(), 1) << "the sibling is removed";
+
+    ASSERT_TRUE(SafeFileWriter::write(target, writer, 1024));
+    EXPECT_EQ(target.getSize(), 4096 * 4);
+    folder.deleteRecursively();
+}
