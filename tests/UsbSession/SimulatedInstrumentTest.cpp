@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -558,4 +559,39 @@ TEST(InstrumentImages, PlainImagesMatchTheModel)
     EXPECT_EQ(hex(Bytes(pattern.begin() + 488, pattern.begin() + 496)), "49 4E 49 54 50 54 52 4E");
     EXPECT_EQ(hex(Bytes(pattern.begin() + 512, pattern.begin() + 520)), "FF 00 00 02 F0 00 01 80");
     EXPECT_EQ(hex(Bytes(pattern.end() - 4, pattern.end())), "FF 63 00 01");
+}
+
+TEST_F(SimulatedInstrumentTest, CloseDuringAJobEndsItCleanly)
+{
+    using C = SysExCommand;
+    access->setTimeOutMilliseconds(0); // only a reply or the close can end a wait
+    std::atomic<int> exchanges{0};
+    std::atomic<bool> ended{false};
+    std::thread job(
+        [&]
+        {
+            for (;;)
+            {
+                juce::Array<C::CommandId> ids{C::SampleHeaderDump};
+                access->startReceiveSpecificCommand(ids, nullptr);
+                SysExCommand request = make(C::RequestSampleHeader, {{C::Sample, 0}});
+                if (!access->sendCommand(request, 0, nullptr) || access->waitCommand() == nullptr)
+                    break;
+                access->startReceiveSpecificCommand(C::SampleDataDirect, 48000, nullptr);
+                SysExCommand data(C::RequestSampleData);
+                if (!access->sendCommand(data, 0, nullptr) || access->waitCommand() == nullptr)
+                    break;
+                ++exchanges;
+            }
+            access->stopReceiveCommand();
+            ended = true;
+        });
+    while (exchanges < 5 && !ended)
+        std::this_thread::yield();
+    EXPECT_FALSE(ended);
+    access->close();
+    job.join();
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(access->isOpened());
+    EXPECT_EQ(access->open(), 0);
 }
