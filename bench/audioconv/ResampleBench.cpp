@@ -442,9 +442,15 @@ int main(int argc, char** argv)
     int expectedRows = 0;
     int goalsMissed = 0;
 
+    // Warm-up: the first conversions of a process run slower (clock ramp, first-touch memory) for every
+    // library.
+    const std::vector<Pair> pairs = Pairs();
+    for (const Library& lib : pairs.front().libraries)
+        Measure(lib, pairs.front(), 2, false, quick ? 0.25 : 2.0, 1);
+
     std::printf("Resampler benchmark (%s): %g s of noise, best of %d, blocks of 4096 input frames%s\n",
                 quick ? "quick" : "full", seconds, runs, "");
-    for (const Pair& pair : Pairs())
+    for (const Pair& pair : pairs)
     {
         const bool realTime = pair.name.find("real-time") != std::string::npos;
         std::printf("\n## %s\n\n", pair.name.c_str());
