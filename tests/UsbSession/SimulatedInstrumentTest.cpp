@@ -522,7 +522,7 @@ TEST(InstrumentImages, PlainImagesMatchTheModel)
     {
         EXPECT_EQ(hex(a.parameters), hex(b.parameters)) << what;
         EXPECT_EQ(hex(a.header), hex(b.header)) << what;
-        EXPECT_TRUE(a.pcm == b.pcm) << what;
+        EXPECT_TRUE(toBytes(a.pcm) == toBytes(b.pcm)) << what;
     };
     same(plain.createSample(), model.createSample(), "empty sample");
 
