@@ -348,6 +348,37 @@ void SimulatedInstrument::handleMessage(const juce::uint8* data, int size)
         m_log.addViolation("a malformed message " + SimulatedWireLog::describe(message));
         return;
     }
+    const auto fault =
+        std::find_if(m_faults.begin(), m_faults.end(), [&](const auto& f) { return f.first == id; });
+    if (fault != m_faults.end())
+    {
+        const Fault f = fault->second;
+        m_faults.erase(fault);
+        static const char* const names[] = {"silence", "reply instead", "cut answer", "unplug"};
+        m_log.addNote(juce::String("fault ") + names[f.kind] + " for " + SimulatedWireLog::describe(message));
+        switch (f.kind)
+        {
+        case Fault::silence:
+            return;
+        case Fault::replyInstead:
+            reply(f.replyId);
+            return;
+        case Fault::unplug:
+            m_unplugged.store(true);
+            return;
+        case Fault::cutAnswer:
+            m_cutRemaining = juce::jmax(0, f.keepBytes);
+            answer(message, data, size);
+            m_cutRemaining = -1;
+            return;
+        }
+    }
+    answer(message, data, size);
+}
+
+void SimulatedInstrument::answer(const SysExCommand& message, const juce::uint8* data, int size)
+{
+    const int id = message.getCommandId();
     const int echoed = size > 5 ? data[5] : -1;
     const auto& payload = message.getDataRef();
     const int payloadSize = static_cast<int>(payload.getSize());
@@ -540,6 +571,8 @@ void SimulatedInstrument::handleMessage(const juce::uint8* data, int size)
 void SimulatedInstrument::reply(int commandId, const juce::MemoryBlock& payload, int echoedByte, int bank,
                                 int value7)
 {
+    if (commandId < 0 || commandId >= SysExCommand::NumCommandIds)
+        return;
     SysExCommand message(commandId, payload);
     message.setChannel(m_channel);
     if (bank >= 0)
@@ -562,6 +595,11 @@ void SimulatedInstrument::reply(int commandId, const juce::MemoryBlock& payload,
 
 void SimulatedInstrument::queueIn(const juce::uint8* data, int size)
 {
+    if (m_cutRemaining >= 0)
+    {
+        size = juce::jmin(size, m_cutRemaining);
+        m_cutRemaining -= size;
+    }
     const auto readyAt = Clock::now() + std::chrono::milliseconds(m_latencyMs);
     for (int pos = 0; pos < size; pos += usbPacketSize)
     {
@@ -633,6 +671,12 @@ void SimulatedInstrument::wakeReaders()
         const std::lock_guard<std::mutex> lock(m_mutex);
     }
     m_inChanged.notify_all();
+}
+
+void SimulatedInstrument::injectFault(int hostCommandId, const Fault& fault)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_faults.emplace_back(hostCommandId, fault);
 }
 
 void SimulatedInstrument::injectInBytes(const void* data, int size)

@@ -105,6 +105,25 @@ public:
     /** Fault injection: these bytes go to the host as IN packets, as they are. */
     void injectInBytes(const void* data, int size);
 
+    /** What the instrument does in place of its normal answer to one host message. */
+    struct Fault
+    {
+        enum Kind
+        {
+            silence,      ///< no answer, and nothing stored or selected
+            replyInstead, ///< the bare message replyId (a not-ready reply, say), nothing stored
+            cutAnswer,    ///< the normal answer, but only its first keepBytes bytes on the pipe
+            unplug        ///< unplugged as the message arrives
+        };
+        Kind kind = silence;
+        int replyId = -1;
+        int keepBytes = 0;
+    };
+
+    /** Fault injection: the next host message of that id meets the fault instead of
+        its normal answer. Faults are used once each, in the order given. */
+    void injectFault(int hostCommandId, const Fault& fault);
+
 private:
     using Clock = std::chrono::steady_clock;
 
@@ -129,6 +148,7 @@ private:
     void takeRawBytes(const juce::uint8* data, int size);
     void takePackets(const juce::uint8* data, int size);
     void handleMessage(const juce::uint8* data, int size);
+    void answer(const SysExCommand& message, const juce::uint8* data, int size);
     void storeBankBlock(int bank, const juce::MemoryBlock& block);
     Bank& itemBank();
     juce::MemoryBlock bankBlockOf(const Bank& bank) const;
@@ -161,6 +181,10 @@ private:
     int m_rawIndex = 0;
     juce::MemoryBlock m_rawIn;
     int m_rawInSize = 0;
+
+    std::deque<std::pair<int, Fault>> m_faults;
+    /** While an answer is cut: the bytes it may still put on the pipe; -1 otherwise. */
+    int m_cutRemaining = -1;
 
     UsbMidiInterpreter m_interpreter;
     SimulatedWireLog m_log;

@@ -94,6 +94,12 @@ void SimulatedWireLog::addViolation(const juce::String& text)
     m_violations.add(text);
 }
 
+void SimulatedWireLog::addNote(const juce::String& text)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    add(Direction::toDevice, "NOTE: " + text);
+}
+
 juce::String SimulatedWireLog::getExchanges() const
 {
     const std::lock_guard<std::mutex> lock(m_mutex);

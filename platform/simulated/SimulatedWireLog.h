@@ -52,6 +52,8 @@ public:
     void addRawBlock(Direction direction, int size);
     void addMarker();
     void addViolation(const juce::String& text);
+    /** Something the instrument did on purpose, an injected fault say. */
+    void addNote(const juce::String& text);
 
     /** The exchanges in one line: ">Name(fields)" sent by the host, "<Name(fields)"
         sent by the instrument, ">raw(n)" and "<raw(n)" for raw blocks. */

@@ -595,3 +595,35 @@ TEST_F(SimulatedInstrumentTest, CloseDuringAJobEndsItCleanly)
     EXPECT_FALSE(access->isOpened());
     EXPECT_EQ(access->open(), 0);
 }
+
+TEST_F(SimulatedInstrumentTest, InjectedFaultsReplaceTheAnswerOnce)
+{
+    using C = SysExCommand;
+    using F = SimulatedInstrument::Fault;
+    instrument->injectFault(C::RequestSampleHeader, {F::replyInstead, C::Reply29, 0});
+    instrument->injectFault(C::RequestSampleHeader, {F::silence, -1, 0});
+
+    auto notReady =
+        exchange(make(C::RequestSampleHeader, {{C::Sample, 0}}), {C::SampleHeaderDump, C::Reply29});
+    ASSERT_NE(notReady, nullptr);
+    EXPECT_EQ(notReady->getCommandId(), C::Reply29);
+    // Nothing was selected by the refused request.
+    EXPECT_EQ(exchange(make(C::RequestSampleData), {C::Reply24})->getCommandId(), C::Reply24);
+
+    EXPECT_EQ(exchange(make(C::RequestSampleHeader, {{C::Sample, 0}}), {C::SampleHeaderDump}), nullptr);
+    ASSERT_NE(exchange(make(C::RequestSampleHeader, {{C::Sample, 0}}), {C::SampleHeaderDump}), nullptr);
+
+    // A cut answer: the marker and 36 bytes of data, then silence.
+    instrument->injectFault(C::RequestSampleData, {F::cutAnswer, -1, 100});
+    EXPECT_EQ(receiveRaw(make(C::RequestSampleData), C::SampleDataDirect, 48000), nullptr);
+    auto whole = receiveRaw(make(C::RequestSampleData), C::SampleDataDirect, 48000);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_TRUE(whole->getDataRef() == instrument->getBank(0).samples[0].pcm);
+
+    instrument->injectFault(C::RequestGlobalData, {F::unplug, -1, 0});
+    access->setTimeOutMilliseconds(0);
+    EXPECT_EQ(exchange(make(C::RequestGlobalData), {C::GlobalDataDump}), nullptr);
+    EXPECT_FALSE(access->isValid());
+    EXPECT_TRUE(instrument->isUnplugged());
+    EXPECT_TRUE(instrument->getWireLog().getViolations().isEmpty());
+}
