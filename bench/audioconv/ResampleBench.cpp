@@ -250,17 +250,25 @@ std::vector<std::size_t> Blocks(std::size_t total, const Pair& pair, bool device
     return sizes;
 }
 
-std::vector<float> Convert(Resampler& r, const std::vector<std::vector<float>>& x, const Pair& pair,
-                           bool device, std::vector<std::vector<float>>* allChannels = nullptr)
+// Output channels with their memory touched once, so that no library's clock pays for first-touch faults.
+std::vector<std::vector<float>> OutputChannels(std::size_t channels, std::size_t inputFrames,
+                                               const Pair& pair)
 {
-    const std::size_t channels = x.size();
     std::vector<std::vector<float>> y(channels);
-    // Output memory is touched once before the clock runs, for every library alike.
     for (auto& ch : y)
     {
-        ch.resize(static_cast<std::size_t>(static_cast<double>(x[0].size()) * pair.out / pair.in) + 8192);
+        ch.resize(static_cast<std::size_t>(static_cast<double>(inputFrames) * pair.out / pair.in) + 8192);
         ch.clear();
     }
+    return y;
+}
+
+std::vector<float> Convert(Resampler& r, const std::vector<std::vector<float>>& x, const Pair& pair,
+                           bool device, std::vector<std::vector<float>>* prepared = nullptr)
+{
+    const std::size_t channels = x.size();
+    std::vector<std::vector<float>> y =
+        prepared != nullptr ? std::move(*prepared) : OutputChannels(channels, x[0].size(), pair);
     std::vector<float*> in(channels), out(channels);
     const std::size_t capacity = static_cast<std::size_t>(4096 * pair.out / pair.in) + 64;
     std::vector<std::vector<float>> outBuf(channels, std::vector<float>(capacity));
@@ -280,9 +288,7 @@ std::vector<float> Convert(Resampler& r, const std::vector<std::vector<float>>& 
             y[c].insert(y[c].end(), outBuf[c].begin(), outBuf[c].begin() + k);
         at += n;
     }
-    if (allChannels != nullptr)
-        *allChannels = y;
-    return y[0];
+    return std::move(y[0]);
 }
 
 struct Speed
@@ -311,10 +317,11 @@ Speed Measure(const Library& lib, const Pair& pair, int channels, bool device, d
     }
     for (int run = 0; run < runs && !lib.offline; ++run)
     {
+        std::vector<std::vector<float>> prepared = OutputChannels(x.size(), x[0].size(), pair);
         const double t0 = CpuSeconds();
         std::unique_ptr<Resampler> r(lib.make(channels));
         const double t1 = CpuSeconds();
-        const std::vector<float> y = Convert(*r, x, pair, device);
+        const std::vector<float> y = Convert(*r, x, pair, device, &prepared);
         const double t2 = CpuSeconds();
         best.framesPerSecond = std::max(best.framesPerSecond, static_cast<double>(y.size()) / (t2 - t1));
         best.designMs = std::min(best.designMs, 1000.0 * (t1 - t0));
