@@ -39,6 +39,15 @@ void AudioBuffer::assign(const AudioBuffer& other)
     m_id = other.m_id;
 }
 
+void AudioBuffer::swapAudio(AudioBuffer& other) noexcept
+{
+    if (&other == this)
+        return;
+    std::swap(m_samples, other.m_samples);
+    std::swap(m_sampleRate, other.m_sampleRate);
+    std::swap(m_id, other.m_id);
+}
+
 void AudioBuffer::copySamplesFrom(const AudioBuffer& other)
 {
     if (&other == this)

@@ -23,6 +23,8 @@ public:
 
     /** Takes the other's channels, frames, rate, samples and id. */
     void assign(const AudioBuffer& other);
+    /** Exchanges channels, frames, rate, samples and ids, copying nothing. */
+    void swapAudio(AudioBuffer& other) noexcept;
 
     int getNumSamples() const { return m_samples.getNumSamples(); }
     int getNumPublicSamples() const { return juce::jmax(0, getNumSamples() - 1); }

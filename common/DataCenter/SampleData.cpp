@@ -398,14 +398,37 @@ bool SampleData::saveToStream(juce::OutputStream* stream)
         !stream->write(sampleHeader.bytes.data(), sampleHeader.bytes.size()))
         throw Exception("Error_FileFailedToWriteSampleParameter");
 
-    // Filler, PCM and padding go out in one write.
-    const int pcmSize = getPackedSampleDataSize();
+    // Filler, PCM and padding go out through one block of whole frames at a
+    // time, so that a long sample needs no second copy of itself.
+    const int channels = getPackedChannels();
+    const int frameBytes = juce::jmax(1, channels * 2);
     const int tailSize = payload - kPackedImagesSize;
-    juce::HeapBlock<unsigned char> tail(static_cast<size_t>(tailSize));
-    std::memset(tail.get(), 0xFF, static_cast<size_t>(tailSize));
-    if (getPackedSampleData(tail.get() + kFillerSize, pcmSize) != pcmSize ||
-        !stream->write(tail.get(), static_cast<size_t>(tailSize)))
-        throw Exception("Error_FileFailedToWriteSampleData");
+    const int blockFrames = kStreamBlockSize / frameBytes;
+    juce::HeapBlock<unsigned char> block(
+        static_cast<size_t>(kStreamBlockSize + kFillerSize + kPaddingAlignment));
+    int pending = kFillerSize;
+    std::memset(block.get(), 0xFF, kFillerSize);
+    int frame = 0;
+    int written = 0;
+    while (written < tailSize)
+    {
+        const int frames = juce::jmin(blockFrames, getNumSamples() - frame);
+        if (channels > 0 && frames > 0)
+        {
+            pending += packFramesAt(block.get() + pending, frame, frames);
+            frame += frames;
+        }
+        if (frame >= getNumSamples() || channels == 0)
+        {
+            const int padding = tailSize - written - pending;
+            std::memset(block.get() + pending, 0xFF, static_cast<size_t>(padding));
+            pending += padding;
+        }
+        if (!stream->write(block.get(), static_cast<size_t>(pending)))
+            throw Exception("Error_FileFailedToWriteSampleData");
+        written += pending;
+        pending = 0;
+    }
     return true;
 }
 
@@ -418,8 +441,7 @@ bool SampleData::loadFromStream(juce::InputStream* stream)
     const juce::int64 payloadSize = chunk.getPayloadSize();
     PackedSampleParameter parameter;
     PackedSampleHeader sampleHeader;
-    juce::HeapBlock<unsigned char> pcm;
-    std::uint32_t pcmSize = 0;
+    SampleData loaded;
     {
         juce::SubregionStream payload(stream, chunk.getPayloadStart(), payloadSize, false);
         if (payload.read(parameter.bytes.data(), kPackedParameterSize) != kPackedParameterSize ||
@@ -427,7 +449,7 @@ bool SampleData::loadFromStream(juce::InputStream* stream)
             throw Exception("Error_FileFailedToReadSampleParameter");
 
         unsigned char filler[kFillerSize];
-        pcmSize = PackedBytes::getUInt32(sampleHeader.bytes.data());
+        const auto pcmSize = PackedBytes::getUInt32(sampleHeader.bytes.data());
         // The size is checked against the payload and the bytes there before
         // anything is allocated.
         if (payload.read(filler, kFillerSize) != kFillerSize ||
@@ -435,20 +457,64 @@ bool SampleData::loadFromStream(juce::InputStream* stream)
             static_cast<juce::int64>(pcmSize) > ChunkReader::getBytesRemaining(&payload))
             throw Exception("Error_FileFailedToReadSampleData");
 
-        if (pcmSize > 0)
+        // The PCM is read and converted a block of whole frames at a time
+        // into a sample of its own, which takes this one's place only when
+        // every byte came.
+        loaded.setByPackedData(sampleHeader, nullptr, 0, false);
+        const int frameBytes = loaded.getNumChannels() * 2;
+        const int frames = loaded.getNumSamples();
+        const int blockFrames = kStreamBlockSize / frameBytes;
+        juce::HeapBlock<unsigned char> block(
+            static_cast<size_t>(juce::jmin(frames, blockFrames) * frameBytes + 1));
+        for (int frame = 0; frame < frames;)
         {
-            pcm.malloc(pcmSize);
-            if (payload.read(pcm.get(), static_cast<int>(pcmSize)) != static_cast<int>(pcmSize))
+            const int count = juce::jmin(blockFrames, frames - frame);
+            const int bytes = count * frameBytes;
+            if (payload.read(block.get(), bytes) != bytes)
                 throw Exception("Error_FileFailedToReadSampleData");
+            loaded.unpackFramesAt(block.get(), frame, count);
+            frame += count;
         }
     }
     if (!chunk.isPayloadComplete(stream))
         throw Exception("Error_FileFailedToReadSampleData");
 
     convertParameters(parameter, chunk.getVersion());
-    setByPackedData(parameter, sampleHeader, pcm.get(), pcmSize);
+    loaded.setByPackedData(parameter);
+    loaded.modified();
+    takeFrom(loaded);
     stream->setPosition(chunk.getChunkEnd());
     return true;
+}
+
+void SampleData::takeFrom(SampleData& other)
+{
+    swapAudio(other);
+    m_sampleName = other.m_sampleName;
+    m_originalFileName = other.m_originalFileName;
+    m_parameters = other.m_parameters;
+    m_notConverted = other.m_notConverted;
+}
+
+int SampleData::packFramesAt(unsigned char* out, int frame, int frames) const
+{
+    const int channels = getPackedChannels();
+    const float* pointers[2] = {getReadPointer(0, frame), channels == 2 ? getReadPointer(1, frame) : nullptr};
+    if (channels == 2)
+        packFrames<2>(pointers, frames, out);
+    else
+        packFrames<1>(pointers, frames, out);
+    return frames * channels * 2;
+}
+
+void SampleData::unpackFramesAt(const unsigned char* in, int frame, int frames)
+{
+    float* pointers[2] = {getWritePointer(0, frame),
+                          getNumChannels() == 2 ? getWritePointer(1, frame) : nullptr};
+    if (getNumChannels() == 2)
+        unpackFrames<2>(in, frames, pointers);
+    else
+        unpackFrames<1>(in, frames, pointers);
 }
 
 void SampleData::convertParameters(PackedSampleParameter& parameter, int formatVersion)

@@ -110,7 +110,17 @@ public:
     static void convertParameters(PackedSampleParameter& parameter, int formatVersion);
 
 private:
+    /** The PCM moves through blocks of this many bytes or less. */
+    static constexpr int kStreamBlockSize = 65536;
+
     void setDefaultParameters();
+    /** Takes the other's audio, names, parameters and flag; the other gets
+        this one's audio. */
+    void takeFrom(SampleData& other);
+    /** Packs frames [frame, frame + frames) as big-endian PCM; the bytes written. */
+    int packFramesAt(unsigned char* out, int frame, int frames) const;
+    /** Converts big-endian PCM into frames [frame, frame + frames). */
+    void unpackFramesAt(const unsigned char* in, int frame, int frames);
     int getPackedChannels() const;
 
     juce::String m_sampleName;

@@ -96,6 +96,10 @@ juce::String SequenceData::getName() const
         return "INITPTRN";
     char name[kNameSize + 1];
     extractString(name, reinterpret_cast<const char*>(bytes() + kNameOffset), kNameSize);
+    // Received images may carry any bytes: those above 127 show as '?'.
+    for (auto& c : name)
+        if (static_cast<unsigned char>(c) > 127)
+            c = '?';
     return juce::String(name);
 }
 

@@ -1,0 +1,270 @@
+// All-data benchmark: eight full banks (each bank's samples take exactly its
+// 0xEA0000 bytes of sample memory, its patterns exactly 0x60000 bytes, noise
+// throughout; bank A holds one sample of the whole memory) are saved as one
+// all-data file through the safe writer and loaded back, with a full current
+// bank held in memory as the editor holds it. Each direction is compared with
+// a plain read/write copy of the same bytes on the same disk in the same run
+// and reported as a ratio to it (median of the rounds), with the peak
+// resident memory of each phase.
+//
+//   bench_alldata [--banks N] [--rounds R] [--dir FOLDER] [--quick]
+//
+// FOLDER (default: the temporary directory) holds the all-data file, the copy
+// and the temporary bank files. --quick runs two banks once and judges no
+// numbers.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include "common/Core/Exception.h"
+#include "common/DataCenter/AllData.h"
+#include "common/DataCenter/BankData.h"
+#include "common/DataCenter/BankSet.h"
+#include "common/DataCenter/SafeFileWriter.h"
+#include "common/DataCenter/SampleData.h"
+#include "common/DataCenter/SampleSet.h"
+#include "common/DataCenter/SequenceData.h"
+#include "common/DataCenter/SequenceSet.h"
+
+namespace
+{
+constexpr int kBufferSize = 32768;
+
+double now()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+/** Gives freed memory back, then resets the peak resident size to the
+    current one. */
+void resetPeakMemory()
+{
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+/** The peak resident size since the last reset, in MB. */
+double peakMemoryMb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atof(line.c_str() + 6) / 1024.0;
+    return 0.0;
+}
+
+void fillNoise(SampleData& sample, int frames, std::mt19937& random)
+{
+    sample.setSize(2, frames, 48000.0);
+    std::uniform_int_distribution<int> pcm(-32768, 32767);
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        float* out = sample.getWritePointer(channel);
+        for (int frame = 0; frame < frames; ++frame)
+            out[frame] = static_cast<float>(pcm(random)) / 32768.0f;
+    }
+    sample.modified();
+}
+
+/** A bank whose samples and patterns take exactly their memories. */
+void fillFullBank(BankData& bank, int index, std::mt19937& random)
+{
+    bank.setBankName("FULL" + juce::String(index));
+    if (index == 0)
+    {
+        fillNoise(*bank.getSampleData(0), SampleSet::kStorageSize / 4, random);
+    }
+    else
+    {
+        const int frames = 13 * SampleData::kStorageBlockSize / 4;
+        for (int i = 0; i < SampleSet::kNumSamples; ++i)
+            fillNoise(*bank.getSampleData(i), frames, random);
+    }
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int i = 0; i < SequenceSet::kNumSequences; ++i)
+    {
+        auto* pattern = bank.getSequenceData(i);
+        pattern->setDataSize(24575);
+        auto* p = static_cast<unsigned char*>(pattern->getData());
+        for (int b = 0; b < 24575; ++b)
+            p[b] = static_cast<unsigned char>(byte(random));
+    }
+}
+
+/** Copies source to target with plain reads and writes of the same buffer
+    size, synced at the end as the safe writer syncs. */
+bool plainCopy(const juce::File& source, const juce::File& target)
+{
+    const int in = ::open(source.getFullPathName().toRawUTF8(), O_RDONLY);
+    const int out = ::open(target.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char> buffer(kBufferSize);
+    bool ok = in >= 0 && out >= 0;
+    while (ok)
+    {
+        const auto n = ::read(in, buffer.data(), buffer.size());
+        if (n <= 0)
+        {
+            ok = n == 0;
+            break;
+        }
+        ok = ::write(out, buffer.data(), static_cast<size_t>(n)) == n;
+    }
+    ok = ok && ::fsync(out) == 0;
+    if (in >= 0)
+        ::close(in);
+    if (out >= 0)
+        ::close(out);
+    return ok;
+}
+
+bool sameContent(const juce::File& a, const juce::File& b)
+{
+    juce::FileInputStream first(a), second(b);
+    if (!first.openedOk() || !second.openedOk() || first.getTotalLength() != second.getTotalLength())
+        return false;
+    std::vector<char> x(kBufferSize), y(kBufferSize);
+    for (;;)
+    {
+        const int n = first.read(x.data(), kBufferSize);
+        if (n != second.read(y.data(), kBufferSize))
+            return false;
+        if (n <= 0)
+            return true;
+        if (std::memcmp(x.data(), y.data(), static_cast<size_t>(n)) != 0)
+            return false;
+    }
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int banks = 8;
+    int rounds = 5;
+    bool quick = false;
+    juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory);
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--banks") == 0 && i + 1 < argc)
+            banks = juce::jlimit(1, 8, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
+            rounds = juce::jmax(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--dir") == 0 && i + 1 < argc)
+            folder = juce::File(juce::File::getCurrentWorkingDirectory().getChildFile(argv[++i]));
+        else if (std::strcmp(argv[i], "--quick") == 0)
+            quick = true;
+    }
+    if (quick)
+    {
+        banks = 2;
+        rounds = 1;
+    }
+
+    // The temporary bank files go beside the target, on the same disk.
+    const auto work = folder.getChildFile("alldata-bench-" + juce::String(getpid()));
+    if (!work.createDirectory())
+    {
+        std::fprintf(stderr, "cannot create %s\n", work.getFullPathName().toRawUTF8());
+        return 1;
+    }
+    setenv("TMPDIR", work.getFullPathName().toRawUTF8(), 1);
+    const auto allFile = work.getChildFile("bench.vxgbx_all");
+    const auto copyFile = work.getChildFile("copy.bin");
+    int failures = 0;
+    {
+        std::mt19937 random(20261212);
+        BankData current;
+        fillFullBank(current, 9, random);
+
+        AllData all;
+        for (int i = 0; i < banks; ++i)
+        {
+            BankData bank;
+            fillFullBank(bank, i, random);
+            if (!all.getBankSet()->storeBankDataTo(&bank, i))
+            {
+                std::fprintf(stderr, "storing bank %d failed\n", i);
+                return 1;
+            }
+        }
+
+        std::vector<double> save, load, copySave, copyLoad;
+        double saveMemory = 0.0, loadMemory = 0.0, baseMemory = 0.0;
+        for (int round = 0; round < rounds; ++round)
+        {
+            resetPeakMemory();
+            baseMemory = juce::jmax(baseMemory, peakMemoryMb());
+            double start = now();
+            const bool saved = SafeFileWriter::write(
+                allFile, [&all](juce::OutputStream& out) { return all.saveToStream(&out); }, kBufferSize);
+            save.push_back(now() - start);
+            saveMemory = juce::jmax(saveMemory, peakMemoryMb());
+
+            start = now();
+            plainCopy(allFile, copyFile);
+            copySave.push_back(now() - start);
+
+            resetPeakMemory();
+            start = now();
+            bool loaded = false;
+            try
+            {
+                juce::FileInputStream in(allFile);
+                loaded = in.openedOk() && all.loadFromStream(&in);
+            }
+            catch (const Exception& e)
+            {
+                std::fprintf(stderr, "load failed: %s\n", e.getMessageKey().toRawUTF8());
+            }
+            load.push_back(now() - start);
+            loadMemory = juce::jmax(loadMemory, peakMemoryMb());
+
+            start = now();
+            plainCopy(copyFile, allFile.getSiblingFile("copy2.bin"));
+            copyLoad.push_back(now() - start);
+
+            if (!saved || !loaded)
+                ++failures;
+        }
+
+        // Saved again after loading, the file must be byte-identical to the
+        // copy of the last save before the load.
+        SafeFileWriter::write(
+            allFile, [&all](juce::OutputStream& out) { return all.saveToStream(&out); }, kBufferSize);
+        if (!sameContent(allFile, copyFile))
+        {
+            std::fprintf(stderr, "save -> load -> save is not byte-identical\n");
+            ++failures;
+        }
+
+        const double megabytes = static_cast<double>(allFile.getSize()) / 1e6;
+        const double bankFloatMb = SampleSet::kStorageSize / 2.0 * 4.0 / (1024.0 * 1024.0);
+        std::printf("all data: %d full banks, %.1f MB file, %d rounds\n", banks, megabytes, rounds);
+        std::printf("save: %.3f s (copy %.3f s), ratio %.2f; peak %.1f MB\n", median(save), median(copySave),
+                    median(save) / median(copySave), saveMemory);
+        std::printf("load: %.3f s (copy %.3f s), ratio %.2f; peak %.1f MB\n", median(load), median(copyLoad),
+                    median(load) / median(copyLoad), loadMemory);
+        std::printf("memory at rest %.1f MB; goal: peak at most %.1f MB (two banks as float + 20 MB)\n",
+                    baseMemory, 2.0 * bankFloatMb + 20.0);
+    }
+    work.deleteRecursively();
+    return failures == 0 ? 0 : 1;
+}
