@@ -147,11 +147,21 @@ void SimulatedInstrument::setThrottle(double bytesPerSecond)
 
 void SimulatedInstrument::setUnplugged(bool unplugged)
 {
+    std::function<void(bool)> callback;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        m_unplugged.store(unplugged);
+        if (m_unplugged.exchange(unplugged) != unplugged)
+            callback = m_plugChanged;
     }
     m_inChanged.notify_all();
+    if (callback)
+        callback(!unplugged);
+}
+
+void SimulatedInstrument::setPlugChangeCallback(std::function<void(bool pluggedIn)> callback)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_plugChanged = std::move(callback);
 }
 
 void SimulatedInstrument::setChannel(int channel)
@@ -245,12 +255,14 @@ SimulatedInstrument::Clock::time_point SimulatedInstrument::claimBus(int bytes)
 UsbPipeResult SimulatedInstrument::hostWrite(const void* data, int size)
 {
     Clock::time_point done;
+    std::function<void(bool)> unpluggedCallback;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         if (m_unplugged.load())
             return UsbPipeResult::noDevice;
         const auto* bytes = static_cast<const juce::uint8*>(data);
         m_log.addTransfer(SimulatedWireLog::Direction::toDevice, bytes, size);
+        m_unpluggedByFault = false;
         done = claimBus(size);
         if (m_rawOwed > 0)
         {
@@ -263,8 +275,12 @@ UsbPipeResult SimulatedInstrument::hostWrite(const void* data, int size)
         }
         if (size > 0)
             takePackets(bytes, size);
+        if (m_unpluggedByFault)
+            unpluggedCallback = m_plugChanged;
     }
     m_inChanged.notify_all();
+    if (unpluggedCallback)
+        unpluggedCallback(false);
     std::this_thread::sleep_until(done);
     return UsbPipeResult::ok;
 }
@@ -365,6 +381,7 @@ void SimulatedInstrument::handleMessage(const juce::uint8* data, int size)
             return;
         case Fault::unplug:
             m_unplugged.store(true);
+            m_unpluggedByFault = true;
             return;
         case Fault::cutAnswer:
             m_cutRemaining = juce::jmax(0, f.keepBytes);

@@ -79,6 +79,9 @@ public:
     /** Unplugged: opening finds no device and the pipes fail with no device. */
     void setUnplugged(bool unplugged);
     bool isUnplugged() const { return m_unplugged.load(); }
+    /** Called, on the thread that plugged or unplugged, each time the instrument is
+        plugged in (true) or pulled out (false): the simulated hot-plug notice. */
+    void setPlugChangeCallback(std::function<void(bool pluggedIn)> callback);
     /** The channel of the identity reply and of every reply; 0 by default. */
     void setChannel(int channel);
 
@@ -183,6 +186,8 @@ private:
     int m_rawInSize = 0;
 
     std::deque<std::pair<int, Fault>> m_faults;
+    std::function<void(bool)> m_plugChanged;
+    bool m_unpluggedByFault = false;
     /** While an answer is cut: the bytes it may still put on the pipe; -1 otherwise. */
     int m_cutRemaining = -1;
 

@@ -620,10 +620,16 @@ TEST_F(SimulatedInstrumentTest, InjectedFaultsReplaceTheAnswerOnce)
     ASSERT_NE(whole, nullptr);
     EXPECT_TRUE(whole->getDataRef() == instrument->getBank(0).samples[0].pcm);
 
+    std::vector<bool> notices;
+    instrument->setPlugChangeCallback([&](bool pluggedIn) { notices.push_back(pluggedIn); });
     instrument->injectFault(C::RequestGlobalData, {F::unplug, -1, 0});
     access->setTimeOutMilliseconds(0);
     EXPECT_EQ(exchange(make(C::RequestGlobalData), {C::GlobalDataDump}), nullptr);
     EXPECT_FALSE(access->isValid());
     EXPECT_TRUE(instrument->isUnplugged());
+    instrument->setUnplugged(true);
+    instrument->setUnplugged(false);
+    EXPECT_EQ(notices, (std::vector<bool>{false, true}));
+    instrument->setPlugChangeCallback(nullptr);
     EXPECT_TRUE(instrument->getWireLog().getViolations().isEmpty());
 }
