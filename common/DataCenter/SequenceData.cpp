@@ -72,6 +72,26 @@ SequenceData::SequenceData()
     initialize();
 }
 
+SequenceData& SequenceData::operator=(const SequenceData& other)
+{
+    // An empty block is not copy-assigned: that would copy from a null pointer.
+    if (&other != this)
+    {
+        if (other.m_image.isEmpty())
+            m_image.reset();
+        else
+            m_image = other.m_image;
+    }
+    return *this;
+}
+
+bool SequenceData::operator==(const SequenceData& other) const
+{
+    const auto size = m_image.getSize();
+    return size == other.m_image.getSize() &&
+           (size == 0 || std::memcmp(m_image.getData(), other.m_image.getData(), size) == 0);
+}
+
 const unsigned char* SequenceData::GetInitPatternPtr()
 {
     return PatInitData.data();

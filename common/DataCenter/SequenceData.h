@@ -18,11 +18,11 @@ public:
     /** Holds the initial pattern. */
     SequenceData();
     SequenceData(const SequenceData& other) = default;
-    SequenceData& operator=(const SequenceData& other) = default;
+    SequenceData& operator=(const SequenceData& other);
     ~SequenceData() override = default;
 
     void assign(const SequenceData& other) { *this = other; }
-    bool operator==(const SequenceData& other) const { return m_image == other.m_image; }
+    bool operator==(const SequenceData& other) const;
     bool operator!=(const SequenceData& other) const { return !(*this == other); }
 
     /** The 1308 bytes of the initial pattern. */
