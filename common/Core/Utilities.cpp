@@ -120,6 +120,12 @@ int showYesNoCancelBox(juce::AlertWindow::AlertIconType icon, const juce::String
         });
 }
 
+bool isModalDialogShowing()
+{
+    auto* controller = getGuiController();
+    return controller != nullptr && controller->isModalDialogShowing();
+}
+
 DataCenter* getDataCenter()
 {
     auto* host = CTBXSingleton<Host>::sm_pInstance;
@@ -143,7 +149,8 @@ SequenceData* getCurrentSequenceData()
 {
     auto* host = CTBXSingleton<Host>::sm_pInstance;
     auto* bank = getCurrentBankData();
-    return host != nullptr && bank != nullptr ? bank->getSequenceData(host->getCurrentSequenceNumber()) : nullptr;
+    return host != nullptr && bank != nullptr ? bank->getSequenceData(host->getCurrentSequenceNumber())
+                                              : nullptr;
 }
 
 AudioPlayerManager* getAudioPlayerManager()

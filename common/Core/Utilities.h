@@ -30,6 +30,9 @@ bool showMessageBox(juce::AlertWindow::AlertIconType icon, const juce::String& t
 int showYesNoCancelBox(juce::AlertWindow::AlertIconType icon, const juce::String& title,
                        const juce::String& message);
 
+/** Whether the GUI controller's modal flag is held; false without one. */
+bool isModalDialogShowing();
+
 DataCenter* getDataCenter();
 BankData* getCurrentBankData();
 /** The current sample (the current bank's sample set's current index). */

@@ -1,42 +1,8 @@
 #include "common/GUI/BankMemoryWindow.h"
 
-#include "common/Core/ApplicationMessage.h"
-#include "common/Core/GuiController.h"
-#include "common/Core/Host.h"
-#include "common/Core/Utilities.h"
-
-namespace
-{
-bool isModalDialogShowing()
-{
-    auto* host = CTBXSingleton<Host>::sm_pInstance;
-    auto* controller = host != nullptr ? host->getGuiController() : nullptr;
-    return controller != nullptr && controller->isModalDialogShowing();
-}
-
-/** Gives a window an empty content of the given size and shows it. */
-void showWithContent(juce::DocumentWindow& window, int width, int height)
-{
-    window.setUsingNativeTitleBar(true);
-    auto* content = new juce::Component();
-    content->setSize(width, height);
-    window.setContentOwned(content, true);
-    window.centreWithSize(window.getWidth(), window.getHeight());
-    window.setVisible(true);
-}
-} // namespace
+#include "common/Core/MessageIds.h"
 
 BankMemoryWindow::BankMemoryWindow()
-    : juce::DocumentWindow(getLocalizedString("BankMemory_DialogTitle"), juce::Colours::lightgrey,
-                           juce::DocumentWindow::closeButton)
+    : ToolWindow("BankMemory_DialogTitle", 560, 400, MessageBankMemoryWindowClosed)
 {
-    showWithContent(*this, 560, 400);
-}
-
-BankMemoryWindow::~BankMemoryWindow() = default;
-
-void BankMemoryWindow::closeButtonPressed()
-{
-    if (!isModalDialogShowing())
-        broadcastMessage(new ApplicationMessage(MessageBankMemoryWindowClosed), nullptr);
 }

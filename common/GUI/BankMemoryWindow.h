@@ -1,14 +1,10 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "common/GUI/ToolWindow.h"
 
-/** The bank memory window. Its close button broadcasts
-    MessageBankMemoryWindowClosed unless a modal dialog is showing. */
-class BankMemoryWindow : public juce::DocumentWindow
+/** The bank memory window. */
+class BankMemoryWindow : public ToolWindow
 {
 public:
     BankMemoryWindow();
-    ~BankMemoryWindow() override;
-
-    void closeButtonPressed() override;
 };

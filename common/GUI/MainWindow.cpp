@@ -3,6 +3,7 @@
 #include "common/Core/GuiController.h"
 #include "common/Core/Host.h"
 #include "common/Core/PreferencesData.h"
+#include "common/Core/Utilities.h"
 #include "common/GUI/MainComponent.h"
 
 MainWindow::MainWindow()
@@ -66,10 +67,7 @@ void MainWindow::applyWindowSize()
 void MainWindow::closeButtonPressed()
 {
     auto* host = CTBXSingleton<Host>::sm_pInstance;
-    if (host == nullptr)
-        return;
-    if (auto* controller = host->getGuiController();
-        controller != nullptr && controller->isModalDialogShowing())
+    if (host == nullptr || isModalDialogShowing())
         return;
     if (host->receiveQuitRequest())
         juce::JUCEApplicationBase::quit();

@@ -1,14 +1,10 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "common/GUI/ToolWindow.h"
 
-/** The preferences window. Its close button broadcasts
-    MessagePreferencesWindowClosed unless a modal dialog is showing. */
-class PreferencesWindow : public juce::DocumentWindow
+/** The preferences window. */
+class PreferencesWindow : public ToolWindow
 {
 public:
     PreferencesWindow();
-    ~PreferencesWindow() override;
-
-    void closeButtonPressed() override;
 };

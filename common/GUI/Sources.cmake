@@ -8,5 +8,6 @@ list(APPEND vx_gui_sources
   GUI/MainComponent.cpp
   GUI/MainWindow.cpp
   GUI/PreferencesWindow.cpp
+  GUI/ToolWindow.cpp
   GUI/UsbSessionDialog.cpp
   GUI/WriteWarningComponent.cpp)
