@@ -191,14 +191,24 @@ TEST(Quality, RealTimeFortyEightToFortyFour)
 
 TEST(Quality, RealTimeCutoffFollowsTheLowerRate)
 {
+    // The designs: 24000 Hz in with the cutoff at 11972 Hz, 48000 Hz in with 15963 Hz.
+    const std::vector<double> up = reference::PrototypeTaps(384, 24000, 11972, 16, 0.0, 85.0);
+    const std::vector<double> down = reference::PrototypeTaps(384, 48000, 15963, 16, 0.0, 85.0);
+    const double upImage = ToDb(vxanalysis::Response(up, 24000.0 * 16, 16800, 16.0));
+    const double downAlias = ToDb(vxanalysis::Response(down, 48000.0 * 16, 22000, 16.0));
+    Figure("real-time 24->48 design: response at 16800 Hz (dB)", upImage);
+    Figure("real-time 48->32 design: response at 22000 Hz (dB)", downAlias);
+    EXPECT_LE(upImage, -85.0);
+    EXPECT_LE(downAlias, -90.0);
+
     // 24000 -> 48000: the image of 7200 Hz lies at 16800 Hz.
-    const Spectrum up = Analyse(ConvertRealTime(24000, 48000, Tone(7200, 24000)), 48000);
-    const double image = up.ToneLeveldB(16800) - up.ToneLeveldB(7200);
+    const Spectrum upOut = Analyse(ConvertRealTime(24000, 48000, Tone(7200, 24000)), 48000);
+    const double image = upOut.ToneLeveldB(16800) - upOut.ToneLeveldB(7200);
     Figure("real-time 24->48: image of 7200 Hz (dBc)", image);
     EXPECT_LE(image, -85.0);
     // 48000 -> 32000: 22 kHz folds to 10 kHz.
-    const Spectrum down = Analyse(ConvertRealTime(48000, 32000, Tone(22000, 48000)), 32000);
-    const double alias = down.ToneLeveldB(10000) - kInputdB;
+    const Spectrum downOut = Analyse(ConvertRealTime(48000, 32000, Tone(22000, 48000)), 32000);
+    const double alias = downOut.ToneLeveldB(10000) - kInputdB;
     Figure("real-time 48->32: alias of 22 kHz (dBc)", alias);
     EXPECT_LE(alias, -90.0);
 }
