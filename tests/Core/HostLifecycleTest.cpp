@@ -9,6 +9,7 @@
 #include "common/Core/MessageEngine.h"
 #include "common/Core/Utilities.h"
 #include "library/tbx/CTBXResource.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedModalRunner.h"
 
 namespace
@@ -134,14 +135,14 @@ TEST_F(HostLifecycle, StartsInTheFixedOrderAndStopsInItsReverse)
 
 TEST_F(HostLifecycle, AnUnpreparedDataTreeFailsTheStartAndTearsDownWhatWasBuilt)
 {
-    const juce::String previousTemp = std::getenv("TMPDIR");
     juce::TemporaryFile blocker;
     blocker.getFile().replaceWithText("a file where the temporary folder should be");
-    setenv("TMPDIR", blocker.getFile().getFullPathName().toRawUTF8(), 1);
-
     vxtest::ScriptedModalRunner runner;
-    const bool started = Application::startHost();
-    setenv("TMPDIR", previousTemp.toRawUTF8(), 1);
+    bool started = false;
+    {
+        const vxtest::ScopedEnvironment temp("TMPDIR", blocker.getFile().getFullPathName());
+        started = Application::startHost();
+    }
 
     EXPECT_FALSE(started);
     ASSERT_EQ(runner.boxes().size(), 1u);

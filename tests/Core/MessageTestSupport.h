@@ -8,6 +8,7 @@
 
 #include "common/Core/ApplicationMessage.h"
 #include "common/Core/MessageEngine.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace vxtest
 {
@@ -71,31 +72,4 @@ public:
     std::vector<bool> onMessageThread;
 };
 
-/** Sets or unsets an environment variable for its lifetime. */
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char* name, const juce::String& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = juce::String(old);
-        if (value.isEmpty())
-            unsetenv(name);
-        else
-            setenv(name, value.toRawUTF8(), 1);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_old.has_value())
-            setenv(m_name, m_old->toRawUTF8(), 1);
-        else
-            unsetenv(m_name);
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<juce::String> m_old;
-};
 } // namespace vxtest

@@ -5,6 +5,7 @@
 #include "common/Core/Utilities.h"
 #include "common/GUI/MessageDisplay.h"
 #include "library/tbx/CTBXResource.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedModalRunner.h"
 
 namespace
@@ -20,21 +21,14 @@ public:
             .getChildFile("LocalizableStrings.xml")
             .replaceWithText("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Strings>" + entries +
                              "</Strings>\n");
-        const char* previous = std::getenv("VXGBX_RESOURCES");
-        m_previous = previous != nullptr ? previous : "";
-        setenv("VXGBX_RESOURCES", m_folder.getFile().getFullPathName().toRawUTF8(), 1);
+        const vxtest::ScopedEnvironment resources("VXGBX_RESOURCES", m_folder.getFile().getFullPathName());
         CTBXSingleton<CTBXResource>::CreateInstance();
     }
 
-    ~ResourceFixture()
-    {
-        CTBXSingleton<CTBXResource>::DestroyInstance();
-        setenv("VXGBX_RESOURCES", m_previous.c_str(), 1);
-    }
+    ~ResourceFixture() { CTBXSingleton<CTBXResource>::DestroyInstance(); }
 
 private:
     juce::TemporaryFile m_folder;
-    std::string m_previous;
 };
 } // namespace
 

@@ -5,35 +5,10 @@
 #include <thread>
 
 #include "library/tbx/CTBXResource.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace
 {
-/** Sets or unsets an environment variable for its lifetime. */
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char* name, const juce::String& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = juce::String(old);
-        if (value.isEmpty())
-            unsetenv(name);
-        else
-            setenv(name, value.toRawUTF8(), 1);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_old.has_value())
-            setenv(m_name, m_old->toRawUTF8(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<juce::String> m_old;
-};
-
 /** A resource folder of its own, used by a CTBXResource made for the test. */
 class ResourceFolder : public testing::Test
 {
@@ -60,7 +35,7 @@ protected:
 
     CTBXResource& open()
     {
-        const ScopedEnvironment env(CTBXResource::kEnvironmentVariable, m_folder.getFullPathName());
+        const vxtest::ScopedEnvironment env(CTBXResource::kEnvironmentVariable, m_folder.getFullPathName());
         return *CTBXSingleton<CTBXResource>::CreateInstance();
     }
 
@@ -200,21 +175,22 @@ TEST_F(ResourceFolder, TheEnvironmentFolderWinsOverTheOneBesideTheProgram)
         CTBXSingleton<CTBXResource>::DestroyInstance();
     }
     {
-        const ScopedEnvironment unset(CTBXResource::kEnvironmentVariable, {});
+        const vxtest::ScopedEnvironment unset(CTBXResource::kEnvironmentVariable, {});
         auto* resource = CTBXSingleton<CTBXResource>::CreateInstance();
         EXPECT_EQ(resource->getResourceFolder(), besideProgram);
         EXPECT_EQ(resource->GetLocalizedString("Where"), "beside");
         CTBXSingleton<CTBXResource>::DestroyInstance();
     }
     {
-        const ScopedEnvironment missing(CTBXResource::kEnvironmentVariable, "/nonexistent/vxgbx-resources");
+        const vxtest::ScopedEnvironment missing(CTBXResource::kEnvironmentVariable,
+                                                "/nonexistent/vxgbx-resources");
         auto* resource = CTBXSingleton<CTBXResource>::CreateInstance();
         EXPECT_EQ(resource->getResourceFolder(), besideProgram) << "a missing folder is skipped";
         CTBXSingleton<CTBXResource>::DestroyInstance();
     }
     besideProgram.deleteRecursively();
 
-    const ScopedEnvironment unset(CTBXResource::kEnvironmentVariable, {});
+    const vxtest::ScopedEnvironment unset(CTBXResource::kEnvironmentVariable, {});
     auto* resource = CTBXSingleton<CTBXResource>::CreateInstance();
     EXPECT_EQ(resource->getResourceFolder(), juce::File());
     EXPECT_FALSE(resource->hasLocalizedStrings());
