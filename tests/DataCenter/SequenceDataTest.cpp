@@ -108,6 +108,8 @@ TEST(SequenceData, FieldEditsOnlyTouchFullImages)
     EXPECT_EQ(sequence.getSampleNumber(), 35);
     static_cast<unsigned char*>(sequence.getData())[480] = 0xFF;
     EXPECT_EQ(sequence.getSampleNumber(), 0);
+    static_cast<unsigned char*>(sequence.getData())[489] = 0xE9;
+    EXPECT_EQ(sequence.getName(), "A?") << "a received name byte above 127 shows as '?'";
     static_cast<unsigned char*>(sequence.getData())[488] = 0xFF;
     EXPECT_EQ(sequence.getName(), "INITPTRN");
 
