@@ -120,6 +120,7 @@ struct VectorRun
     const float* phases; // phase p reversed at phases + p x P
     CVectorDot::Kind kind;
     CVectorDot::Dot4Function dot4;
+    CVectorDot::Dot4Function dot4Paired;
 };
 
 // The vector loop of one channel: outputs whose window lies in one piece of the ring are computed four dot
@@ -147,7 +148,10 @@ std::uint32_t RunChannel(const VectorRun& v, const float* x, float* y, float* ri
             qx[k] = qx[0];
             qc[k] = qc[0];
         }
-        v.dot4(qx, qc, v.P, r);
+        if (qx[0] == qx[1] && qx[2] == qx[3])
+            v.dot4Paired(qx, qc, v.P, r);
+        else
+            v.dot4(qx, qc, v.P, r);
         for (int k = 0; k < outputs; ++k)
         {
             if (Blend)
@@ -252,7 +256,8 @@ std::uint32_t CFscBase::RunPiece(float** in, float** out, std::uint32_t n, std::
                         fractionScale,
                         m_phases.data(),
                         kind,
-                        CVectorDot::GetDot4(kind)};
+                        CVectorDot::GetDot4(kind),
+                        CVectorDot::GetDot4Paired(kind)};
 
     std::uint32_t count = 0;
     std::uint32_t finalWrite = m_write;

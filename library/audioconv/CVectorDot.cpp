@@ -209,8 +209,10 @@ void Dot4SSE(const float* const* x, const float* const* c, std::uint32_t n, floa
     }
 }
 
-__attribute__((target("avx2,fma"))) void Dot4AVX2(const float* const* x, const float* const* c,
-                                                  std::uint32_t n, float* results)
+// Paired: x[0] is x[1] and x[2] is x[3], so each window is loaded once. The sums are the same either way.
+template <bool Paired>
+__attribute__((target("avx2,fma"))) void Dot4AVX2T(const float* const* x, const float* const* c,
+                                                   std::uint32_t n, float* results)
 {
     __m256 a0 = _mm256_setzero_ps();
     __m256 a1 = _mm256_setzero_ps();
@@ -219,10 +221,14 @@ __attribute__((target("avx2,fma"))) void Dot4AVX2(const float* const* x, const f
     std::uint32_t i = 0;
     for (; i + 8 <= n; i += 8)
     {
-        a0 = _mm256_fmadd_ps(_mm256_loadu_ps(x[0] + i), _mm256_loadu_ps(c[0] + i), a0);
-        a1 = _mm256_fmadd_ps(_mm256_loadu_ps(x[1] + i), _mm256_loadu_ps(c[1] + i), a1);
-        a2 = _mm256_fmadd_ps(_mm256_loadu_ps(x[2] + i), _mm256_loadu_ps(c[2] + i), a2);
-        a3 = _mm256_fmadd_ps(_mm256_loadu_ps(x[3] + i), _mm256_loadu_ps(c[3] + i), a3);
+        const __m256 x0 = _mm256_loadu_ps(x[0] + i);
+        const __m256 x2 = _mm256_loadu_ps(x[2] + i);
+        const __m256 x1 = Paired ? x0 : _mm256_loadu_ps(x[1] + i);
+        const __m256 x3 = Paired ? x2 : _mm256_loadu_ps(x[3] + i);
+        a0 = _mm256_fmadd_ps(x0, _mm256_loadu_ps(c[0] + i), a0);
+        a1 = _mm256_fmadd_ps(x1, _mm256_loadu_ps(c[1] + i), a1);
+        a2 = _mm256_fmadd_ps(x2, _mm256_loadu_ps(c[2] + i), a2);
+        a3 = _mm256_fmadd_ps(x3, _mm256_loadu_ps(c[3] + i), a3);
     }
     __m128 b0 = _mm_add_ps(_mm256_castps256_ps128(a0), _mm256_extractf128_ps(a0, 1));
     __m128 b1 = _mm_add_ps(_mm256_castps256_ps128(a1), _mm256_extractf128_ps(a1, 1));
@@ -242,6 +248,16 @@ __attribute__((target("avx2,fma"))) void Dot4AVX2(const float* const* x, const f
         for (int k = 0; k < 4; ++k)
             results[k] += x[k][i] * c[k][i];
     }
+}
+
+void Dot4AVX2(const float* const* x, const float* const* c, std::uint32_t n, float* results)
+{
+    Dot4AVX2T<false>(x, c, n, results);
+}
+
+void Dot4PairedAVX2(const float* const* x, const float* const* c, std::uint32_t n, float* results)
+{
+    Dot4AVX2T<true>(x, c, n, results);
 }
 #endif
 } // namespace
@@ -319,6 +335,15 @@ CVectorDot::Dot4Function CVectorDot::GetDot4(Kind kind)
     (void)kind;
 #endif
     return Dot4Plain;
+}
+
+CVectorDot::Dot4Function CVectorDot::GetDot4Paired(Kind kind)
+{
+#ifdef VXAC_X86
+    if (kind == Kind::AVX2)
+        return Dot4PairedAVX2;
+#endif
+    return GetDot4(kind);
 }
 
 float CVectorDot::RingDot(Kind kind, const float* ring, std::uint32_t mask, std::uint32_t start,

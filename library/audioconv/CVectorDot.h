@@ -30,6 +30,8 @@ public:
                                   float* results);
     // The Dot4 of a kind, to be called many times without choosing again.
     static Dot4Function GetDot4(Kind kind);
+    // For windows that come in pairs (x[0] == x[1], x[2] == x[3]): the same sums with fewer loads.
+    static Dot4Function GetDot4Paired(Kind kind);
 
     // Sum of ring[(start + i) & mask] * c[i] for i < n (n <= mask + 1).
     static float RingDot(Kind kind, const float* ring, std::uint32_t mask, std::uint32_t start,
