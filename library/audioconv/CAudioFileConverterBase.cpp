@@ -22,10 +22,13 @@ bool CAudioFileConverterBase::SetAudioFiles(CAudioPlayerInput* source, CAudioRec
     m_directProcess.store(false);
     m_continuedFromPrevious.store(m_continuesIntoNext.load());
     m_continuesIntoNext.store(continues);
+    // A refused pair leaves nothing for Process to run on.
     auto fail = [this]
     {
         m_continuedFromPrevious.store(false);
         m_continuesIntoNext.store(false);
+        m_source = nullptr;
+        m_sink = nullptr;
         return false;
     };
     if (source == nullptr || sink == nullptr)

@@ -187,7 +187,12 @@ TEST(OfflineConverter, ChannelCountsAreChecked)
     MemorySource three(44100, {Noise(100, 1), Noise(100, 2), Noise(100, 3)});
     MemorySink sink(48000, 2);
     CAudioFileConverterPcmOutput conv(2);
+    // A refused set-up after a good one leaves nothing to run.
+    MemorySource stereo(44100, {Noise(100, 1), Noise(100, 2)});
+    ASSERT_TRUE(conv.SetAudioFiles(&stereo, &sink, false));
     EXPECT_FALSE(conv.SetAudioFiles(&three, &sink, false));
+    EXPECT_EQ(conv.Process(), 0);
+    EXPECT_TRUE(sink.m_data[0].empty());
     MemorySource mono(44100, {Noise(100, 1)});
     MemorySink threeSink(48000, 3);
     EXPECT_FALSE(conv.SetAudioFiles(&mono, &threeSink, false));
