@@ -108,7 +108,8 @@ void Host::build()
     if (auto* clipboard = CTBXSingleton<CTBXClipboard>::sm_pInstance)
     {
         clipboard->setStore(std::make_unique<ClipboardFileStore>());
-        clipboard->setTextAccess([](const juce::String& text) { juce::SystemClipboard::copyTextToClipboard(text); },
+        clipboard->setTextAccess([](const juce::String& text)
+                                 { juce::SystemClipboard::copyTextToClipboard(text); },
                                  [] { return juce::SystemClipboard::getTextFromClipboard(); });
     }
     createSingleton<MessageEngine>("MessageEngine");
@@ -150,7 +151,20 @@ void Host::build()
     m_undoManager->addChangeListener(this);
 
     auto& actions = ActionEnvironment::get();
-    actions.clearSampleSelection = [this] { clearSampleSelectedStatus(); };
+    actions.clearSampleSelection = []
+    {
+        // The receive jobs run their actions on the session thread: the
+        // selection belongs to the message thread.
+        const auto clear = []
+        {
+            if (auto* host = CTBXSingleton<Host>::sm_pInstance)
+                host->clearSampleSelectedStatus();
+        };
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            clear();
+        else
+            juce::MessageManager::callAsync(clear);
+    };
     actions.transmitEffectLater = []
     {
         juce::MessageManager::callAsync(

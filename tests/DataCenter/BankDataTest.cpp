@@ -341,6 +341,37 @@ TEST(BankData, DamagedAllDataFilesLeaveEverySlotUnchanged)
     EXPECT_EQ(bytesOf(*target), good);
 }
 
+TEST(BankData, DamagedBankChunksLeaveTheSlotUnchanged)
+{
+    BankData varied;
+    fillBank(varied, "VARIED", 8);
+    const auto good = bytesOf(varied);
+    const auto bankSize = good.size();
+    for (const bool inMemory : {false, true})
+    {
+        std::unique_ptr<StoredBankData> slot;
+        if (inMemory)
+            slot = std::make_unique<MemoryBasedStoredBankData>();
+        else
+            slot = std::make_unique<FileBasedStoredBankData>();
+        BankData kept;
+        kept.setBankName("KEPT");
+        ASSERT_TRUE(slot->storeBankData(&kept));
+        const auto before = bytesOf(*slot);
+        for (const size_t length :
+             {size_t{10}, size_t{32 + 40}, size_t{32 + 96 + 32 + 200}, bankSize - 600, bankSize - 5})
+        {
+            EXPECT_NE(loadFromBytes(*slot, Bytes(good.begin(), good.begin() + static_cast<long>(length))), "")
+                << length;
+            EXPECT_EQ(slot->getBankDataInformation().getBankName(), "KEPT") << length;
+            EXPECT_EQ(bytesOf(*slot), before) << length;
+        }
+        EXPECT_EQ(loadFromBytes(*slot, good), "");
+        EXPECT_EQ(bytesOf(*slot), good);
+        EXPECT_EQ(slot->getBankDataInformation().getBankName(), "VARIED");
+    }
+}
+
 TEST(BankData, EveryTruncationAndHeaderByteOfTheDefaultBankLoadsOrFailsWithAKey)
 {
     const auto golden = goldens::defaultBank();
