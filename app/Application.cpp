@@ -9,6 +9,7 @@
 #include "common/Core/Utilities.h"
 #include "common/GUI/JuceModalRunner.h"
 #include "common/GUI/MessageDisplay.h"
+#include "platform/UsbPlatform.h"
 
 namespace
 {
@@ -76,6 +77,8 @@ void Application::openDocuments(const juce::Array<juce::File>& files)
 
 bool Application::startHost()
 {
+    // The instrument's transport and device events come from this platform.
+    installUsbPlatform();
     Host* host = nullptr;
     try
     {

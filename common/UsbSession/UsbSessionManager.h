@@ -1,24 +1,124 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
 
-/** Runs one communication session with the instrument at a time. */
-class UsbSessionManager
+#include <juce_events/juce_events.h>
+
+#include "common/UsbSession/DeviceChangeNotifierListener.h"
+#include "common/UsbSession/UsbAccess.h"
+#include "common/UsbSession/UsbSession.h"
+#include "common/UsbSession/UsbSessionListener.h"
+
+/** Owns the one transport to the instrument and the one current job.
+
+    It starts a job only when no other is running, relays every event of the
+    job to its own listeners on the message thread (message 29 to itself),
+    cancels on request without waiting, sends live parameter changes while no
+    job runs, and follows the instrument being plugged in and out (message 28).
+
+    The transport comes from the factory the application installs
+    (setUsbAccessFactory): this library never names a backend. Message thread
+    only, except the listener operations, which the job calls on its threads. */
+class UsbSessionManager : public UsbSessionListener,
+                          public juce::MessageListener,
+                          public DeviceChangeNotifierListener
 {
 public:
-    UsbSessionManager() = default;
-    virtual ~UsbSessionManager() = default;
-
-    /** Opens the connection to the instrument; throws Exception when it cannot. */
-    void openUsbPort() {}
-
-    /** Whether an instrument is connected and open; false without a transport. */
-    bool isUsbPortValid() const { return false; }
-
-    /** Sends one live parameter change to the instrument; without a
-        transport there is nothing to send to. */
-    void sendParameterChangeMessage(int group, int subId, int value)
+    enum AccessMode
     {
-        juce::ignoreUnused(group, subId, value);
-    }
+        accessModeDirectUsb = 0
+    };
+
+    /** The product id of the instrument the transport opens. */
+    static constexpr int instrumentProductId = 0x0001;
+
+    using UsbAccessFactory = std::function<std::unique_ptr<UsbAccess>(int productId)>;
+    /** The transport factory of every manager built afterwards. */
+    static void setUsbAccessFactory(UsbAccessFactory factory);
+
+    /** The relayed events, as the second integer of message 29. */
+    enum RelayedEvent
+    {
+        relayedStart = 0,
+        relayedProgress = 1,
+        relayedStatus = 2,
+        relayedEnd = 3
+    };
+
+    UsbSessionManager();
+    ~UsbSessionManager() override;
+
+    /** Builds the transport of the mode (only direct USB exists); false while a job runs. */
+    bool setAccessMode(int mode);
+    int getAccessMode() const { return m_accessMode; }
+
+    /** Opens the transport: true when open; false without a transport; throws
+        Exception with the key of the open code when opening fails. */
+    bool openUsbPort();
+    /** The port stays open until the instrument leaves. */
+    void closeUsbPort() {}
+    /** Whether the transport is opened and usable; false without one. */
+    bool isUsbPortValid() const;
+    bool isUsbPortOpen() const { return m_portOpen.load(); }
+
+    /** Takes the job over and starts it on its own thread. Refused (false, the job
+        deleted) while the current job has not yet had its end relayed. With
+        requireOpenPort false the port is opened first: its Exception passes to the
+        caller with the job current but not run; without a transport the job ends
+        false with "Error_UsbFailedToOpenUsbPort". With requireOpenPort true and
+        the port closed, the job is deleted and the result is false. */
+    bool startSession(std::unique_ptr<UsbSession> session, bool requireOpenPort = false);
+    /** Asks the current job to stop; returns at once. The time-out is not waited. */
+    void cancel(int timeOutMilliseconds = 0);
+    UsbSession* getCurrentSession() const;
+    /** True from a job's start until its end has been relayed. */
+    bool isSessionRunning() const;
+
+    /** Listeners that hear the current job's events on the message thread. */
+    void addListener(UsbSessionListener* listener);
+    void removeListener(UsbSessionListener* listener);
+
+    /** Sends one live parameter change (global channel, parameters 4-6 = a, b, c)
+        unless a job runs, the port is closed or "EnableParameterChange" is off. */
+    void sendParameterChangeMessage(int a, int b, int c);
+
+    UsbAccess* getUsbAccess() const { return m_usbAccess.get(); }
+
+    void sessionAboutToStart(UsbSession* session) override;
+    void sessionProgressUpdated(UsbSession* session, double progress) override;
+    void sessionStatusStringUpdated(UsbSession* session, const juce::String& status) override;
+    void sessionEnded(UsbSession* session, bool succeeded) override;
+
+    void handleMessage(const juce::Message& message) override;
+    void deviceChanged() override;
+
+private:
+    void relay(RelayedEvent event);
+    void retire(std::unique_ptr<UsbSession> session);
+
+    int m_accessMode = accessModeDirectUsb;
+    std::unique_ptr<UsbAccess> m_usbAccess;
+    std::atomic<bool> m_portOpen{false};
+
+    /** Guards the current job and the transport. Never held while waiting or
+        calling listeners. */
+    juce::CriticalSection m_lock;
+    std::unique_ptr<UsbSession> m_currentSession;
+    bool m_currentStarted = false;
+    bool m_currentEndRelayed = false;
+
+    juce::Array<UsbSessionListener*> m_listeners;
+    int m_deliveryDepth = 0;
+    std::vector<std::unique_ptr<UsbSession>> m_retiredSessions;
+
+    /** The latest values heard from the job, handed to the message thread. */
+    juce::CriticalSection m_relayLock;
+    double m_relayedProgress = 0.0;
+    juce::String m_relayedStatus;
+    bool m_relayedResult = false;
+
+    JUCE_DECLARE_NON_COPYABLE(UsbSessionManager)
 };

@@ -22,6 +22,12 @@ struct UsbTiming
     static constexpr int writeTimeOutMs = 5000;
     /** The pause after a read error other than a time-out. */
     static constexpr int readErrorBackOffMs = 20;
+    /** From a device arriving or leaving to the notice on the message thread. */
+    static constexpr int deviceChangeDelayMs = 150;
+    /** The longest wait of the hot-plug thread for libusb's events. */
+    static constexpr int hotplugEventSliceMs = 50;
+    /** The interval of the device list poll where libusb has no hot-plug support. */
+    static constexpr int devicePollIntervalMs = 1000;
 
     /** A nominal duration at this scale; 0 stays 0 (no limit), anything else is at least 1 ms. */
     int scaled(int nominalMs) const;

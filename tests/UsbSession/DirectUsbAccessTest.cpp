@@ -235,7 +235,14 @@ const LibUsbFunctions scriptedFunctions{
     {
         fake->clearedHalts.push_back(endpoint);
         return fake->clearHaltResult;
-    }};
+    },
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr};
 
 class DirectUsbAccessTest : public ::testing::Test
 {

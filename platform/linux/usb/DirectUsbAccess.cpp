@@ -1,5 +1,24 @@
 #include "platform/linux/usb/DirectUsbAccess.h"
 
+#include <algorithm>
+#include <mutex>
+
+namespace
+{
+/** The opened transports, for the hot-plug watcher to mark gone. */
+struct OpenedTransports
+{
+    std::mutex mutex;
+    std::vector<std::pair<DirectUsbAccess*, std::pair<int, int>>> entries;
+
+    static OpenedTransports& get()
+    {
+        static OpenedTransports transports;
+        return transports;
+    }
+};
+} // namespace
+
 DirectUsbAccess::DirectUsbAccess(int productId, UsbTiming timing, const LibUsbFunctions& functions)
     : DirectUsbAccessBase(timing), m_productId(productId), m_functions(functions)
 {
@@ -101,6 +120,9 @@ int DirectUsbAccess::openDevice()
     {
         m_context = std::move(context);
         m_opened.store(true);
+        auto& transports = OpenedTransports::get();
+        const std::lock_guard<std::mutex> lock(transports.mutex);
+        transports.entries.push_back({this, {m_busNumber, m_deviceAddress}});
     }
     return code;
 }
@@ -127,11 +149,30 @@ int DirectUsbAccess::openFoundDevice(libusb_device* device)
     }
     m_handle = handle;
     m_pipes = pipes;
+    m_busNumber = m_functions.getBusNumber != nullptr ? m_functions.getBusNumber(device) : -1;
+    m_deviceAddress = m_functions.getDeviceAddress != nullptr ? m_functions.getDeviceAddress(device) : -1;
     return opened;
+}
+
+void DirectUsbAccess::markDeviceGone(int busNumber, int deviceAddress)
+{
+    auto& transports = OpenedTransports::get();
+    const std::lock_guard<std::mutex> lock(transports.mutex);
+    for (auto& [transport, location] : transports.entries)
+        if (location.first == busNumber && location.second == deviceAddress)
+            transport->m_gone.store(true);
 }
 
 void DirectUsbAccess::closeDevice()
 {
+    {
+        auto& transports = OpenedTransports::get();
+        const std::lock_guard<std::mutex> lock(transports.mutex);
+        auto& entries = transports.entries;
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [this](const auto& entry) { return entry.first == this; }),
+                      entries.end());
+    }
     const juce::ScopedLock write(m_writeLock);
     const juce::ScopedLock read(m_readLock);
     m_opened.store(false);

@@ -55,6 +55,10 @@ public:
     /** A libusb transfer result as a pipe result. */
     static UsbPipeResult toPipeResult(int libusbResult);
 
+    /** Marks every opened transport on the device at that bus and address as gone,
+        so that its isValid() is false at once; called when a device leaves. */
+    static void markDeviceGone(int busNumber, int deviceAddress);
+
 protected:
     int openDevice() override;
     void closeDevice() override;
@@ -77,6 +81,8 @@ private:
     std::atomic<bool> m_opened{false};
     std::atomic<bool> m_gone{false};
     std::atomic<bool> m_inHalted{false};
+    int m_busNumber = -1;
+    int m_deviceAddress = -1;
 
     std::vector<juce::uint8> m_readPacket;
     std::vector<juce::uint8> m_leftover;

@@ -15,6 +15,13 @@ const LibUsbFunctions& LibUsbFunctions::system()
                                            libusb_claim_interface,
                                            libusb_release_interface,
                                            libusb_bulk_transfer,
-                                           libusb_clear_halt};
+                                           libusb_clear_halt,
+                                           libusb_get_bus_number,
+                                           libusb_get_device_address,
+                                           libusb_has_capability,
+                                           libusb_hotplug_register_callback,
+                                           libusb_hotplug_deregister_callback,
+                                           libusb_handle_events_timeout_completed,
+                                           libusb_interrupt_event_handler};
     return functions;
 }

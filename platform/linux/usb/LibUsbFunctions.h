@@ -21,6 +21,15 @@ struct LibUsbFunctions
     int (*bulkTransfer)(libusb_device_handle* handle, unsigned char endpoint, unsigned char* data, int length,
                         int* transferred, unsigned int timeoutMs);
     int (*clearHalt)(libusb_device_handle* handle, unsigned char endpoint);
+    uint8_t (*getBusNumber)(libusb_device* device);
+    uint8_t (*getDeviceAddress)(libusb_device* device);
+    int (*hasCapability)(uint32_t capability);
+    int (*hotplugRegisterCallback)(libusb_context* context, int events, int flags, int vendorId,
+                                   int productId, int deviceClass, libusb_hotplug_callback_fn callback,
+                                   void* userData, libusb_hotplug_callback_handle* handle);
+    void (*hotplugDeregisterCallback)(libusb_context* context, libusb_hotplug_callback_handle handle);
+    int (*handleEventsTimeoutCompleted)(libusb_context* context, struct timeval* timeout, int* completed);
+    void (*interruptEventHandler)(libusb_context* context);
 
     /** libusb's own functions. */
     static const LibUsbFunctions& system();

@@ -1,0 +1,353 @@
+#include "common/UsbSession/UsbSessionManager.h"
+
+#include <mutex>
+
+#include "common/Core/ApplicationMessage.h"
+#include "common/Core/Exception.h"
+#include "common/Core/PreferencesData.h"
+#include "common/Core/Utilities.h"
+#include "common/DataCenter/DataCenter.h"
+#include "common/DataCenter/GlobalData.h"
+#include "common/UsbSession/DeviceChangeNotifier.h"
+
+namespace
+{
+std::mutex& factoryMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+UsbSessionManager::UsbAccessFactory& installedFactory()
+{
+    static UsbSessionManager::UsbAccessFactory factory;
+    return factory;
+}
+
+/** The key openUsbPort throws for an open() code. */
+juce::String keyOfOpenCode(int code)
+{
+    switch (code)
+    {
+    case UsbAccess::driverMissing:
+        return "Error_UsbNotInstalledVeskDriver";
+    case UsbAccess::deviceNotFound:
+        return "Error_UsbDeviceNotFound_Mac";
+    case UsbAccess::deviceNotOpened:
+        return "Error_UsbFailedToOpenDevice";
+    case UsbAccess::portInvalid:
+        return "Error_UsbPortInvalid";
+    default:
+        return "Error_UnknownError";
+    }
+}
+} // namespace
+
+void UsbSessionManager::setUsbAccessFactory(UsbAccessFactory factory)
+{
+    const std::lock_guard<std::mutex> lock(factoryMutex());
+    installedFactory() = std::move(factory);
+}
+
+UsbSessionManager::UsbSessionManager()
+{
+    // The weak reference that posting needs is made here, on the message thread,
+    // before a job thread can post.
+    const juce::WeakReference<juce::MessageListener> primed(this);
+    juce::ignoreUnused(primed);
+    setAccessMode(accessModeDirectUsb);
+    if (auto* notifier = CTBXSingleton<DeviceChangeNotifier>::sm_pInstance)
+        notifier->addListener(this);
+}
+
+UsbSessionManager::~UsbSessionManager()
+{
+    if (auto* notifier = CTBXSingleton<DeviceChangeNotifier>::sm_pInstance)
+        notifier->removeListener(this);
+
+    std::unique_ptr<UsbSession> current;
+    {
+        const juce::ScopedLock lock(m_lock);
+        current = std::move(m_currentSession);
+    }
+    if (current != nullptr)
+        current->cancel();
+    // A step in progress fails at once on a closed transport.
+    if (m_usbAccess != nullptr)
+        m_usbAccess->close();
+    if (current != nullptr)
+    {
+        current->waitForThreadToExit(-1);
+        current.reset();
+    }
+    m_retiredSessions.clear();
+    if (UsbSession::getUsbAccess() == m_usbAccess.get())
+        UsbSession::setUsbAccess(nullptr);
+    m_usbAccess.reset();
+}
+
+bool UsbSessionManager::setAccessMode(int mode)
+{
+    if (isSessionRunning())
+        return false;
+    if (m_usbAccess != nullptr && mode == m_accessMode)
+        return true;
+    if (mode != accessModeDirectUsb)
+        return false;
+
+    UsbAccessFactory factory;
+    {
+        const std::lock_guard<std::mutex> lock(factoryMutex());
+        factory = installedFactory();
+    }
+    const juce::ScopedLock lock(m_lock);
+    if (m_usbAccess != nullptr)
+    {
+        if (!UsbSession::setUsbAccess(nullptr))
+            return false;
+        m_usbAccess.reset();
+        m_portOpen.store(false);
+    }
+    m_accessMode = mode;
+    if (factory)
+        m_usbAccess = factory(instrumentProductId);
+    if (m_usbAccess == nullptr)
+        return false;
+    UsbSession::setUsbAccess(m_usbAccess.get());
+    return true;
+}
+
+bool UsbSessionManager::openUsbPort()
+{
+    if (m_usbAccess == nullptr && !setAccessMode(accessModeDirectUsb))
+        return false;
+    if (m_portOpen.load())
+        return true;
+    const int code = m_usbAccess->open();
+    if (code != UsbAccess::opened)
+        throw Exception(keyOfOpenCode(code));
+    m_portOpen.store(true);
+    return true;
+}
+
+bool UsbSessionManager::isUsbPortValid() const
+{
+    return m_usbAccess != nullptr && m_usbAccess->isValid();
+}
+
+bool UsbSessionManager::isSessionRunning() const
+{
+    const juce::ScopedLock lock(m_lock);
+    return m_currentSession != nullptr && m_currentStarted && !m_currentEndRelayed;
+}
+
+UsbSession* UsbSessionManager::getCurrentSession() const
+{
+    const juce::ScopedLock lock(m_lock);
+    return m_currentSession.get();
+}
+
+void UsbSessionManager::retire(std::unique_ptr<UsbSession> session)
+{
+    if (session == nullptr)
+        return;
+    session->removeListener(this);
+    // Its end was relayed, so only the return from its thread is left.
+    session->waitForThreadToExit(-1);
+    if (m_deliveryDepth > 0)
+        m_retiredSessions.push_back(std::move(session));
+}
+
+bool UsbSessionManager::startSession(std::unique_ptr<UsbSession> session, bool requireOpenPort)
+{
+    if (session == nullptr || isSessionRunning())
+        return false;
+    if (m_usbAccess == nullptr)
+        setAccessMode(accessModeDirectUsb);
+    if (requireOpenPort && !m_portOpen.load())
+        return false;
+
+    std::unique_ptr<UsbSession> old;
+    UsbSession* started = session.get();
+    {
+        const juce::ScopedLock lock(m_lock);
+        old = std::move(m_currentSession);
+        m_currentSession = std::move(session);
+        m_currentStarted = false;
+        m_currentEndRelayed = false;
+    }
+    retire(std::move(old));
+    started->addListener(this);
+
+    if (!requireOpenPort && !openUsbPort())
+    {
+        started->setErrorMessageKey("Error_UsbFailedToOpenUsbPort");
+        {
+            const juce::ScopedLock lock(m_lock);
+            m_currentStarted = true;
+        }
+        sessionEnded(started, false);
+        return false;
+    }
+
+    {
+        const juce::ScopedLock lock(m_lock);
+        m_currentStarted = true;
+    }
+    if (!started->executeInThread())
+    {
+        started->setErrorMessageKey("Error_UnknownError");
+        sessionEnded(started, false);
+        return false;
+    }
+    return true;
+}
+
+void UsbSessionManager::cancel(int timeOutMilliseconds)
+{
+    const juce::ScopedLock lock(m_lock);
+    if (m_currentSession != nullptr)
+        m_currentSession->cancel(timeOutMilliseconds);
+}
+
+void UsbSessionManager::addListener(UsbSessionListener* listener)
+{
+    m_listeners.addIfNotAlreadyThere(listener);
+}
+
+void UsbSessionManager::removeListener(UsbSessionListener* listener)
+{
+    m_listeners.removeAllInstancesOf(listener);
+}
+
+void UsbSessionManager::sendParameterChangeMessage(int a, int b, int c)
+{
+    const juce::ScopedLock lock(m_lock);
+    if (m_currentSession != nullptr && m_currentStarted && !m_currentEndRelayed)
+        return;
+    if (m_usbAccess == nullptr || !m_usbAccess->isOpened())
+        return;
+    const auto* preferences = CTBXSingleton<PreferencesData>::sm_pInstance;
+    if (preferences == nullptr || !preferences->m_enableParameterChange)
+        return;
+
+    int channel = 0;
+    if (auto* dataCenter = getDataCenter())
+        if (auto* global = dataCenter->getGlobalData())
+            channel = global->getParameter(GlobalData::kGlobalMidiChannel);
+
+    SysExCommand change(SysExCommand::ParameterChange);
+    change.setChannel(channel);
+    change.setParameter(SysExCommand::Value4, a);
+    change.setParameter(SysExCommand::Value5, b);
+    change.setParameter(SysExCommand::Value6, c);
+    // No reply is awaited; a failed send is not reported.
+    m_usbAccess->sendCommand(change, 0, nullptr);
+}
+
+void UsbSessionManager::relay(RelayedEvent event)
+{
+    postMessage(new ApplicationMessage(MessageUsbSessionEvent, event));
+}
+
+void UsbSessionManager::sessionAboutToStart(UsbSession*)
+{
+    relay(relayedStart);
+}
+
+void UsbSessionManager::sessionProgressUpdated(UsbSession*, double progress)
+{
+    {
+        const juce::ScopedLock lock(m_relayLock);
+        m_relayedProgress = progress;
+    }
+    relay(relayedProgress);
+}
+
+void UsbSessionManager::sessionStatusStringUpdated(UsbSession*, const juce::String& status)
+{
+    {
+        const juce::ScopedLock lock(m_relayLock);
+        m_relayedStatus = status;
+    }
+    relay(relayedStatus);
+}
+
+void UsbSessionManager::sessionEnded(UsbSession*, bool succeeded)
+{
+    {
+        const juce::ScopedLock lock(m_relayLock);
+        m_relayedResult = succeeded;
+    }
+    relay(relayedEnd);
+}
+
+void UsbSessionManager::handleMessage(const juce::Message& message)
+{
+    const auto* posted = dynamic_cast<const ApplicationMessage*>(&message);
+    if (posted == nullptr || posted->getId() != MessageUsbSessionEvent)
+        return;
+
+    UsbSession* current = nullptr;
+    {
+        const juce::ScopedLock lock(m_lock);
+        current = m_currentSession.get();
+        if (posted->getParam2() == relayedEnd)
+            m_currentEndRelayed = true;
+    }
+    double progress = 0.0;
+    juce::String status;
+    bool result = false;
+    {
+        const juce::ScopedLock lock(m_relayLock);
+        progress = m_relayedProgress;
+        status = m_relayedStatus;
+        result = m_relayedResult;
+    }
+
+    ++m_deliveryDepth;
+    const auto listeners = m_listeners;
+    for (auto* listener : listeners)
+    {
+        if (!m_listeners.contains(listener))
+            continue;
+        switch (posted->getParam2())
+        {
+        case relayedStart:
+            listener->sessionAboutToStart(current);
+            break;
+        case relayedProgress:
+            listener->sessionProgressUpdated(current, progress);
+            break;
+        case relayedStatus:
+            listener->sessionStatusStringUpdated(current, status);
+            break;
+        case relayedEnd:
+            listener->sessionEnded(current, result);
+            break;
+        default:
+            break;
+        }
+    }
+    if (--m_deliveryDepth == 0)
+        m_retiredSessions.clear();
+}
+
+void UsbSessionManager::deviceChanged()
+{
+    if (m_usbAccess == nullptr)
+        return;
+    if (m_portOpen.load())
+    {
+        if (m_usbAccess->isValid())
+            return;
+        m_usbAccess->close();
+        m_portOpen.store(false);
+        broadcastMessage(new ApplicationMessage(MessageDeviceChanged, 0), this);
+        return;
+    }
+    if (m_usbAccess->open() != UsbAccess::opened)
+        return;
+    m_portOpen.store(true);
+    broadcastMessage(new ApplicationMessage(MessageDeviceChanged, 1), this);
+}
