@@ -22,4 +22,14 @@ public:
         thrown by writer passes on after the sibling is removed. */
     static bool write(const juce::File& target, const ContentWriter& writer,
                       int bufferSize = kDefaultBufferSize);
+
+    /** Failures injected into the writes that follow, for tests of the
+        callers: the stream fails once failAfterBytes bytes were written (-1:
+        never), or the final rename fails. */
+    struct InjectedFaults
+    {
+        juce::int64 failAfterBytes = -1;
+        bool failRename = false;
+    };
+    static void setInjectedFaults(const InjectedFaults& faults);
 };

@@ -1,0 +1,58 @@
+#include "common/DataCenter/SequenceDataExporter.h"
+
+#include <vector>
+
+#include "common/DataCenter/SafeFileWriter.h"
+#include "common/DataCenter/SequenceData.h"
+#include "common/DataCenter/SmfExportConverter.h"
+
+bool SequenceDataExporter::execute(SequenceData* pattern, const juce::File& file, int globalChannel,
+                                   int keyboardChannel)
+{
+    m_result = SmfExportConverter::kErrorHeader;
+    if (pattern == nullptr)
+        return false;
+    const juce::MemoryBlock image(pattern->getImage());
+    std::vector<std::uint8_t> smf(kBufferSize);
+    const int size =
+        ConvertToSmf(static_cast<const std::uint8_t*>(image.getData()), static_cast<int>(image.getSize()),
+                     globalChannel, keyboardChannel, smf.data(), kBufferSize);
+    if (size < SmfExportConverter::kMinFileSize)
+    {
+        m_result = size;
+        return false;
+    }
+
+    bool opened = false;
+    const bool written = SafeFileWriter::write(file,
+                                               [&](juce::OutputStream& stream)
+                                               {
+                                                   opened = true;
+                                                   return stream.write(smf.data(), static_cast<size_t>(size));
+                                               });
+    m_result = written ? kSuccess : (opened ? kFailedToWriteFile : kFailedToOpenFile);
+    return written;
+}
+
+juce::String SequenceDataExporter::getLastErrorString() const
+{
+    switch (m_result)
+    {
+    case SmfExportConverter::kErrorHeader:
+        return "SeqExport_Error_Header";
+    case SmfExportConverter::kErrorData:
+        return "SeqExport_Error_Data";
+    case SmfExportConverter::kErrorSeqSize:
+        return "SeqExport_Error_SeqSize";
+    case SmfExportConverter::kErrorSmfSize:
+        return "SeqExport_Error_SmfSize";
+    case kFailedToOpenFile:
+        return "SeqExport_FailedToOpenFile";
+    case kFailedToWriteFile:
+        return "SeqExport_FailedToWriteFile";
+    case kSuccess:
+        return "SeqExport_Success";
+    default:
+        return {};
+    }
+}
