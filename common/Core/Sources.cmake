@@ -8,6 +8,7 @@ list(APPEND vx_core_sources
   Core/ModalRunner.cpp
   Core/PreferencesData.cpp
   Core/StringTable.cpp
+  Core/ThreadRunningAction.cpp
   Core/TransmitNoticeManager.cpp
   Core/Utilities.cpp)
 list(APPEND vx_gui_sources

@@ -32,3 +32,12 @@ list(APPEND vx_core_sources
   # layers that the data model needs, kept with the platform code.
   ../platform/userstore/ClipboardFileStore.cpp
   ../platform/userstore/UserTemporaryFolder.cpp)
+list(APPEND vx_core_sources
+  DataCenter/SequenceDataExporter.cpp
+  DataCenter/SequenceDataImporter.cpp
+  DataCenter/SmfExportConverter.cpp
+  DataCenter/SmfImportConverter.cpp)
+list(APPEND vx_core_sources
+  DataCenter/SampleExporter.cpp
+  DataCenter/SampleImportExportManager.cpp
+  DataCenter/ThreadRunningSampleImporter.cpp)

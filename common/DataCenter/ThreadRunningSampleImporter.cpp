@@ -1,0 +1,121 @@
+#include "common/DataCenter/ThreadRunningSampleImporter.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <new>
+#include <vector>
+
+#include "common/Core/Utilities.h"
+#include "common/DataCenter/BankData.h"
+#include "common/DataCenter/SampleData.h"
+
+namespace
+{
+std::unique_ptr<juce::AudioFormat> formatFor(const juce::File& file)
+{
+    std::unique_ptr<juce::AudioFormat> formats[] = {std::make_unique<juce::WavAudioFormat>(),
+                                                    std::make_unique<juce::AiffAudioFormat>()};
+    for (auto& format : formats)
+        if (format->canHandleFile(file))
+            return std::move(format);
+    return nullptr;
+}
+} // namespace
+
+ThreadRunningSampleImporter::ThreadRunningSampleImporter(SampleData* target, const juce::File& file)
+    : ThreadRunningAction("SampleImport"), m_target(target), m_file(file)
+{
+    juce::int64 free = 0;
+    if (auto* bank = getCurrentBankData())
+        free = bank->getSampleFreeStorageSize();
+    const juce::int64 usage = target != nullptr ? target->getStorageUsage() : 0;
+    m_maxFrames = juce::jmax<juce::int64>(0, (free + usage + kBankSampleMemory) / 4);
+}
+
+ThreadRunningSampleImporter::~ThreadRunningSampleImporter()
+{
+    cancelAndJoin();
+}
+
+bool ThreadRunningSampleImporter::isDeviceRate(int rate)
+{
+    return rate == 6000 || rate == 12000 || rate == 24000 || rate == 48000;
+}
+
+void ThreadRunningSampleImporter::fail(const juce::String& statusKey)
+{
+    setCurrentStatusText(getLocalizedString(statusKey));
+    errorHappened();
+}
+
+void ThreadRunningSampleImporter::perform()
+{
+    auto format = formatFor(m_file);
+    auto stream = std::make_unique<juce::FileInputStream>(m_file);
+    if (m_target == nullptr || format == nullptr || stream->failedToOpen())
+    {
+        errorHappened();
+        return;
+    }
+
+    setCurrentStatusText(getLocalizedString("ThreadRunningSampleImporter_Loading"));
+    std::unique_ptr<juce::AudioFormatReader> reader(format->createReaderFor(stream.get(), true));
+    if (reader == nullptr)
+    {
+        fail("ThreadRunningSampleImporter_FailedToImport");
+        return;
+    }
+    stream.release(); // the reader owns it now
+
+    const int channels = static_cast<int>(reader->numChannels);
+    if (channels > 2)
+    {
+        fail("Error_FileOver2Channel");
+        return;
+    }
+    const int rate = static_cast<int>(reader->sampleRate);
+    if (channels < 1 || !isDeviceRate(rate) || reader->lengthInSamples < 0)
+    {
+        fail("ThreadRunningSampleImporter_FailedToImport");
+        return;
+    }
+
+    const int frames = static_cast<int>(juce::jmin(reader->lengthInSamples, m_maxFrames));
+    try
+    {
+        SampleData copy(*m_target);
+        copy.setSize(channels, frames + 1, rate);
+        std::vector<float*> pointers(static_cast<size_t>(channels));
+        for (int position = 0; position < frames; position += kBlockFrames)
+        {
+            if (m_cancelled.load() || threadShouldExit())
+            {
+                setCurrentStatusText(getLocalizedString("ThreadRunningSampleImporter_Canceled"));
+                finished();
+                return;
+            }
+            const int block = juce::jmin(kBlockFrames, frames - position);
+            for (int ch = 0; ch < channels; ++ch)
+                pointers[static_cast<size_t>(ch)] = copy.getWritePointer(ch, position);
+            if (!reader->read(pointers.data(), channels, position, block))
+            {
+                fail("ThreadRunningSampleImporter_FailedToImport");
+                return;
+            }
+            setProgress(static_cast<double>(position + block) / frames * 0.99);
+        }
+        copy.modified();
+        setCurrentStatusText(getLocalizedString("ThreadRunningSampleImporter_Converting"));
+        copy.setParameter(SampleData::kStartPoint, 0);
+        copy.setParameter(SampleData::kEndPoint, juce::jmax(0, copy.getNumPublicSamples() - 1));
+        *m_target = copy;
+    }
+    catch (const std::bad_alloc&)
+    {
+        fail("ThreadRunningSampleImporter_FailedToImport");
+        return;
+    }
+    m_imported = true;
+    setCurrentStatusText(getLocalizedString("ThreadRunningSampleImporter_Finished"));
+    setProgress(1.0);
+    finished();
+}
