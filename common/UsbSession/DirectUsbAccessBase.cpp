@@ -152,6 +152,7 @@ void DirectUsbAccessBase::beginReceive(bool specific, const juce::Array<SysExCom
     m_matchedId = SysExCommand::None;
     m_progressMark = 0;
     m_rawMode = false;
+    m_markerMatched = 0;
     m_rawReceived = 0;
     m_readSize = sysExReadSize;
     m_rawData.reset();
@@ -236,11 +237,12 @@ std::unique_ptr<SysExCommand> DirectUsbAccessBase::waitCommand()
             m_stateChanged.wait(lock);
             continue;
         }
+        // Whole milliseconds: the deadline passes only once a full time-out went by.
         const juce::int64 deadline = m_lastActivityMs.load() + timeOut;
         const juce::int64 now = nowMs();
-        if (now >= deadline)
+        if (now > deadline)
             return nullptr;
-        m_stateChanged.wait_for(lock, std::chrono::milliseconds(deadline - now));
+        m_stateChanged.wait_for(lock, std::chrono::milliseconds(deadline - now + 1));
     }
 }
 
@@ -282,15 +284,29 @@ void DirectUsbAccessBase::run()
         {
             touchActivity();
             const juce::uint8* data = m_readBuffer.get();
-            if (!m_rawMode && m_awaitingRawData && received >= rawDataMarkerSize &&
-                std::memcmp(data, rawDataMarker, rawDataMarkerSize) == 0)
+            if (!m_rawMode && m_awaitingRawData && (m_markerMatched > 0 || data[0] == rawDataMarker[0]))
             {
-                m_rawMode = true;
-                m_rawData.ensureSize(static_cast<size_t>(m_expectedSize));
-                data += rawDataMarkerSize;
-                received -= rawDataMarkerSize;
-                if (handleRawBytes(data, received))
-                    break;
+                // The marker may come in several short reads; what is held of it goes
+                // to the parser after all when the bytes turn out to be no marker.
+                const int n = juce::jmin(received, rawDataMarkerSize - m_markerMatched);
+                if (std::memcmp(data, rawDataMarker + m_markerMatched, static_cast<size_t>(n)) == 0)
+                {
+                    m_markerMatched += n;
+                    if (m_markerMatched == rawDataMarkerSize)
+                    {
+                        m_markerMatched = 0;
+                        m_rawMode = true;
+                        m_rawData.ensureSize(static_cast<size_t>(m_expectedSize));
+                        if (handleRawBytes(data + n, received - n))
+                            break;
+                    }
+                }
+                else
+                {
+                    m_interpreter->parsePackets(rawDataMarker, m_markerMatched);
+                    m_markerMatched = 0;
+                    m_interpreter->parsePackets(data, received);
+                }
             }
             else if (m_rawMode)
             {
@@ -349,6 +365,19 @@ int DirectUsbAccessBase::getSysExBlockSize()
     return sysExReadSize;
 }
 
+std::unique_ptr<SysExCommand> DirectUsbAccessBase::makeReceivedCommand(const juce::uint8* data, int size)
+{
+    auto command = std::make_unique<SysExCommand>(data, size);
+    // A byte with bit 7 set between F0 and F7 breaks the message: no id passes it.
+    for (int i = 1; i + 1 < size; ++i)
+        if ((data[i] & 0x80) != 0)
+        {
+            command->setCommandId(SysExCommand::None);
+            break;
+        }
+    return command;
+}
+
 void DirectUsbAccessBase::partialSysExParsed(const juce::uint8* data, int size, bool complete, int)
 {
     // Once the reply is complete (or a stop came) the rest of the read is stale.
@@ -358,7 +387,7 @@ void DirectUsbAccessBase::partialSysExParsed(const juce::uint8* data, int size, 
     if (!m_specificReceive)
     {
         if (complete)
-            queueMessage(std::make_unique<SysExCommand>(data, size));
+            queueMessage(makeReceivedCommand(data, size));
         return;
     }
 
@@ -389,11 +418,11 @@ void DirectUsbAccessBase::partialSysExParsed(const juce::uint8* data, int size, 
 
     if (!awaited)
     {
-        queueMessage(std::make_unique<SysExCommand>(data, size));
+        queueMessage(makeReceivedCommand(data, size));
         return;
     }
     if (m_callback != nullptr)
         m_callback->commandProgressUpdated(this, id, 1.0, false);
     signalThreadShouldExit();
-    endReceive(std::make_unique<SysExCommand>(data, size));
+    endReceive(makeReceivedCommand(data, size));
 }

@@ -97,6 +97,7 @@ private:
     void endReceive(std::unique_ptr<SysExCommand> result);
     void queueMessage(std::unique_ptr<SysExCommand> message);
     bool handleRawBytes(const juce::uint8* data, int size);
+    static std::unique_ptr<SysExCommand> makeReceivedCommand(const juce::uint8* data, int size);
     void touchActivity();
     static juce::int64 nowMs();
 
@@ -132,6 +133,8 @@ private:
     int m_matchedId = SysExCommand::None;
     int m_progressMark = 0;
     bool m_rawMode = false;
+    /** Bytes of the raw-data marker read so far, held back from the parser. */
+    int m_markerMatched = 0;
     int m_rawReceived = 0;
     int m_readSize = sysExReadSize;
     juce::MemoryBlock m_rawData;

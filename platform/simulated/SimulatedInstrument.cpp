@@ -151,11 +151,35 @@ void SimulatedInstrument::setUnplugged(bool unplugged)
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         if (m_unplugged.exchange(unplugged) != unplugged)
+        {
             callback = m_plugChanged;
+            forgetSessionState();
+        }
     }
     m_inChanged.notify_all();
     if (callback)
         callback(!unplugged);
+}
+
+void SimulatedInstrument::forgetSessionState()
+{
+    m_in.clear();
+    m_sessionBank = -1;
+    m_selectedSample = -1;
+    m_selectedPattern = -1;
+    m_rawOwed = 0;
+    m_rawTarget = RawTarget::none;
+    m_rawIn.reset();
+    m_rawInSize = 0;
+    m_outUnplugIn = -1;
+    m_interpreter.resetAll();
+}
+
+void SimulatedInstrument::unplugNow()
+{
+    m_unplugged.store(true);
+    m_unpluggedByFault = true;
+    forgetSessionState();
 }
 
 void SimulatedInstrument::setPlugChangeCallback(std::function<void(bool pluggedIn)> callback)
@@ -252,29 +276,104 @@ SimulatedInstrument::Clock::time_point SimulatedInstrument::claimBus(int bytes)
     return m_busFreeAt;
 }
 
-UsbPipeResult SimulatedInstrument::hostWrite(const void* data, int size)
+int SimulatedInstrument::messageIdOfWrite(const juce::uint8* data, int size) const
+{
+    juce::uint8 header[8] = {};
+    int n = 0;
+    for (int i = 0; i + 4 <= size && n < 6; i += 4)
+    {
+        const int cin = data[i] & 0x0F;
+        const int count = cin == 4 || cin == 7 ? 3 : cin == 5 ? 1 : cin == 6 ? 2 : 0;
+        for (int k = 0; k < count && n < 8; ++k)
+            header[n++] = data[i + 1 + k];
+    }
+    return SysExCommand::getCommandIdFromSysExHeader(header, n);
+}
+
+UsbPipeResult SimulatedInstrument::hostWrite(const void* data, int size, int timeOutMs,
+                                             const std::function<bool()>& shouldStop)
 {
     Clock::time_point done;
     std::function<void(bool)> unpluggedCallback;
+    UsbPipeResult result = UsbPipeResult::ok;
     {
-        const std::lock_guard<std::mutex> lock(m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         if (m_unplugged.load())
             return UsbPipeResult::noDevice;
         const auto* bytes = static_cast<const juce::uint8*>(data);
-        m_log.addTransfer(SimulatedWireLog::Direction::toDevice, bytes, size);
-        m_unpluggedByFault = false;
-        done = claimBus(size);
-        if (m_rawOwed > 0)
+
+        // Faults on the writing of a message, or of a raw block, fire at its first write.
+        int stallMs = 0;
+        if (m_rawOwed == 0 || m_rawInSize == 0)
         {
-            if (looksLikeMessage(bytes, size))
-                m_log.addViolation("a message while " + juce::String(m_rawOwed) + " raw bytes are owed");
-            const int take = juce::jmin(size, m_rawOwed);
-            takeRawBytes(bytes, take);
-            bytes += take;
-            size -= take;
+            const int id = m_rawOwed > 0
+                               ? (m_rawTarget == RawTarget::sample ? SysExCommand::SampleDataDirect
+                                                                   : SysExCommand::SequenceDataDirect)
+                               : messageIdOfWrite(bytes, size);
+            for (const auto& rule :
+                 fire(FaultRule::Direction::toDevice, id, {FaultRule::outStall, FaultRule::unplugAtByte},
+                      "the write of " + SysExCommand::getCommandName(id)))
+            {
+                if (rule.kind == FaultRule::outStall)
+                    stallMs = juce::jmax(stallMs, rule.value);
+                else
+                    m_outUnplugIn = juce::jmax(0, rule.value);
+            }
         }
-        if (size > 0)
-            takePackets(bytes, size);
+        if (stallMs > 0)
+        {
+            const auto start = Clock::now();
+            const auto stallEnd = start + std::chrono::milliseconds(stallMs);
+            const auto limit = timeOutMs > 0 ? start + std::chrono::milliseconds(timeOutMs) : stallEnd;
+            const auto until = juce::jmin(stallEnd, limit);
+            const auto stop = [&] { return m_unplugged.load() || (shouldStop && shouldStop()); };
+            m_inChanged.wait_until(lock, until, stop);
+            if (stop())
+                return UsbPipeResult::noDevice;
+            if (Clock::now() < stallEnd)
+            {
+                m_log.addNote("a write of " + juce::String(size) + " bytes not taken");
+                return UsbPipeResult::timeout;
+            }
+        }
+
+        int take = size;
+        bool unplugAfter = false;
+        if (m_outUnplugIn >= 0)
+        {
+            take = juce::jmin(size, m_outUnplugIn);
+            m_outUnplugIn -= take;
+            unplugAfter = m_outUnplugIn == 0;
+        }
+        m_unpluggedByFault = false;
+        if (take > 0)
+        {
+            m_log.addTransfer(SimulatedWireLog::Direction::toDevice, bytes, take);
+            done = claimBus(take);
+            int rest = take;
+            if (m_rawOwed > 0)
+            {
+                if (looksLikeMessage(bytes, rest))
+                    m_log.addViolation("a message while " + juce::String(m_rawOwed) + " raw bytes are owed");
+                const int raw = juce::jmin(rest, m_rawOwed);
+                takeRawBytes(bytes, raw);
+                bytes += raw;
+                rest -= raw;
+            }
+            if (rest > 0)
+                takePackets(bytes, rest);
+        }
+        else
+        {
+            done = Clock::now();
+        }
+        if (unplugAfter && !m_unplugged.load())
+        {
+            m_log.addNote("unplugged after " + juce::String(take) + " bytes of a write");
+            unplugNow();
+        }
+        if (take < size)
+            result = UsbPipeResult::noDevice;
         if (m_unpluggedByFault)
             unpluggedCallback = m_plugChanged;
     }
@@ -282,7 +381,7 @@ UsbPipeResult SimulatedInstrument::hostWrite(const void* data, int size)
     if (unpluggedCallback)
         unpluggedCallback(false);
     std::this_thread::sleep_until(done);
-    return UsbPipeResult::ok;
+    return result;
 }
 
 void SimulatedInstrument::takeRawBytes(const juce::uint8* data, int size)
@@ -300,10 +399,21 @@ void SimulatedInstrument::takeRawBytes(const juce::uint8* data, int size)
         bank.samples[static_cast<size_t>(m_rawIndex)].pcm.swapWith(m_rawIn);
     else
         bank.patterns[static_cast<size_t>(m_rawIndex)].swapWith(m_rawIn);
+    const int rawId =
+        m_rawTarget == RawTarget::sample ? SysExCommand::SampleDataDirect : SysExCommand::SequenceDataDirect;
     m_rawIn.reset();
     m_rawInSize = 0;
     m_rawTarget = RawTarget::none;
-    reply(SysExCommand::Reply21);
+
+    int replaceId = -1;
+    if (prepareAnswer(rawId, "raw data of " + juce::String(size) + " bytes", replaceId))
+    {
+        if (replaceId >= 0)
+            replyReplacement(replaceId);
+        else
+            reply(SysExCommand::Reply21);
+    }
+    m_answerShaping = {};
 }
 
 void SimulatedInstrument::takePackets(const juce::uint8* data, int size)
@@ -364,33 +474,45 @@ void SimulatedInstrument::handleMessage(const juce::uint8* data, int size)
         m_log.addViolation("a malformed message " + SimulatedWireLog::describe(message));
         return;
     }
-    const auto fault =
-        std::find_if(m_faults.begin(), m_faults.end(), [&](const auto& f) { return f.first == id; });
-    if (fault != m_faults.end())
+    int replaceId = -1;
+    if (prepareAnswer(id, SimulatedWireLog::describe(message), replaceId))
     {
-        const Fault f = fault->second;
-        m_faults.erase(fault);
-        static const char* const names[] = {"silence", "reply instead", "cut answer", "unplug"};
-        m_log.addNote(juce::String("fault ") + names[f.kind] + " for " + SimulatedWireLog::describe(message));
-        switch (f.kind)
-        {
-        case Fault::silence:
-            return;
-        case Fault::replyInstead:
-            reply(f.replyId);
-            return;
-        case Fault::unplug:
-            m_unplugged.store(true);
-            m_unpluggedByFault = true;
-            return;
-        case Fault::cutAnswer:
-            m_cutRemaining = juce::jmax(0, f.keepBytes);
+        if (replaceId >= 0)
+            replyReplacement(replaceId);
+        else
             answer(message, data, size);
-            m_cutRemaining = -1;
-            return;
-        }
     }
-    answer(message, data, size);
+    m_answerShaping = {};
+}
+
+bool SimulatedInstrument::prepareAnswer(int hostCommandId, const juce::String& what, int& replaceId)
+{
+    replaceId = -1;
+    m_answerShaping = {};
+    bool dropped = false;
+    for (const auto& rule :
+         fire(FaultRule::Direction::toDevice, hostCommandId,
+              {FaultRule::drop, FaultRule::replace, FaultRule::delay, FaultRule::trickle,
+               FaultRule::strayFirst, FaultRule::corruptManufacturer, FaultRule::corruptChannel,
+               FaultRule::corruptMissingEnd, FaultRule::corruptHighBit, FaultRule::corruptPayloadByte,
+               FaultRule::truncate, FaultRule::rawShort, FaultRule::rawNoMarker, FaultRule::strayMarker,
+               FaultRule::shortPackets, FaultRule::identity, FaultRule::leaveResult},
+              what))
+    {
+        if (rule.kind == FaultRule::drop)
+            dropped = true;
+        else if (rule.kind == FaultRule::replace)
+            replaceId = rule.value;
+        else
+            m_answerShaping.add(rule);
+    }
+    return !dropped;
+}
+
+void SimulatedInstrument::replyReplacement(int commandId)
+{
+    const int size = SysExCommand::getFixedPayloadSize(commandId);
+    reply(commandId, size > 0 ? juce::MemoryBlock(static_cast<size_t>(size), true) : juce::MemoryBlock());
 }
 
 void SimulatedInstrument::answer(const SysExCommand& message, const juce::uint8* data, int size)
@@ -414,29 +536,8 @@ void SimulatedInstrument::answer(const SysExCommand& message, const juce::uint8*
     switch (id)
     {
     case SysExCommand::DeviceInquiryRequest:
-    {
-        const juce::uint8 identity[] = {0xF0,
-                                        0x7E,
-                                        static_cast<juce::uint8>(m_channel),
-                                        0x06,
-                                        0x02,
-                                        SysExCommand::manufacturerId,
-                                        SysExCommand::instrumentFamilyCode & 0x7F,
-                                        0x00,
-                                        memberCode & 0x7F,
-                                        memberCode >> 7,
-                                        0x00,
-                                        0x00,
-                                        0x00,
-                                        0x00,
-                                        0xF7};
-        SysExCommand logged(identity, static_cast<int>(sizeof(identity)));
-        m_log.addMessage(SimulatedWireLog::Direction::toHost, logged, static_cast<int>(sizeof(identity)));
-        juce::MemoryBlock packets;
-        m_interpreter.createPackets(identity, static_cast<int>(sizeof(identity)), packets, hostCable, false);
-        queueIn(static_cast<const juce::uint8*>(packets.getData()), static_cast<int>(packets.getSize()));
+        sendIdentity();
         return;
-    }
     case SysExCommand::RequestCurrentBankData:
         m_sessionBank = m_currentBank;
         reply(SysExCommand::CurrentBankDataDump, bankBlockOf(m_banks[static_cast<size_t>(m_currentBank)]));
@@ -466,7 +567,7 @@ void SimulatedInstrument::answer(const SysExCommand& message, const juce::uint8*
             return;
         }
         const auto& slot = itemBank().samples[static_cast<size_t>(m_selectedSample)];
-        queueRawToHost(slot.pcm, static_cast<int>(readLittle32(slot.header)));
+        queueRawToHost(SysExCommand::SampleDataDirect, slot.pcm, static_cast<int>(readLittle32(slot.header)));
         return;
     }
     case SysExCommand::RequestSequenceData:
@@ -477,7 +578,7 @@ void SimulatedInstrument::answer(const SysExCommand& message, const juce::uint8*
             return;
         }
         const auto& pattern = itemBank().patterns[static_cast<size_t>(m_selectedPattern)];
-        queueRawToHost(pattern, static_cast<int>(pattern.getSize()));
+        queueRawToHost(SysExCommand::SequenceDataDirect, pattern, static_cast<int>(pattern.getSize()));
         return;
     }
     case SysExCommand::RequestSampleParameter:
@@ -585,12 +686,35 @@ void SimulatedInstrument::answer(const SysExCommand& message, const juce::uint8*
     }
 }
 
+SimulatedInstrument::Shaping SimulatedInstrument::shapingFor(int instrumentCommandId,
+                                                             const juce::String& what)
+{
+    Shaping shaping = m_answerShaping;
+    for (const auto& rule :
+         fire(FaultRule::Direction::toHost, instrumentCommandId,
+              {FaultRule::delay, FaultRule::trickle, FaultRule::strayFirst, FaultRule::corruptManufacturer,
+               FaultRule::corruptChannel, FaultRule::corruptMissingEnd, FaultRule::corruptHighBit,
+               FaultRule::corruptPayloadByte, FaultRule::truncate, FaultRule::rawShort,
+               FaultRule::rawNoMarker, FaultRule::strayMarker, FaultRule::shortPackets,
+               FaultRule::unplugAtByte, FaultRule::identity, FaultRule::leaveResult},
+              what))
+        shaping.add(rule);
+    return shaping;
+}
+
 void SimulatedInstrument::reply(int commandId, const juce::MemoryBlock& payload, int echoedByte, int bank,
                                 int value7)
 {
     if (commandId < 0 || commandId >= SysExCommand::NumCommandIds)
         return;
-    SysExCommand message(commandId, payload);
+    const Shaping shaping = shapingFor(commandId, SysExCommand::getCommandName(commandId));
+    if (commandId == SysExCommand::BankDumpModeResult && shaping.leaveResult >= 0)
+        bank = shaping.leaveResult;
+    juce::MemoryBlock body = payload;
+    if (shaping.flipPayloadIndex >= 0 && static_cast<size_t>(shaping.flipPayloadIndex) < body.getSize())
+        body[shaping.flipPayloadIndex] = static_cast<char>(body[shaping.flipPayloadIndex] ^ 0x01);
+
+    SysExCommand message(commandId, body);
     message.setChannel(m_channel);
     if (bank >= 0)
         message.setParameter(SysExCommand::Bank, bank);
@@ -603,35 +727,145 @@ void SimulatedInstrument::reply(int commandId, const juce::MemoryBlock& payload,
         wire.getSize() > 6)
         wire[5] = static_cast<char>(echoedByte);
 
+    if (shaping.truncateTo >= 0 && body.getSize() > 0)
+    {
+        // The header as encoded, then the packed payload cut short, then F7.
+        const int header = SysExCommand::getSysExDataSize(commandId, 0, false, true) - 1;
+        const int packed = static_cast<int>(wire.getSize()) - header - 1;
+        const int keep = juce::jlimit(0, packed, shaping.truncateTo);
+        wire.setSize(static_cast<size_t>(header + keep));
+        const juce::uint8 end = 0xF7;
+        wire.append(&end, 1);
+    }
+    sendToHost(std::move(wire), shaping);
+}
+
+void SimulatedInstrument::sendIdentity()
+{
+    const Shaping shaping = shapingFor(SysExCommand::DeviceInquiryReply, "DeviceInquiryReply");
+    const int channel = shaping.identityChannel >= 0 ? shaping.identityChannel : m_channel;
+    const int family =
+        shaping.identityFamily >= 0 ? shaping.identityFamily : SysExCommand::instrumentFamilyCode;
+    const int manufacturer =
+        shaping.identityManufacturer >= 0 ? shaping.identityManufacturer : SysExCommand::manufacturerId;
+    juce::uint8 identity[] = {0xF0,
+                              0x7E,
+                              static_cast<juce::uint8>(channel & 0x7F),
+                              0x06,
+                              0x02,
+                              static_cast<juce::uint8>(manufacturer & 0x7F),
+                              static_cast<juce::uint8>(family & 0x7F),
+                              static_cast<juce::uint8>((family >> 8) & 0x7F),
+                              memberCode & 0x7F,
+                              memberCode >> 7,
+                              0x00,
+                              0x00,
+                              0x00,
+                              0x00,
+                              0xF7};
+    if (shaping.flipPayloadIndex >= 0 && 6 + shaping.flipPayloadIndex < 14)
+        identity[6 + shaping.flipPayloadIndex] ^= 0x01;
+    int size = static_cast<int>(sizeof(identity));
+    juce::MemoryBlock wire(identity, static_cast<size_t>(size));
+    if (shaping.truncateTo >= 0)
+    {
+        wire.setSize(static_cast<size_t>(juce::jlimit(6, size - 1, 6 + shaping.truncateTo)));
+        const juce::uint8 end = 0xF7;
+        wire.append(&end, 1);
+    }
+    sendToHost(std::move(wire), shaping);
+}
+
+void SimulatedInstrument::sendToHost(juce::MemoryBlock wire, const Shaping& shaping)
+{
+    const int size = static_cast<int>(wire.getSize());
+    if (shaping.corruptManufacturer && size > 1)
+        wire[1] = 0x7C;
+    if (shaping.corruptChannel && size > 2)
+        wire[2] = static_cast<char>(wire[2] & 0x0F);
+    if (shaping.highBit && size > 4)
+        wire[size / 2] = static_cast<char>(wire[size / 2] | 0x80);
+    if (shaping.missingEnd && size > 1)
+        wire.setSize(static_cast<size_t>(size - 1));
     m_log.addMessage(SimulatedWireLog::Direction::toHost, SysExCommand(wire),
                      static_cast<int>(wire.getSize()));
-    juce::MemoryBlock packets;
-    m_interpreter.createPackets(wire, packets, hostCable, false);
-    queueIn(static_cast<const juce::uint8*>(packets.getData()), static_cast<int>(packets.getSize()));
+
+    juce::MemoryBlock out;
+    if (shaping.strayMarker)
+    {
+        out.append(DirectUsbAccessBase::rawDataMarker, DirectUsbAccessBase::rawDataMarkerSize);
+        m_log.addMarker();
+    }
+    for (const auto& stray : shaping.strays)
+    {
+        juce::MemoryBlock strayWire = stray;
+        if (strayWire.isEmpty())
+        {
+            SysExCommand change(SysExCommand::ParameterChange);
+            change.setChannel(m_channel);
+            change.getSysExData(strayWire, true);
+        }
+        m_log.addMessage(SimulatedWireLog::Direction::toHost, SysExCommand(strayWire),
+                         static_cast<int>(strayWire.getSize()));
+        m_interpreter.createPackets(strayWire, out, hostCable, true);
+    }
+    const auto start = out.getSize();
+    m_interpreter.createPackets(wire, out, hostCable, true);
+    if (shaping.missingEnd && out.getSize() > start)
+    {
+        // The last packet continues the message instead of ending it.
+        auto& cin = out[out.getSize() - 4];
+        cin = static_cast<char>((cin & 0xF0) | 4);
+    }
+    queueShaped(static_cast<const juce::uint8*>(out.getData()), static_cast<int>(out.getSize()), shaping);
 }
 
 void SimulatedInstrument::queueIn(const juce::uint8* data, int size)
 {
-    if (m_cutRemaining >= 0)
+    queueShaped(data, size, {});
+}
+
+void SimulatedInstrument::queueShaped(const juce::uint8* data, int size, const Shaping& shaping)
+{
+    const int packetSize =
+        shaping.packetSize > 0 ? juce::jmin(shaping.packetSize, usbPacketSize) : usbPacketSize;
+    const auto base = Clock::now() + std::chrono::milliseconds(m_latencyMs + shaping.delayMs);
+    const int pieces = juce::jmax(1, shaping.tricklePieces);
+    // Pieces end on whole USB-MIDI packets.
+    const int pieceSize = juce::jmax(4, ((size + pieces - 1) / pieces + 3) / 4 * 4);
+    const int unplugAt = shaping.unplugAt >= 0 ? juce::jmin(shaping.unplugAt, size) : -1;
+    const int end = unplugAt >= 0 ? unplugAt : size;
+
+    for (int pieceStart = 0, piece = 0; pieceStart < end; pieceStart += pieceSize, ++piece)
     {
-        size = juce::jmin(size, m_cutRemaining);
-        m_cutRemaining -= size;
+        const auto readyAt = base + std::chrono::milliseconds(piece * shaping.trickleGapMs);
+        const int pieceEnd = juce::jmin(end, pieceStart + pieceSize);
+        for (int pos = pieceStart; pos < pieceEnd; pos += packetSize)
+        {
+            const int n = juce::jmin(packetSize, pieceEnd - pos);
+            m_in.push_back({std::vector<juce::uint8>(data + pos, data + pos + n), readyAt, false});
+        }
     }
-    const auto readyAt = Clock::now() + std::chrono::milliseconds(m_latencyMs);
-    for (int pos = 0; pos < size; pos += usbPacketSize)
+    if (unplugAt >= 0)
     {
-        const int n = juce::jmin(usbPacketSize, size - pos);
-        m_in.push_back({std::vector<juce::uint8>(data + pos, data + pos + n), readyAt});
+        const int piece = unplugAt / pieceSize;
+        m_in.push_back({{}, base + std::chrono::milliseconds(piece * shaping.trickleGapMs), true});
     }
 }
 
-void SimulatedInstrument::queueRawToHost(const juce::MemoryBlock& data, int size)
+void SimulatedInstrument::queueRawToHost(int rawId, const juce::MemoryBlock& data, int size)
 {
-    queueIn(DirectUsbAccessBase::rawDataMarker, DirectUsbAccessBase::rawDataMarkerSize);
-    m_log.addMarker();
-    const juce::MemoryBlock raw = fitted(data, juce::jmax(0, size));
-    queueIn(static_cast<const juce::uint8*>(raw.getData()), static_cast<int>(raw.getSize()));
+    const Shaping shaping = shapingFor(rawId, SysExCommand::getCommandName(rawId));
+    juce::MemoryBlock out;
+    if (!shaping.noMarker)
+    {
+        out.append(DirectUsbAccessBase::rawDataMarker, DirectUsbAccessBase::rawDataMarkerSize);
+        m_log.addMarker();
+    }
+    const juce::MemoryBlock raw = fitted(data, juce::jmax(0, size - juce::jmax(0, shaping.rawShortBy)));
+    out.append(raw.getData(), raw.getSize());
     m_log.addRawBlock(SimulatedWireLog::Direction::toHost, static_cast<int>(raw.getSize()));
+    queueShaped(static_cast<const juce::uint8*>(out.getData()), static_cast<int>(out.getSize()), shaping);
 }
 
 UsbPipeResult SimulatedInstrument::hostRead(void* data, int size, int& received, int waitMs,
@@ -639,6 +873,7 @@ UsbPipeResult SimulatedInstrument::hostRead(void* data, int size, int& received,
 {
     received = 0;
     Clock::time_point done;
+    std::function<void(bool)> unpluggedCallback;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         const auto deadline = Clock::now() + std::chrono::milliseconds(juce::jmax(0, waitMs));
@@ -650,33 +885,51 @@ UsbPipeResult SimulatedInstrument::hostRead(void* data, int size, int& received,
                 return UsbPipeResult::timeout;
             const auto now = Clock::now();
             if (!m_in.empty() && m_in.front().readyAt <= now)
+            {
+                if (!m_in.front().unplugHere)
+                    break;
+                m_log.addNote("unplugged while the host reads");
+                unplugNow();
+                unpluggedCallback = m_plugChanged;
                 break;
+            }
             if (now >= deadline)
                 return UsbPipeResult::timeout;
             m_inChanged.wait_until(lock,
                                    m_in.empty() ? deadline : juce::jmin(deadline, m_in.front().readyAt));
         }
 
-        auto* out = static_cast<juce::uint8*>(data);
-        const auto now = Clock::now();
-        while (received < size && !m_in.empty() && m_in.front().readyAt <= now)
+        if (!unpluggedCallback && !m_unplugged.load())
         {
-            auto& packet = m_in.front().bytes;
-            const int packetSize = static_cast<int>(packet.size());
-            const int n = juce::jmin(size - received, packetSize);
-            std::copy(packet.begin(), packet.begin() + n, out + received);
-            m_log.addTransfer(SimulatedWireLog::Direction::toHost, out + received, n);
-            received += n;
-            if (n < packetSize)
+            auto* out = static_cast<juce::uint8*>(data);
+            const auto now = Clock::now();
+            while (received < size && !m_in.empty() && m_in.front().readyAt <= now &&
+                   !m_in.front().unplugHere)
             {
-                packet.erase(packet.begin(), packet.begin() + n);
-                break;
+                auto& packet = m_in.front().bytes;
+                const int packetSize = static_cast<int>(packet.size());
+                const int n = juce::jmin(size - received, packetSize);
+                std::copy(packet.begin(), packet.begin() + n, out + received);
+                m_log.addTransfer(SimulatedWireLog::Direction::toHost, out + received, n);
+                received += n;
+                if (n < packetSize)
+                {
+                    packet.erase(packet.begin(), packet.begin() + n);
+                    break;
+                }
+                m_in.pop_front();
+                if (packetSize < usbPacketSize)
+                    break;
             }
-            m_in.pop_front();
-            if (packetSize < usbPacketSize)
-                break;
+            done = claimBus(received);
         }
-        done = claimBus(received);
+    }
+    if (unpluggedCallback || m_unplugged.load())
+    {
+        m_inChanged.notify_all();
+        if (unpluggedCallback)
+            unpluggedCallback(false);
+        return UsbPipeResult::noDevice;
     }
     std::this_thread::sleep_until(done);
     return UsbPipeResult::ok;
@@ -690,10 +943,153 @@ void SimulatedInstrument::wakeReaders()
     m_inChanged.notify_all();
 }
 
-void SimulatedInstrument::injectFault(int hostCommandId, const Fault& fault)
+SimulatedInstrument::FaultRule SimulatedInstrument::FaultRule::onHost(Kind kind, int commandId, int value)
+{
+    FaultRule rule;
+    rule.kind = kind;
+    rule.direction = Direction::toDevice;
+    rule.commandId = commandId;
+    rule.value = value;
+    return rule;
+}
+
+SimulatedInstrument::FaultRule SimulatedInstrument::FaultRule::onInstrument(Kind kind, int commandId,
+                                                                            int value)
+{
+    FaultRule rule = onHost(kind, commandId, value);
+    rule.direction = Direction::toHost;
+    return rule;
+}
+
+void SimulatedInstrument::Shaping::add(const FaultRule& rule)
+{
+    switch (rule.kind)
+    {
+    case FaultRule::delay:
+        delayMs += juce::jmax(0, rule.value);
+        break;
+    case FaultRule::trickle:
+        tricklePieces = juce::jmax(1, rule.pieces);
+        trickleGapMs = juce::jmax(0, rule.value);
+        break;
+    case FaultRule::strayFirst:
+        strays.push_back(rule.message);
+        break;
+    case FaultRule::corruptManufacturer:
+        corruptManufacturer = true;
+        break;
+    case FaultRule::corruptChannel:
+        corruptChannel = true;
+        break;
+    case FaultRule::corruptMissingEnd:
+        missingEnd = true;
+        break;
+    case FaultRule::corruptHighBit:
+        highBit = true;
+        break;
+    case FaultRule::corruptPayloadByte:
+        flipPayloadIndex = juce::jmax(0, rule.value);
+        break;
+    case FaultRule::truncate:
+        truncateTo = juce::jmax(0, rule.value);
+        break;
+    case FaultRule::rawShort:
+        rawShortBy = juce::jmax(0, rule.value);
+        break;
+    case FaultRule::rawNoMarker:
+        noMarker = true;
+        break;
+    case FaultRule::strayMarker:
+        strayMarker = true;
+        break;
+    case FaultRule::shortPackets:
+        packetSize = juce::jmax(1, rule.value);
+        break;
+    case FaultRule::unplugAtByte:
+        unplugAt = juce::jmax(0, rule.value);
+        break;
+    case FaultRule::identity:
+        identityChannel = rule.channel;
+        identityFamily = rule.familyCode;
+        identityManufacturer = rule.manufacturer;
+        break;
+    case FaultRule::leaveResult:
+        leaveResult = rule.value;
+        break;
+    case FaultRule::drop:
+    case FaultRule::replace:
+    case FaultRule::outStall:
+    case FaultRule::openCode:
+        break;
+    }
+}
+
+std::vector<SimulatedInstrument::FaultRule>
+SimulatedInstrument::fire(FaultRule::Direction direction, int commandId,
+                          std::initializer_list<FaultRule::Kind> kinds, const juce::String& what)
+{
+    static const char* const names[] = {"drop",
+                                        "delay",
+                                        "trickle",
+                                        "replace",
+                                        "stray first",
+                                        "corrupt manufacturer",
+                                        "corrupt channel",
+                                        "corrupt end",
+                                        "corrupt high bit",
+                                        "corrupt payload byte",
+                                        "truncate",
+                                        "raw short",
+                                        "raw without marker",
+                                        "stray marker",
+                                        "short packets",
+                                        "OUT stall",
+                                        "unplug at byte",
+                                        "identity",
+                                        "leave result",
+                                        "open code"};
+    std::vector<FaultRule> fired;
+    for (auto it = m_rules.begin(); it != m_rules.end();)
+    {
+        const auto& rule = it->rule;
+        const bool kindMatches = std::find(kinds.begin(), kinds.end(), rule.kind) != kinds.end();
+        const bool matches =
+            kindMatches && (rule.kind == FaultRule::openCode ||
+                            (rule.direction == direction &&
+                             (rule.commandId == FaultRule::anyCommand || rule.commandId == commandId)));
+        if (matches && ++it->seen >= rule.occurrence)
+        {
+            ++it->fired;
+            fired.push_back(rule);
+            m_log.addNote(juce::String("fault ") + names[rule.kind] + " (" + juce::String(rule.value) +
+                          ") on " + what);
+        }
+        if (rule.uses > 0 && it->fired >= rule.uses)
+            it = m_rules.erase(it);
+        else
+            ++it;
+    }
+    return fired;
+}
+
+void SimulatedInstrument::injectFault(const FaultRule& rule)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    m_faults.emplace_back(hostCommandId, fault);
+    m_rules.push_back({rule, 0, 0});
+}
+
+void SimulatedInstrument::clearFaults()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_rules.clear();
+}
+
+int SimulatedInstrument::takeOpenFault()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    const auto fired =
+        fire(FaultRule::Direction::toDevice, FaultRule::anyCommand, {FaultRule::openCode}, "open");
+    return fired.empty() ? -1 : fired.front().value;
 }
 
 void SimulatedInstrument::injectInBytes(const void* data, int size)

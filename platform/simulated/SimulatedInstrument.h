@@ -5,8 +5,10 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include <juce_core/juce_core.h>
 
@@ -76,7 +78,9 @@ public:
     void setReplyLatencyMs(int ms);
     /** A bus rate shared by both directions in bytes per second; 0 (the default) is off. */
     void setThrottle(double bytesPerSecond);
-    /** Unplugged: opening finds no device and the pipes fail with no device. */
+    /** Unplugged: opening finds no device and the pipes fail with no device; what
+        was owed or queued is lost. Plugged in again, the instrument has no dump
+        session and owes no raw bytes. */
     void setUnplugged(bool unplugged);
     bool isUnplugged() const { return m_unplugged.load(); }
     /** Called, on the thread that plugged or unplugged, each time the instrument is
@@ -96,8 +100,11 @@ public:
 
     SimulatedWireLog& getWireLog() { return m_log; }
 
-    /** One host write to the bulk-out pipe. */
-    UsbPipeResult hostWrite(const void* data, int size);
+    /** One host write to the bulk-out pipe; it fails with a time-out when the
+        instrument does not take it within timeOutMs (0: no limit), and with no
+        device when shouldStop turns true while it waits. */
+    UsbPipeResult hostWrite(const void* data, int size, int timeOutMs = 0,
+                            const std::function<bool()>& shouldStop = {});
     /** One host read of at most size bytes from the bulk-in pipe, waiting at most
         waitMs for a packet; returns at once when shouldStop turns true. */
     UsbPipeResult hostRead(void* data, int size, int& received, int waitMs,
@@ -108,24 +115,70 @@ public:
     /** Fault injection: these bytes go to the host as IN packets, as they are. */
     void injectInBytes(const void* data, int size);
 
-    /** What the instrument does in place of its normal answer to one host message. */
-    struct Fault
+    /** One rule of fault injection. A rule matches a direction (a message of the
+        host, or one the instrument sends), a message id (the raw-data ids for raw
+        data) and the n-th occurrence of it, and fires on that occurrence and the
+        next ones until its uses are spent. Rules combine; every firing is noted in
+        the wire log. Durations are real milliseconds. */
+    struct FaultRule
     {
         enum Kind
         {
-            silence,      ///< no answer, and nothing stored or selected
-            replyInstead, ///< the bare message replyId (a not-ready reply, say), nothing stored
-            cutAnswer,    ///< the normal answer, but only its first keepBytes bytes on the pipe
-            unplug        ///< unplugged as the message arrives
+            drop,    ///< host message: no answer, nothing stored or selected
+            delay,   ///< the answer value ms later
+            trickle, ///< the answer in `pieces` parts, value ms apart
+            replace, ///< host message: the bare message value (a dump of zeros) as the answer, nothing stored
+            strayFirst, ///< `message` (an unsolicited ParameterChange when empty) just before the answer
+            corruptManufacturer, ///< a manufacturer byte that is not the instrument's
+            corruptChannel,      ///< a channel byte without bits 4 and 5
+            corruptMissingEnd,   ///< no F7: the message never ends
+            corruptHighBit,      ///< a byte in the middle with bit 7 set
+            corruptPayloadByte,  ///< bit 0 of payload byte value flipped (of identity byte 6 + value)
+            truncate,            ///< a dump's packed payload cut to value bytes
+            rawShort,            ///< raw data value bytes short, then silence
+            rawNoMarker,         ///< raw data without its marker
+            strayMarker,         ///< a raw-data marker before the answer
+            shortPackets,        ///< the answer in USB packets of value bytes
+            outStall,            ///< host message: its write not taken for value ms
+            unplugAtByte, ///< unplugged after value bytes of the message (host's: OUT; instrument's: IN)
+            identity,     ///< identity reply with these channel, familyCode and manufacturer (-1 keeps)
+            leaveResult,  ///< BankDumpModeResult carries value
+            openCode      ///< the next open() returns value (no matching)
         };
-        Kind kind = silence;
-        int replyId = -1;
-        int keepBytes = 0;
+
+        enum class Direction
+        {
+            toDevice,
+            toHost
+        };
+
+        static constexpr int anyCommand = -1;
+
+        Kind kind = drop;
+        Direction direction = Direction::toDevice;
+        int commandId = anyCommand;
+        /** The first occurrence (1-based) of a matching message that fires. */
+        int occurrence = 1;
+        /** Firings; 0 for every later occurrence. */
+        int uses = 1;
+        int value = 0;
+        int pieces = 2;
+        int channel = -1;
+        int familyCode = -1;
+        int manufacturer = -1;
+        juce::MemoryBlock message;
+
+        /** A rule on the answer to (or the writing of) the host's message of that id. */
+        static FaultRule onHost(Kind kind, int commandId, int value = 0);
+        /** A rule on the instrument's message of that id (raw data: 12 or 13). */
+        static FaultRule onInstrument(Kind kind, int commandId, int value = 0);
     };
 
-    /** Fault injection: the next host message of that id meets the fault instead of
-        its normal answer. Faults are used once each, in the order given. */
-    void injectFault(int hostCommandId, const Fault& fault);
+    void injectFault(const FaultRule& rule);
+    void clearFaults();
+
+    /** For the transport: the code of an injected open failure, or -1. */
+    int takeOpenFault();
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -134,6 +187,41 @@ private:
     {
         std::vector<juce::uint8> bytes;
         Clock::time_point readyAt;
+        /** The instrument is pulled out when the host reaches this entry. */
+        bool unplugHere = false;
+    };
+
+    /** How the faults that fired change one answer. */
+    struct Shaping
+    {
+        int delayMs = 0;
+        int tricklePieces = 0;
+        int trickleGapMs = 0;
+        std::vector<juce::MemoryBlock> strays;
+        bool strayMarker = false;
+        bool corruptManufacturer = false;
+        bool corruptChannel = false;
+        bool missingEnd = false;
+        bool highBit = false;
+        int flipPayloadIndex = -1;
+        int truncateTo = -1;
+        int rawShortBy = 0;
+        bool noMarker = false;
+        int packetSize = 0;
+        int unplugAt = -1;
+        int identityChannel = -1;
+        int identityFamily = -1;
+        int identityManufacturer = -1;
+        int leaveResult = -1;
+
+        void add(const FaultRule& rule);
+    };
+
+    struct RuleState
+    {
+        FaultRule rule;
+        int seen = 0;
+        int fired = 0;
     };
 
     enum class RawTarget
@@ -158,8 +246,19 @@ private:
 
     void reply(int commandId, const juce::MemoryBlock& payload = {}, int echoedByte = -1, int bank = -1,
                int value7 = -1);
+    bool prepareAnswer(int hostCommandId, const juce::String& what, int& replaceId);
+    void replyReplacement(int commandId);
+    void sendIdentity();
+    void sendToHost(juce::MemoryBlock wire, const Shaping& shaping);
     void queueIn(const juce::uint8* data, int size);
-    void queueRawToHost(const juce::MemoryBlock& data, int size);
+    void queueShaped(const juce::uint8* data, int size, const Shaping& shaping);
+    std::vector<FaultRule> fire(FaultRule::Direction direction, int commandId,
+                                std::initializer_list<FaultRule::Kind> kinds, const juce::String& what);
+    Shaping shapingFor(int instrumentCommandId, const juce::String& what);
+    int messageIdOfWrite(const juce::uint8* data, int size) const;
+    void unplugNow();
+    void forgetSessionState();
+    void queueRawToHost(int rawId, const juce::MemoryBlock& data, int size);
     Clock::time_point claimBus(int bytes);
 
     mutable std::mutex m_mutex;
@@ -185,11 +284,13 @@ private:
     juce::MemoryBlock m_rawIn;
     int m_rawInSize = 0;
 
-    std::deque<std::pair<int, Fault>> m_faults;
+    std::vector<RuleState> m_rules;
+    /** The faults fired by the host message being answered. */
+    Shaping m_answerShaping;
+    /** Bytes of host writes still taken before an injected unplug; -1 when none is due. */
+    int m_outUnplugIn = -1;
     std::function<void(bool)> m_plugChanged;
     bool m_unpluggedByFault = false;
-    /** While an answer is cut: the bytes it may still put on the pipe; -1 otherwise. */
-    int m_cutRemaining = -1;
 
     UsbMidiInterpreter m_interpreter;
     SimulatedWireLog m_log;

@@ -20,6 +20,9 @@ int SimulatedUsbAccess::openDevice()
 {
     if (m_instrument->isUnplugged())
         return deviceNotFound;
+    const int injected = m_instrument->takeOpenFault();
+    if (injected > 0)
+        return injected;
     m_opened.store(true);
     return opened;
 }
@@ -27,6 +30,8 @@ int SimulatedUsbAccess::openDevice()
 void SimulatedUsbAccess::closeDevice()
 {
     m_opened.store(false);
+    // A write the instrument holds back ends at once.
+    m_instrument->wakeReaders();
 }
 
 void SimulatedUsbAccess::wakeReceive()
@@ -38,7 +43,8 @@ UsbPipeResult SimulatedUsbAccess::sendRawData(const void* data, int size)
 {
     if (!m_opened.load())
         return UsbPipeResult::noDevice;
-    return m_instrument->hostWrite(data, size);
+    return m_instrument->hostWrite(data, size, getTiming().scaled(UsbTiming::writeTimeOutMs),
+                                   [this] { return !m_opened.load(); });
 }
 
 UsbPipeResult SimulatedUsbAccess::receiveRawData(void* data, int size, int& received)

@@ -599,9 +599,11 @@ TEST_F(SimulatedInstrumentTest, CloseDuringAJobEndsItCleanly)
 TEST_F(SimulatedInstrumentTest, InjectedFaultsReplaceTheAnswerOnce)
 {
     using C = SysExCommand;
-    using F = SimulatedInstrument::Fault;
-    instrument->injectFault(C::RequestSampleHeader, {F::replyInstead, C::Reply29, 0});
-    instrument->injectFault(C::RequestSampleHeader, {F::silence, -1, 0});
+    using F = SimulatedInstrument::FaultRule;
+    instrument->injectFault(F::onHost(F::replace, C::RequestSampleHeader, C::Reply29));
+    auto silence = F::onHost(F::drop, C::RequestSampleHeader);
+    silence.occurrence = 2;
+    instrument->injectFault(silence);
 
     auto notReady =
         exchange(make(C::RequestSampleHeader, {{C::Sample, 0}}), {C::SampleHeaderDump, C::Reply29});
@@ -613,8 +615,8 @@ TEST_F(SimulatedInstrumentTest, InjectedFaultsReplaceTheAnswerOnce)
     EXPECT_EQ(exchange(make(C::RequestSampleHeader, {{C::Sample, 0}}), {C::SampleHeaderDump}), nullptr);
     ASSERT_NE(exchange(make(C::RequestSampleHeader, {{C::Sample, 0}}), {C::SampleHeaderDump}), nullptr);
 
-    // A cut answer: the marker and 36 bytes of data, then silence.
-    instrument->injectFault(C::RequestSampleData, {F::cutAnswer, -1, 100});
+    // A short answer: the marker and 36 bytes of data, then silence.
+    instrument->injectFault(F::onInstrument(F::rawShort, C::SampleDataDirect, 48000 - 36));
     EXPECT_EQ(receiveRaw(make(C::RequestSampleData), C::SampleDataDirect, 48000), nullptr);
     auto whole = receiveRaw(make(C::RequestSampleData), C::SampleDataDirect, 48000);
     ASSERT_NE(whole, nullptr);
@@ -622,7 +624,8 @@ TEST_F(SimulatedInstrumentTest, InjectedFaultsReplaceTheAnswerOnce)
 
     std::vector<bool> notices;
     instrument->setPlugChangeCallback([&](bool pluggedIn) { notices.push_back(pluggedIn); });
-    instrument->injectFault(C::RequestGlobalData, {F::unplug, -1, 0});
+    // The whole request (two packets) is taken, then the instrument is pulled out.
+    instrument->injectFault(F::onHost(F::unplugAtByte, C::RequestGlobalData, 8));
     access->setTimeOutMilliseconds(0);
     EXPECT_EQ(exchange(make(C::RequestGlobalData), {C::GlobalDataDump}), nullptr);
     EXPECT_FALSE(access->isValid());
