@@ -343,7 +343,7 @@ bool Host::receiveQuitRequest()
 {
     if (m_guiController == nullptr || m_guiController->isModalDialogShowing())
         return false;
-    return FileDiscardChecker().check();
+    return FileDiscardChecker().execute();
 }
 
 bool Host::isReady() const
@@ -380,7 +380,7 @@ void Host::openShouldOpenFile()
     switch (formats->getFileType(m_fileToOpen))
     {
     case 1:
-        if (FileDiscardChecker().check())
+        if (FileDiscardChecker().execute())
             m_fileManager->executeLoadBankData(m_fileToOpen, false);
         break;
     case 2:

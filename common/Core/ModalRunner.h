@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class ThreadRunningAction;
+
 /** One message box as the system asks for it. */
 struct ModalBox
 {
@@ -33,6 +35,31 @@ struct ModalDialog
     bool resizable = false;
 };
 
+/** One file chooser as the system asks for it. */
+struct ModalChooser
+{
+    enum class Kind
+    {
+        open,
+        save,  ///< warns before an existing file is replaced
+        folder ///< chooses a folder
+    };
+
+    Kind kind = Kind::open;
+    juce::String title;
+    juce::File folder;   ///< where it starts
+    juce::String filter; ///< wildcard patterns separated by ';'
+};
+
+/** One worker action run behind the progress dialog. */
+struct ModalProgress
+{
+    ThreadRunningAction* action = nullptr; ///< not owned
+    juce::String title;
+    bool keepOpenWhenFinished = false;
+    juce::Component* centreAround = nullptr; ///< null: centred on the screen
+};
+
 /** Runs the system's modal interactions. The application installs one that
     shows real windows; tests install one that answers from a script. Callers
     hold the modal bracket of the GUI controller while a run is in progress. */
@@ -51,6 +78,15 @@ public:
         juce::ignoreUnused(dialog);
         return 0;
     }
+
+    /** Shows the chooser until a file is chosen; the nonexistent file when
+        it was cancelled. */
+    virtual juce::File runChooser(const ModalChooser& chooser) = 0;
+
+    /** Starts the action's worker and shows its progress until the dialog
+        closes; 1 when the action finished without error, else 0. The
+        worker has ended when this returns. */
+    virtual int runProgress(const ModalProgress& progress) = 0;
 
     /** The runner in use; null when none is installed (boxes then answer 0). */
     static ModalRunner* getCurrent();

@@ -1,6 +1,5 @@
 list(APPEND vx_core_sources
   Core/DebugLogger.cpp
-  Core/FileDiscardChecker.cpp
   Core/FontManager.cpp
   Core/ImageResourceManager.cpp
   Core/LifecycleJournal.cpp
@@ -12,5 +11,7 @@ list(APPEND vx_core_sources
   Core/TransmitNoticeManager.cpp
   Core/Utilities.cpp)
 list(APPEND vx_gui_sources
+  Core/FileDiscardChecker.cpp
+  Core/FileManager.cpp
   Core/GuiController.cpp
   Core/Host.cpp)

@@ -1,5 +1,9 @@
 #include "common/GUI/JuceModalRunner.h"
 
+#include "common/Core/ThreadRunningAction.h"
+#include "common/GUI/ModalWindowWithNoCloseButton.h"
+#include "common/GUI/ThreadRunningDialogComponent.h"
+
 int JuceModalRunner::runBox(const ModalBox& box)
 {
     std::unique_ptr<juce::TextEditor> detailEditor;
@@ -58,4 +62,39 @@ int JuceModalRunner::runDialog(const ModalDialog& dialog)
     options.useNativeTitleBar = true;
     options.resizable = dialog.resizable;
     return options.runModal();
+}
+
+juce::File JuceModalRunner::runChooser(const ModalChooser& chooser)
+{
+    juce::FileChooser fileChooser(chooser.title, chooser.folder, chooser.filter, true);
+    bool chosen = false;
+    switch (chooser.kind)
+    {
+    case ModalChooser::Kind::open:
+        chosen = fileChooser.browseForFileToOpen();
+        break;
+    case ModalChooser::Kind::save:
+        chosen = fileChooser.browseForFileToSave(true);
+        break;
+    case ModalChooser::Kind::folder:
+        chosen = fileChooser.browseForDirectory();
+        break;
+    }
+    return chosen ? fileChooser.getResult() : juce::File();
+}
+
+int JuceModalRunner::runProgress(const ModalProgress& progress)
+{
+    if (progress.action == nullptr)
+        return 0;
+    int result = 0;
+    {
+        ThreadRunningDialogComponent content(progress.action, progress.keepOpenWhenFinished);
+        result =
+            ModalWindowWithNoCloseButton::showModalDialog(progress.title, &content, progress.centreAround);
+    }
+    // The dialog closes once the action reports its end; the worker may
+    // still be returning from it.
+    progress.action->waitForThreadToExit(-1);
+    return result;
 }

@@ -8,4 +8,8 @@ class JuceModalRunner : public ModalRunner
 public:
     int runBox(const ModalBox& box) override;
     int runDialog(const ModalDialog& dialog) override;
+    /** The platform's native chooser; the save chooser warns before replacing. */
+    juce::File runChooser(const ModalChooser& chooser) override;
+    /** The progress dialog without a close box. */
+    int runProgress(const ModalProgress& progress) override;
 };

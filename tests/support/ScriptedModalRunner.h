@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "common/Core/ModalRunner.h"
@@ -24,6 +25,18 @@ public:
         const int result = m_answers.front();
         m_answers.pop_front();
         return result;
+    }
+
+    juce::File runChooser(const ModalChooser& chooser) override
+    {
+        ADD_FAILURE() << "unexpected file chooser: " << chooser.title;
+        return {};
+    }
+
+    int runProgress(const ModalProgress& progress) override
+    {
+        ADD_FAILURE() << "unexpected progress dialog: " << progress.title;
+        return 0;
     }
 
     const std::vector<ModalBox>& boxes() const { return m_boxes; }

@@ -1,0 +1,28 @@
+#include "common/GUI/ThreadRunningDialog.h"
+
+#include "common/Core/GuiController.h"
+#include "common/Core/Host.h"
+#include "common/Core/ModalRunner.h"
+
+ThreadRunningDialog::ThreadRunningDialog(ThreadRunningAction* action, const juce::String& title,
+                                         bool keepOpenWhenFinished, juce::Component* centreAround)
+    : m_action(action), m_title(title), m_keepOpenWhenFinished(keepOpenWhenFinished),
+      m_centreAround(centreAround)
+{
+}
+
+bool ThreadRunningDialog::execute()
+{
+    auto* host = CTBXSingleton<Host>::sm_pInstance;
+    auto* controller = host != nullptr ? host->getGuiController() : nullptr;
+    auto* runner = ModalRunner::getCurrent();
+    if (controller == nullptr || m_action == nullptr || runner == nullptr || !controller->openModalDialog())
+        return false;
+    const GuiController::ModalDialogScope scope(*controller);
+    ModalProgress progress;
+    progress.action = m_action;
+    progress.title = m_title;
+    progress.keepOpenWhenFinished = m_keepOpenWhenFinished;
+    progress.centreAround = m_centreAround;
+    return runner->runProgress(progress) == 1;
+}
