@@ -16,6 +16,12 @@ DeviceChangeNotifier::EventSourceFactory& installedFactory()
     return factory;
 }
 
+UsbTiming& installedTiming()
+{
+    static UsbTiming timing;
+    return timing;
+}
+
 std::unique_ptr<DeviceEventSource> makeInstalledSource()
 {
     DeviceChangeNotifier::EventSourceFactory factory;
@@ -26,17 +32,27 @@ std::unique_ptr<DeviceEventSource> makeInstalledSource()
     return factory ? factory() : nullptr;
 }
 
+UsbTiming getInstalledTiming()
+{
+    const std::lock_guard<std::mutex> lock(factoryMutex());
+    return installedTiming();
+}
+
 /** The longest wait of the hot-plug thread between two looks at its stop flag. */
 constexpr int maxSliceMs = UsbTiming::hotplugEventSliceMs;
 } // namespace
 
-void DeviceChangeNotifier::setEventSourceFactory(EventSourceFactory factory)
+void DeviceChangeNotifier::setEventSourceFactory(EventSourceFactory factory, UsbTiming timing)
 {
     const std::lock_guard<std::mutex> lock(factoryMutex());
     installedFactory() = std::move(factory);
+    installedTiming() = timing;
 }
 
-DeviceChangeNotifier::DeviceChangeNotifier() : DeviceChangeNotifier(makeInstalledSource(), UsbTiming{}) {}
+DeviceChangeNotifier::DeviceChangeNotifier()
+    : DeviceChangeNotifier(makeInstalledSource(), getInstalledTiming())
+{
+}
 
 DeviceChangeNotifier::DeviceChangeNotifier(std::unique_ptr<DeviceEventSource> source, UsbTiming timing)
     : juce::Thread("USB Hotplug Thread"), m_timing(timing), m_source(std::move(source))

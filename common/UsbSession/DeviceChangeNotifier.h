@@ -28,10 +28,10 @@ class DeviceChangeNotifier : public CTBXSingleton<DeviceChangeNotifier>,
 public:
     using EventSourceFactory = std::function<std::unique_ptr<DeviceEventSource>()>;
 
-    /** The source every notifier built by its default constructor uses. */
-    static void setEventSourceFactory(EventSourceFactory factory);
+    /** The source and timing of every notifier built by the default constructor. */
+    static void setEventSourceFactory(EventSourceFactory factory, UsbTiming timing = {});
 
-    /** With the installed factory's source, at production timing. */
+    /** With the installed factory's source and timing. */
     DeviceChangeNotifier();
     /** With this source (may be null) and timing. */
     DeviceChangeNotifier(std::unique_ptr<DeviceEventSource> source, UsbTiming timing);
