@@ -23,6 +23,7 @@
 #include "common/DataCenter/AllData.h"
 #include "common/DataCenter/AudioBufferIdManager.h"
 #include "common/DataCenter/BankData.h"
+#include "common/DataCenter/BankSet.h"
 #include "common/DataCenter/DataCenter.h"
 #include "common/DataCenter/FileFormatManager.h"
 #include "common/DataCenter/SampleImportExportManager.h"
@@ -368,7 +369,22 @@ bool Host::createMainWindow(const juce::File& file)
     if (auto* window = m_guiController->getMainWindow())
         window->addKeyListener(m_commandManager->getKeyMappings());
     broadcastChangeMessage();
+    juce::MessageManager::callAsync(
+        []
+        {
+            if (auto* host = CTBXSingleton<Host>::sm_pInstance)
+                host->showStartupWarnings();
+        });
     return true;
+}
+
+void Host::showStartupWarnings()
+{
+    // The stored banks are prepared before any window exists; tell the user
+    // once the main window is up that they are held in memory instead.
+    auto* allData = m_dataCenter != nullptr ? m_dataCenter->getAllData() : nullptr;
+    if (allData != nullptr && allData->getBankSet()->usesMemoryFallback())
+        showMessageBox("Error_FileFailedToPrepareTemporaryFile", juce::AlertWindow::WarningIcon, false);
 }
 
 void Host::openShouldOpenFile()

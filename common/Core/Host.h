@@ -72,6 +72,9 @@ public:
     bool isReady() const;
 
     bool createMainWindow(const juce::File& file);
+    /** Shows, once the main window exists, what went wrong while the data were
+        prepared at start-up. */
+    void showStartupWarnings();
     void openShouldOpenFile();
     void setFileToOpen(const juce::File& file) { m_fileToOpen = file; }
 

@@ -1,5 +1,7 @@
 #include "common/DataCenter/AllData.h"
 
+#include <atomic>
+
 #include <functional>
 #include <optional>
 
@@ -8,6 +10,20 @@
 #include "common/DataCenter/ChunkReader.h"
 #include "common/DataCenter/GlobalData.h"
 #include "platform/userstore/UserTemporaryFolder.h"
+
+namespace
+{
+std::atomic<bool>& preparationRefused()
+{
+    static std::atomic<bool> refused{false};
+    return refused;
+}
+} // namespace
+
+void AllData::setPreparationRefusedForTesting(bool refused)
+{
+    preparationRefused() = refused;
+}
 
 AllData::AllData()
 {
@@ -70,7 +86,7 @@ void AllData::swapBank(int a, int b)
 
 bool AllData::isReady() const
 {
-    return DataSet::isReady() && UserTemporaryFolder::prepare() != juce::File();
+    return DataSet::isReady() && !preparationRefused().load();
 }
 
 bool AllData::loadFromStream(juce::InputStream* stream)

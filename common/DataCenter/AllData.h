@@ -25,9 +25,13 @@ public:
     void copyBank(int from, int to);
     void swapBank(int a, int b);
 
-    /** Every slot is usable and the per-user temporary folder could be made
-        safe. */
+    /** Every part of the tree is usable (a slot without its temporary file
+        keeps its bank in memory and counts as usable). */
     bool isReady() const override;
+
+    /** Makes every tree report itself unprepared, so that tests can reach the
+        start-up's failure path. */
+    static void setPreparationRefusedForTesting(bool refused);
 
     /** Reads the banks and the global settings; throws Exception, with all
         of them unchanged, when any part cannot be read. */

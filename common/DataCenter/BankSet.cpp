@@ -33,7 +33,10 @@ void BankSet::createSlots()
     {
         std::unique_ptr<StoredBankData> slot = std::make_unique<FileBasedStoredBankData>();
         if (!slot->isReady())
+        {
             slot = std::make_unique<MemoryBasedStoredBankData>();
+            m_memoryFallback = true;
+        }
         addChildData(std::move(slot));
     }
 }

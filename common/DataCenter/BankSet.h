@@ -46,6 +46,12 @@ public:
 
     juce::String getStreamId() override { return "4807BnkS"; }
 
+    /** True when a slot could not get its temporary file and keeps its bank
+        in memory instead. */
+    bool usesMemoryFallback() const { return m_memoryFallback; }
+
 private:
     void createSlots();
+
+    bool m_memoryFallback = false;
 };

@@ -8,6 +8,9 @@
 #include "common/Core/LifecycleJournal.h"
 #include "common/Core/MessageEngine.h"
 #include "common/Core/Utilities.h"
+#include "common/DataCenter/AllData.h"
+#include "common/DataCenter/BankSet.h"
+#include "common/DataCenter/DataCenter.h"
 #include "library/tbx/CTBXResource.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedModalRunner.h"
@@ -135,14 +138,10 @@ TEST_F(HostLifecycle, StartsInTheFixedOrderAndStopsInItsReverse)
 
 TEST_F(HostLifecycle, AnUnpreparedDataTreeFailsTheStartAndTearsDownWhatWasBuilt)
 {
-    juce::TemporaryFile blocker;
-    blocker.getFile().replaceWithText("a file where the temporary folder should be");
     vxtest::ScriptedModalRunner runner;
-    bool started = false;
-    {
-        const vxtest::ScopedEnvironment temp("TMPDIR", blocker.getFile().getFullPathName());
-        started = Application::startHost();
-    }
+    AllData::setPreparationRefusedForTesting(true);
+    const bool started = Application::startHost();
+    AllData::setPreparationRefusedForTesting(false);
 
     EXPECT_FALSE(started);
     ASSERT_EQ(runner.boxes().size(), 1u);
@@ -166,6 +165,24 @@ TEST_F(HostLifecycle, AnUnpreparedDataTreeFailsTheStartAndTearsDownWhatWasBuilt)
     for (auto* instance : {static_cast<void*>(CTBXSingleton<MessageEngine>::sm_pInstance),
                            static_cast<void*>(CTBXSingleton<CTBXResource>::sm_pInstance)})
         EXPECT_EQ(instance, nullptr);
+}
+
+TEST_F(HostLifecycle, WithoutATemporaryFolderTheBanksStayInMemoryAndTheUserIsTold)
+{
+    juce::TemporaryFile blocker;
+    blocker.getFile().replaceWithText("a file where the temporary folder should be");
+    vxtest::ScriptedModalRunner runner;
+    {
+        const vxtest::ScopedEnvironment temp("TMPDIR", blocker.getFile().getFullPathName());
+        ASSERT_TRUE(Application::startHost());
+    }
+    auto* host = CTBXSingleton<Host>::sm_pInstance;
+    EXPECT_TRUE(host->getDataCenter()->getAllData()->getBankSet()->usesMemoryFallback());
+    EXPECT_TRUE(runner.boxes().empty()) << "no window exists yet to show the warning";
+
+    host->showStartupWarnings();
+    ASSERT_EQ(runner.boxes().size(), 1u);
+    EXPECT_EQ(runner.boxes()[0].key, "Error_FileFailedToPrepareTemporaryFile");
 }
 
 TEST_F(HostLifecycle, ASecondStartInTheSameProcessWorks)
