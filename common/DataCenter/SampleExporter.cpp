@@ -7,19 +7,27 @@
 
 namespace
 {
-/** Hands a writer a stream it may delete without deleting the real one. */
+/** Hands a writer a stream it may delete without deleting the real one,
+    and notes the end of what was written: a writer finishes by seeking back
+    to its header. */
 class ForwardingOutputStream : public juce::OutputStream
 {
 public:
-    explicit ForwardingOutputStream(juce::OutputStream& target) : m_target(target) {}
+    ForwardingOutputStream(juce::OutputStream& target, juce::int64& end) : m_target(target), m_end(end) {}
 
     void flush() override { m_target.flush(); }
     bool setPosition(juce::int64 position) override { return m_target.setPosition(position); }
     juce::int64 getPosition() override { return m_target.getPosition(); }
-    bool write(const void* data, size_t numBytes) override { return m_target.write(data, numBytes); }
+    bool write(const void* data, size_t numBytes) override
+    {
+        const bool ok = m_target.write(data, numBytes);
+        m_end = juce::jmax(m_end, m_target.getPosition());
+        return ok;
+    }
 
 private:
     juce::OutputStream& m_target;
+    juce::int64& m_end;
 };
 
 int toSignedInt(float value)
@@ -55,7 +63,8 @@ bool SampleExporter::executeExport(const AudioBuffer* buffer, int maxFrames)
 bool SampleExporter::writeTo(juce::OutputStream& stream, const AudioBuffer& buffer, int frames)
 {
     const int channels = buffer.getNumChannels();
-    auto forwarding = std::make_unique<ForwardingOutputStream>(stream);
+    juce::int64 end = stream.getPosition();
+    auto forwarding = std::make_unique<ForwardingOutputStream>(stream, end);
     std::unique_ptr<juce::AudioFormatWriter> writer(
         m_format->createWriterFor(forwarding.get(), buffer.getSampleRate(),
                                   static_cast<unsigned int>(channels), m_bitsPerSample, {}, 0));
@@ -82,5 +91,5 @@ bool SampleExporter::writeTo(juce::OutputStream& stream, const AudioBuffer& buff
     // The writer completes the header when it is deleted, before the file is
     // flushed and put in place.
     writer.reset();
-    return ok;
+    return stream.setPosition(end) && ok;
 }

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "app/Application.h"
+#include "common/Core/FileManager.h"
+#include "common/Core/GuiController.h"
+#include "common/Core/Host.h"
+#include "common/Core/MessageEngine.h"
+#include "common/Core/PreferencesData.h"
+#include "common/Core/Utilities.h"
+#include "common/DataCenter/BankData.h"
+#include "common/DataCenter/DataCenter.h"
+#include "common/DataCenter/SafeFileWriter.h"
+#include "tests/Core/MessageTestSupport.h"
+#include "tests/support/StrictModalRunner.h"
+
+namespace vxtest
+{
+/** Runs a command line tool; its standard output, trimmed. */
+inline juce::String runTool(const juce::StringArray& command)
+{
+    juce::ChildProcess process;
+    if (!process.start(command, juce::ChildProcess::wantStdOut))
+        return {};
+    const auto output = process.readAllProcessOutput();
+    process.waitForProcessToFinish(60000);
+    return process.getExitCode() == 0 ? output.trim() : juce::String();
+}
+
+/** The running Host with the strict modal seam, a folder of files of its
+    own, and a recorder of the application messages. */
+class FileManagerFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Application::startHost());
+        host = CTBXSingleton<Host>::sm_pInstance;
+        files = host->getFileManager();
+        dataCenter = host->getDataCenter();
+        controller = host->getGuiController();
+        preferences = CTBXSingleton<PreferencesData>::sm_pInstance;
+        folder =
+            juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("files", "");
+        ASSERT_TRUE(folder.createDirectory().wasOk());
+        CTBXSingleton<MessageEngine>::sm_pInstance->addListener(&messages);
+    }
+
+    void TearDown() override
+    {
+        SafeFileWriter::setInjectedFaults({});
+        pumpPostedMessages();
+        if (auto* engine = CTBXSingleton<MessageEngine>::sm_pInstance)
+            engine->removeListener(&messages);
+        Application::stopHost();
+        folder.deleteRecursively();
+    }
+
+    BankData& bank() { return *dataCenter->getCurrentBank(); }
+
+    /** Delivers what was posted; the message ids seen since the last call. */
+    std::vector<int> takeMessages()
+    {
+        pumpPostedMessages();
+        auto ids = messages.ids;
+        messages.ids.clear();
+        return ids;
+    }
+
+    static bool contains(const std::vector<int>& ids, int id)
+    {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    }
+
+    /** Writes a bank of that name to a file, as the system writes banks. */
+    juce::File writeBankFile(const juce::String& fileName, const juce::String& bankName)
+    {
+        BankData data;
+        data.setBankName(bankName);
+        const auto file = folder.getChildFile(fileName);
+        EXPECT_TRUE(
+            SafeFileWriter::write(file, [&](juce::OutputStream& s) { return data.saveToStream(&s); }));
+        return file;
+    }
+
+    /** Hidden siblings a failed write could have left behind. */
+    int temporaryFilesLeft() const { return folder.getNumberOfChildFiles(juce::File::findFiles, ".*"); }
+
+    juce::MemoryBlock bytesOf(const juce::File& file) const
+    {
+        juce::MemoryBlock block;
+        file.loadFileAsData(block);
+        return block;
+    }
+
+    StrictModalRunner runner;
+    RecordingListener messages;
+    Host* host = nullptr;
+    FileManager* files = nullptr;
+    DataCenter* dataCenter = nullptr;
+    GuiController* controller = nullptr;
+    PreferencesData* preferences = nullptr;
+    juce::File folder;
+};
+} // namespace vxtest

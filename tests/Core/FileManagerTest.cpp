@@ -1,0 +1,515 @@
+#include <functional>
+
+#include "common/DataCenter/AllData.h"
+#include "common/DataCenter/BankSet.h"
+#include "common/DataCenter/GlobalData.h"
+#include "common/DataCenter/SampleData.h"
+#include "common/DataCenter/SequenceData.h"
+#include "common/DataCenter/SequenceSet.h"
+#include "common/DataCenter/StoredBankData.h"
+#include "common/GUI/MultipleFileSelectorComponent.h"
+#include "common/GUI/ReceiveBankSelectionState.h"
+#include "tests/Core/FileManagerFixture.h"
+
+using vxtest::FileManagerFixture;
+using Kind = vxtest::StrictModalRunner::Kind;
+
+namespace
+{
+/** One sine file written by sox; false when sox is missing or failed. */
+bool soxSine(const juce::File& file, int rate, int channels, double seconds)
+{
+    return vxtest::runTool({"sox", "-n", "-r", juce::String(rate), "-c", juce::String(channels), "-b", "16",
+                            file.getFullPathName(), "synth", juce::String(seconds), "sine", "440"})
+               .isEmpty() &&
+           file.existsAsFile();
+}
+} // namespace
+
+class FileManagerChoosers : public FileManagerFixture
+{
+};
+
+TEST_F(FileManagerChoosers, EachOperationOpensItsChooserAndRunsItsWork)
+{
+    // Seven distinct folders, one per kind, so the chooser's start shows the kind.
+    for (int kind = 0; kind <= 6; ++kind)
+    {
+        const auto kindFolder = folder.getChildFile("kind" + juce::String(kind));
+        kindFolder.createDirectory();
+        files->setInitialFolder(kind, kindFolder);
+    }
+    struct Case
+    {
+        const char* name;
+        std::function<void()> operation;
+        ModalChooser::Kind chooser;
+        const char* titleKey;
+        int kind;
+        juce::String filter;
+        juce::String extension; ///< the file a save writes, or "" for a load
+    };
+    const Case cases[] = {
+        {"openBankData", [&] { files->openBankData(); }, ModalChooser::Kind::open, "Command_Name_Bank_Load",
+         1, "*.vxgbx_bank", ""},
+        {"openAllData", [&] { files->openAllData(); }, ModalChooser::Kind::open,
+         "Command_Name_BankMemoryRestore", 0, "*.vxgbx_all", ""},
+        {"openSequenceSet", [&] { files->openSequenceSet(); }, ModalChooser::Kind::open,
+         "Command_Name_Sequence_Load", 3, "*.vxgbx_seq", ""},
+        {"openGlobalData", [&] { files->openGlobalData(); }, ModalChooser::Kind::open,
+         "Command_Name_Global_Load", 4, "*.vxgbx_glob", ""},
+        {"openSampleData", [&] { files->openSampleData(3); }, ModalChooser::Kind::open,
+         "Command_Name_Sample_Load", 2, "*.vxgbx_sample;*.wav;*.aiff;*.aif;", ""},
+        {"importSequenceFromSmf", [&] { files->importSequenceFromSmf(2); }, ModalChooser::Kind::open,
+         "Command_Name_Sequence_ImportSmf", 6, "*.mid", ""},
+        {"saveAsBankData", [&] { files->saveAsBankData(); }, ModalChooser::Kind::save,
+         "Command_Name_Bank_Save", 1, "*.vxgbx_bank", ".vxgbx_bank"},
+        {"saveAsSequenceSet", [&] { files->saveAsSequenceSet(); }, ModalChooser::Kind::save,
+         "Command_Name_Sequence_Save", 3, "*.vxgbx_seq", ".vxgbx_seq"},
+        {"saveAsSampleData", [&] { files->saveAsSampleData(0); }, ModalChooser::Kind::save,
+         "Command_Name_Sample_Save", 2, "*.vxgbx_sample", ".vxgbx_sample"},
+        {"saveAsGlobalData", [&] { files->saveAsGlobalData(); }, ModalChooser::Kind::save,
+         "Command_Name_Global_Save", 4, "*.vxgbx_glob", ".vxgbx_glob"},
+        {"saveAsAllData", [&] { files->saveAsAllData(); }, ModalChooser::Kind::save,
+         "Command_Name_AllData_Save", 0, "*.vxgbx_all", ".vxgbx_all"},
+        {"exportSequenceToSmf", [&] { files->exportSequenceToSmf(1); }, ModalChooser::Kind::save,
+         "Command_Name_Sequence_ExportSmf", 6, "*.mid", ".mid"},
+        {"exportSampleAsWave", [&] { files->exportSampleAsWave(0); }, ModalChooser::Kind::save,
+         "Command_Name_Sample_Export_Wav", 5, "*.wav", ".wav"},
+        {"exportSampleAsAiff", [&] { files->exportSampleAsAiff(0); }, ModalChooser::Kind::save,
+         "Command_Name_Sample_Export_Aiff", 5, "*.aif", ".aif"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Cancelled: the chooser is the only thing that happens.
+        runner.clearCalls();
+        runner.answerChooser({});
+        c.operation();
+        ASSERT_EQ(runner.calls().size(), 1u);
+        const auto& call = runner.calls()[0];
+        EXPECT_EQ(call.kind, Kind::chooser);
+        EXPECT_EQ(call.chooserKind, c.chooser);
+        EXPECT_EQ(call.title, getLocalizedString(c.titleKey));
+        EXPECT_TRUE(call.title.isNotEmpty());
+        EXPECT_EQ(call.folder, folder.getChildFile("kind" + juce::String(c.kind)));
+        EXPECT_EQ(call.filter, c.filter);
+        EXPECT_FALSE(controller->isModalDialogShowing());
+        EXPECT_FALSE(contains(takeMessages(), MessageFileSaved));
+
+        // Chosen: a load reaches its loader (which finds no file), a save
+        // writes the file with its extension added.
+        runner.clearCalls();
+        const auto chosen = folder.getChildFile(juce::String("chosen_") + c.name);
+        runner.answerChooser(chosen);
+        if (c.extension.isEmpty())
+            runner.answerBox(1);
+        c.operation();
+        if (c.extension.isEmpty())
+        {
+            ASSERT_EQ(runner.boxes().size(), 1u);
+            EXPECT_EQ(runner.boxes()[0].key, "Error_FileTargetFileNotExist");
+        }
+        else
+        {
+            EXPECT_TRUE(chosen.withFileExtension(c.extension).existsAsFile());
+            EXPECT_TRUE(contains(takeMessages(), MessageFileSaved));
+        }
+        EXPECT_EQ(preferences->getFilePathString(c.kind), folder.getFullPathName())
+            << "the folder of the chosen file is remembered";
+        files->setInitialFolder(c.kind, folder.getChildFile("kind" + juce::String(c.kind)));
+    }
+}
+
+TEST_F(FileManagerChoosers, SelectorsReturnTheChosenFileAndRememberOnlyFoldersThatExist)
+{
+    runner.answerChooser(folder.getChildFile("backup"));
+    EXPECT_EQ(files->showBackupFileSelector(), folder.getChildFile("backup.vxgbx_all"));
+    EXPECT_EQ(preferences->m_bankFileFolder, folder.getFullPathName());
+
+    // The overwrite question refused: the nonexistent file, and the folder is
+    // still the chosen one's, never erased.
+    folder.getChildFile("received.vxgbx_bank").create();
+    runner.answerChooser(folder.getChildFile("received"));
+    runner.answerBox(0);
+    EXPECT_EQ(files->showReceiveBankFileSelector(), juce::File());
+    EXPECT_EQ(preferences->m_bankFileFolder, folder.getFullPathName());
+    EXPECT_EQ(runner.boxes().back().buttons, ModalBox::Buttons::okCancel);
+    EXPECT_TRUE(runner.boxes().back().message.contains("received.vxgbx_bank"));
+
+    files->setInitialFolder(FileManager::bankFile, juce::File("/no/such/folder/file.vxgbx_bank"));
+    EXPECT_EQ(preferences->m_bankFileFolder, folder.getFullPathName());
+
+    runner.answerChooser(folder.getChildFile("write.vxgbx_bank"));
+    EXPECT_EQ(files->showWriteBankFileSelector(), folder.getChildFile("write.vxgbx_bank"));
+}
+
+TEST_F(FileManagerChoosers, MultipleReceiveSelectorStoresFolderAndPrefixOnOk)
+{
+    auto* state = host->getReceiveBankSelectionState();
+    state->setSelected(2, true);
+    state->setSelected(4, true);
+    const auto target = folder.getChildFile("received banks");
+    runner.answerDialog(
+        [&](juce::Component* content)
+        {
+            auto* selector = dynamic_cast<MultipleFileSelectorComponent*>(content);
+            if (selector == nullptr)
+                return 0;
+            selector->getPrefixEditor().setText("Kit", true);
+            vxtest::pumpPostedMessages();
+            EXPECT_EQ(selector->getFileNameLabel().getText(), "Kit_3.vxgbx_bank");
+            selector->getPrefixEditor().setText("", true);
+            vxtest::pumpPostedMessages();
+            EXPECT_EQ(selector->getFileNameLabel().getText(), "Bank_3.vxgbx_bank");
+            selector->getFolderEditor().setText(target.getFullPathName(), false);
+            selector->getOkButton().triggerClick();
+            vxtest::pumpPostedMessages();
+            return 1;
+        });
+    runner.answerBox(1); // create the folder
+    EXPECT_TRUE(files->showMultipleReceiveBankSelector());
+    EXPECT_TRUE(target.isDirectory());
+    EXPECT_EQ(state->getTargetFolder(), target);
+    EXPECT_EQ(state->getFileNamePrefix(), getLocalizedString("MultipleFileSelector_DefaultPrefix"));
+    EXPECT_EQ(preferences->m_lastBankReceiveTargetFolder, target.getFullPathName());
+    ASSERT_EQ(runner.calls()[0].kind, Kind::dialog);
+    EXPECT_EQ(runner.calls()[0].title, getLocalizedString("Command_Name_BankMemoryReceiveBank"));
+
+    runner.answerDialog([](juce::Component*) { return 0; });
+    EXPECT_FALSE(files->showMultipleReceiveBankSelector());
+}
+
+class FileManagerLoading : public FileManagerFixture
+{
+};
+
+TEST_F(FileManagerLoading, ABankFileOfAnotherKindLeavesTheBankAndTheHistory)
+{
+    bank().setBankName("KEEP");
+    dataCenter->setModified(true);
+    files->getSequenceData(3)->setName("CHANGED");
+    dataCenter->clearSequence(3);
+    ASSERT_TRUE(host->getUndoManager()->canUndo());
+    const auto wrong = folder.getChildFile("not a bank.vxgbx_bank");
+    SequenceData pattern;
+    ASSERT_TRUE(
+        SafeFileWriter::write(wrong, [&](juce::OutputStream& s) { return pattern.saveToStream(&s); }));
+
+    runner.answerBox(1);
+    EXPECT_FALSE(files->executeLoadBankData(wrong, false));
+    EXPECT_EQ(runner.boxes().back().key, "Error_FileUnsupportedChunk");
+    EXPECT_EQ(bank().getBankName(), "KEEP");
+    EXPECT_TRUE(host->getUndoManager()->canUndo());
+    EXPECT_TRUE(dataCenter->isModified());
+
+    const auto good = writeBankFile("good.vxgbx_bank", "GOOD");
+    EXPECT_TRUE(files->executeLoadBankData(good, false));
+    EXPECT_EQ(bank().getBankName(), "GOOD");
+    EXPECT_EQ(dataCenter->getSavedFile(), good);
+    EXPECT_FALSE(dataCenter->isModified());
+    EXPECT_FALSE(host->getUndoManager()->canUndo());
+    EXPECT_TRUE(contains(takeMessages(), MessageDataChanged));
+}
+
+TEST_F(FileManagerLoading, ADamagedAllDataFileLeavesTheBankMemory)
+{
+    auto* banks = files->getAllData()->getBankSet();
+    BankData stored;
+    stored.setBankName("SLOT A");
+    ASSERT_TRUE(banks->storeBankDataTo(&stored, 0));
+    const auto file = folder.getChildFile("all.vxgbx_all");
+    ASSERT_TRUE(files->executeSaveAllData(file));
+
+    stored.setBankName("OTHER");
+    ASSERT_TRUE(banks->storeBankDataTo(&stored, 0));
+    const auto damaged = folder.getChildFile("damaged.vxgbx_all");
+    const auto whole = bytesOf(file);
+    damaged.replaceWithData(whole.getData(), whole.getSize() - 100);
+    runner.answerBox(1);
+    EXPECT_FALSE(files->executeLoadAllData(damaged, false));
+    EXPECT_EQ(runner.boxes().size(), 1u);
+    BankData check;
+    ASSERT_TRUE(banks->loadBankDataFrom(&check, 0));
+    EXPECT_EQ(check.getBankName(), "OTHER") << "the stored banks stay as they were";
+
+    EXPECT_TRUE(files->executeLoadAllData(file, false));
+    ASSERT_TRUE(banks->loadBankDataFrom(&check, 0));
+    EXPECT_EQ(check.getBankName(), "SLOT A");
+}
+
+TEST_F(FileManagerLoading, AWaveDroppedOnASampleIsImportedBehindTheProgressDialog)
+{
+    const auto wave = folder.getChildFile("Snare Hit.wav");
+    ASSERT_TRUE(soxSine(wave, 48000, 2, 0.5)) << "sox is needed";
+    auto* slot = files->getSampleData(5);
+    slot->setSampleName("OLD FIVE");
+    slot->setParameter(SampleData::kOriginalTempo, 1234);
+    slot->setParameter(SampleData::kLevel, 77);
+    slot->setSize(1, 1001, 12000.0);
+
+    // Cancelled: nothing changes.
+    EXPECT_FALSE(files->executeLoadSampleData(5, wave));
+    runner.answerProgress(true);
+    takeMessages();
+    EXPECT_EQ(runner.calls().back().kind, Kind::progress);
+    EXPECT_EQ(runner.calls().back().title, getLocalizedString("Command_Name_Sample_Import"));
+    EXPECT_EQ(runner.calls().back().statusAtEnd, getLocalizedString("ThreadRunningSampleImporter_Canceled"));
+    EXPECT_EQ(slot->getNumPublicSamples(), 1000);
+    EXPECT_EQ(slot->getSampleRate(), 12000.0);
+    EXPECT_FALSE(host->getUndoManager()->canUndo());
+
+    EXPECT_FALSE(files->executeLoadSampleData(5, wave));
+    runner.answerProgress();
+    takeMessages();
+    EXPECT_EQ(runner.calls().back().statusAtEnd, getLocalizedString("ThreadRunningSampleImporter_Finished"));
+    EXPECT_EQ(slot->getNumPublicSamples(), 24000);
+    EXPECT_EQ(slot->getNumChannels(), 2);
+    EXPECT_EQ(slot->getSampleRate(), 48000.0);
+    EXPECT_EQ(slot->getSampleName(), "OLD FIVE");
+    EXPECT_EQ(slot->getParameter(SampleData::kOriginalTempo), 1234);
+    EXPECT_EQ(slot->getParameter(SampleData::kLevel), 77);
+    EXPECT_EQ(slot->getParameter(SampleData::kStartPoint), 0);
+    EXPECT_EQ(slot->getParameter(SampleData::kEndPoint), 23999);
+    EXPECT_EQ(slot->getOriginalFileName(), "Snare Hit");
+    EXPECT_EQ(host->getUndoManager()->getUndoDescription(), "ImportSample");
+}
+
+TEST_F(FileManagerLoading, SampleFilesOfTheWrongKindOrRateAreRefused)
+{
+    const auto text = folder.getChildFile("notes.txt");
+    text.replaceWithText("not audio");
+    runner.answerBox(1);
+    EXPECT_FALSE(files->executeLoadSampleData(0, text));
+    EXPECT_EQ(runner.boxes().back().key, "Error_FileUnsupportedFormat");
+    EXPECT_TRUE(takeMessages().empty()) << "nothing is posted";
+
+    struct Case
+    {
+        const char* name;
+        int rate;
+        int channels;
+        bool imported;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"mono24k.wav", 24000, 1, true, "ThreadRunningSampleImporter_Finished"},
+        {"stereo12k.aif", 12000, 2, true, "ThreadRunningSampleImporter_Finished"},
+        {"rate32k.wav", 32000, 1, false, "ThreadRunningSampleImporter_FailedToImport"},
+        {"three.wav", 48000, 3, false, "Error_FileOver2Channel"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto file = folder.getChildFile(c.name);
+        ASSERT_TRUE(soxSine(file, c.rate, c.channels, 0.1));
+        runner.answerProgress();
+        EXPECT_EQ(files->executeImportSample(7, file), c.imported);
+        EXPECT_EQ(runner.calls().back().statusAtEnd, getLocalizedString(c.status));
+        if (c.imported)
+        {
+            EXPECT_EQ(files->getSampleData(7)->getSampleRate(), c.rate);
+            EXPECT_EQ(files->getSampleData(7)->getNumChannels(), c.channels);
+        }
+    }
+}
+
+TEST_F(FileManagerLoading, StandardMidiFilesImportIntoAPatternUndoably)
+{
+    const auto smf = folder.getChildFile("one.mid");
+    const unsigned char bytes[] = {'M', 'T', 'h',  'd',  0,   0,   0, 6,    0,    0,  0, 1,
+                                   0,   96,  'M',  'T',  'r', 'k', 0, 0,    0,    12, 0, 0x90,
+                                   60,  100, 0x60, 0x80, 60,  0,   0, 0xFF, 0x2F, 0};
+    smf.replaceWithData(bytes, sizeof(bytes));
+    EXPECT_TRUE(files->executeImportSequenceFromSmf(2, smf));
+    EXPECT_EQ(files->getSequenceData(2)->getSequenceLength(), 1);
+    EXPECT_EQ(host->getUndoManager()->getUndoDescription(), "ImportSmf");
+
+    const auto bad = folder.getChildFile("bad.mid");
+    bad.replaceWithText("MThd");
+    runner.answerBox(1);
+    EXPECT_FALSE(files->executeImportSequenceFromSmf(3, bad));
+    EXPECT_EQ(runner.boxes().back().key, "SeqImport_Smf_Size");
+
+    // With the pattern memory already over, nothing is read.
+    for (int i = 4; i < 11; ++i)
+        files->getSequenceData(i)->setDataSize(65535);
+    runner.answerBox(1);
+    EXPECT_FALSE(files->executeImportSequenceFromSmf(3, bad));
+    EXPECT_EQ(runner.boxes().back().key, "Error_NoFreeMemoryToLoadPattern");
+}
+
+TEST_F(FileManagerLoading, APatternSetLoadsAsOneUndoStep)
+{
+    files->getSequenceData(6)->setName("SIX");
+    const auto file = folder.getChildFile("set.vxgbx_seq");
+    ASSERT_TRUE(files->executeSaveSequenceSet(file));
+    files->getSequenceData(6)->setName("CHANGED");
+    files->getSequenceData(9)->setName("NINE");
+    EXPECT_TRUE(files->executeLoadSequenceSet(file));
+    EXPECT_EQ(files->getSequenceData(6)->getName(), "SIX");
+    EXPECT_EQ(files->getSequenceData(9)->getName(), "INITPTRN");
+    EXPECT_EQ(host->getUndoManager()->getUndoDescription(), "LoadSequence");
+    host->getUndoManager()->undo();
+    EXPECT_EQ(files->getSequenceData(6)->getName(), "CHANGED");
+    EXPECT_EQ(files->getSequenceData(9)->getName(), "NINE");
+}
+
+class FileManagerSaving : public FileManagerFixture
+{
+};
+
+TEST_F(FileManagerSaving, TheBankChooserAddsTheExtensionAndAsksBeforeReplacing)
+{
+    bank().setBankName("FIRST");
+    runner.answerChooser(folder.getChildFile("live"));
+    EXPECT_TRUE(files->saveAsBankData());
+    const auto file = folder.getChildFile("live.vxgbx_bank");
+    EXPECT_TRUE(file.existsAsFile());
+    EXPECT_EQ(dataCenter->getSavedFile(), file);
+    const auto firstBytes = bytesOf(file);
+
+    bank().setBankName("SECOND");
+    runner.answerChooser(folder.getChildFile("live"));
+    runner.answerBox(0);
+    EXPECT_FALSE(files->saveAsBankData());
+    EXPECT_EQ(bytesOf(file), firstBytes) << "Cancel saves nothing";
+    EXPECT_EQ(runner.boxes().back().title, getLocalizedString("ConfirmOverwrite_Title"));
+
+    // The saved file is written again without a chooser, with messages 1 and 8.
+    takeMessages();
+    dataCenter->setModified(true);
+    EXPECT_TRUE(files->saveBankData());
+    EXPECT_NE(bytesOf(file), firstBytes);
+    EXPECT_FALSE(dataCenter->isModified());
+    const auto ids = takeMessages();
+    EXPECT_TRUE(contains(ids, MessageDataChanged) && contains(ids, MessageFileSaved));
+}
+
+TEST_F(FileManagerSaving, AFolderInTheTargetsPlaceIsReported)
+{
+    const auto target = folder.getChildFile("taken.vxgbx_bank");
+    target.createDirectory();
+    runner.answerBox(1);
+    EXPECT_FALSE(files->executeSaveBankData(target));
+    EXPECT_EQ(runner.boxes().back().key, "Error_FileFailedToOpenToSave");
+    EXPECT_TRUE(target.isDirectory());
+}
+
+TEST_F(FileManagerSaving, AReadOnlyFileInTheTargetsPlaceIsReported)
+{
+    if (geteuid() == 0)
+    {
+        GTEST_SKIP() << "running as root: file permissions stop nothing, the read-only case is skipped";
+    }
+    const auto readOnly = folder.getChildFile("locked.vxgbx_bank");
+    readOnly.replaceWithText("old");
+    readOnly.setReadOnly(true);
+    runner.answerBox(1);
+    EXPECT_FALSE(files->executeSaveBankData(readOnly));
+    EXPECT_EQ(runner.boxes().back().key, "Error_FileFailedToOpenToSave");
+    EXPECT_EQ(readOnly.loadFileAsString(), "old");
+}
+
+TEST_F(FileManagerSaving, SampleExportsAreReadBackBySox)
+{
+    auto* sample = files->getSampleData(0);
+    sample->setSize(2, 20001, 24000.0);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 20000; ++i)
+            sample->getWritePointer(ch)[i] = (i % 100) / 50.0f - 1.0f;
+    sample->modified();
+    struct Case
+    {
+        const char* file;
+        bool wave;
+    };
+    for (const auto& c : {Case{"out.wav", true}, Case{"out.aif", false}})
+    {
+        SCOPED_TRACE(c.file);
+        const auto file = folder.getChildFile(c.file);
+        EXPECT_TRUE(c.wave ? files->executeExportSampleAsWave(0, file)
+                           : files->executeExportSampleAsAiff(0, file));
+        const auto path = file.getFullPathName();
+        EXPECT_EQ(vxtest::runTool({"sox", "--i", "-b", path}), "16");
+        EXPECT_EQ(vxtest::runTool({"sox", "--i", "-r", path}), "24000");
+        EXPECT_EQ(vxtest::runTool({"sox", "--i", "-c", path}), "2");
+        EXPECT_EQ(vxtest::runTool({"sox", "--i", "-s", path}), "20000");
+        EXPECT_TRUE(contains(takeMessages(), MessageFileSaved));
+    }
+}
+
+TEST_F(FileManagerSaving, InjectedWriteFailuresLeaveTheOldFile)
+{
+    struct Target
+    {
+        const char* name;
+        const char* file;
+        std::function<bool(const juce::File&)> save;
+    };
+    const Target targets[] = {
+        {"bank save", "bank.vxgbx_bank", [&](const juce::File& f) { return files->executeSaveBankData(f); }},
+        {"pattern-set save", "set.vxgbx_seq",
+         [&](const juce::File& f) { return files->executeSaveSequenceSet(f); }},
+        {"SMF export", "pattern.mid",
+         [&](const juce::File& f) { return files->executeExportSequenceToSmf(0, f); }},
+    };
+    struct Fault
+    {
+        const char* name;
+        SafeFileWriter::InjectedFaults faults;
+    };
+    const Fault faults[] = {{"stream fails at once", {0, false}},
+                            {"stream fails after 20 bytes", {20, false}},
+                            {"rename fails", {-1, true}}};
+    for (const auto& target : targets)
+        for (const auto& fault : faults)
+        {
+            SCOPED_TRACE(juce::String(target.name) + ", " + fault.name);
+            const auto file = folder.getChildFile(target.file);
+            file.replaceWithText("the old content");
+            const auto savedBefore = folder.getChildFile("saved before.vxgbx_bank");
+            dataCenter->setSavedFile(savedBefore);
+            dataCenter->setModified(true);
+            takeMessages();
+            runner.clearCalls();
+
+            SafeFileWriter::setInjectedFaults(fault.faults);
+            runner.answerBox(1);
+            EXPECT_FALSE(target.save(file));
+            SafeFileWriter::setInjectedFaults({});
+
+            EXPECT_EQ(file.loadFileAsString(), "the old content");
+            EXPECT_EQ(temporaryFilesLeft(), 0);
+            ASSERT_EQ(runner.boxes().size(), 1u);
+            EXPECT_TRUE(runner.boxes()[0].key.isNotEmpty());
+            EXPECT_EQ(runner.boxes()[0].icon, juce::AlertWindow::WarningIcon);
+            if (juce::String(target.name) == "SMF export")
+            {
+                EXPECT_EQ(runner.boxes()[0].key, "SeqExport_FailedToWriteFile");
+            }
+            else if (fault.faults.failRename)
+            {
+                EXPECT_EQ(runner.boxes()[0].key, "Error_FileFailedToOpenToSave");
+            }
+            EXPECT_FALSE(contains(takeMessages(), MessageFileSaved));
+            EXPECT_TRUE(dataCenter->isModified());
+            EXPECT_EQ(dataCenter->getSavedFile(), savedBefore);
+        }
+}
+
+TEST_F(FileManagerSaving, ALongerRecordingIsExportedAfterTheNotice)
+{
+    auto* pattern = files->getSequenceData(4);
+    auto* image = static_cast<unsigned char*>(pattern->getData());
+    image[11] = 8; // recorded 8 measures, specified 4
+    const auto file = folder.getChildFile("eight.mid");
+    runner.answerBox(1);
+    EXPECT_TRUE(files->executeExportSequenceToSmf(4, file));
+    EXPECT_EQ(runner.boxes().back().key, "SeqExport_NoticeRecordedLength");
+    const auto bytes = bytesOf(file);
+    ASSERT_GE(bytes.getSize(), 5u);
+    const auto* end = static_cast<const unsigned char*>(bytes.getData()) + bytes.getSize() - 5;
+    EXPECT_EQ(end[0], 0x98); // 8 x 384 = 3072 = 0x98 0x00
+    EXPECT_EQ(end[1], 0x00);
+}
