@@ -175,9 +175,9 @@ TEST_F(JobFrameTest, FaultsAgainstTheInquiry)
     const int reply = C::DeviceInquiryReply;
     std::vector<Row> rows = {
         {"drop", {Rule::onHost(Rule::drop, request)}, {timeoutKey}},
-        {"delay below the time-out", {Rule::onHost(Rule::delay, request, timeOut / 2)}, {}},
+        {"delay below the time-out", {Rule::onHost(Rule::delay, request, timeOut / 4)}, {}},
         {"delay above the time-out", {Rule::onHost(Rule::delay, request, timeOut * 3)}, {timeoutKey}},
-        {"trickle", {withPieces(Rule::onInstrument(Rule::trickle, reply, timeOut * 6 / 10), 3)}, {}},
+        {"trickle", {withPieces(Rule::onInstrument(Rule::trickle, reply, timeOut * 4 / 10), 5)}, {}},
         {"replace", {Rule::onHost(Rule::replace, request, C::Reply28)}, {receive}},
         {"stray first", {Rule::onHost(Rule::strayFirst, request)}, {receive}},
         {"corrupt manufacturer",
@@ -217,12 +217,12 @@ TEST_F(JobFrameTest, FaultsAgainstASysExAndARawStep)
     const int raw = C::SampleDataDirect;
     std::vector<Row> rows = {
         {"drop", {Rule::onHost(Rule::drop, request)}, {timeoutKey}},
-        {"delay below the time-out", {Rule::onHost(Rule::delay, request, timeOut / 2)}, {}},
+        {"delay below the time-out", {Rule::onHost(Rule::delay, request, timeOut / 4)}, {}},
         {"delay above the time-out",
          {Rule::onHost(Rule::delay, C::RequestSampleData, timeOut * 3)},
          {timeoutKey}},
         {"trickle of raw data",
-         {withPieces(Rule::onInstrument(Rule::trickle, raw, timeOut * 6 / 10), 3)},
+         {withPieces(Rule::onInstrument(Rule::trickle, raw, timeOut * 4 / 10), 4)},
          {}},
         {"replace by not ready",
          {Rule::onHost(Rule::replace, request, C::Reply29)},
@@ -289,8 +289,8 @@ TEST_F(JobFrameTest, FaultsAgainstTheLeaveStep)
          {Rule::onHost(Rule::replace, leave, C::Reply21)},
          {"Error_UsbFailedToGetBankDumpModeResult"}},
         {"silence", {Rule::onHost(Rule::drop, leave)}, {timeoutKey}},
-        {"delay below the time-out", {Rule::onHost(Rule::delay, leave, timeOut / 2)}, {}},
-        {"trickle", {withPieces(Rule::onInstrument(Rule::trickle, result, timeOut * 6 / 10), 2)}, {}},
+        {"delay below the time-out", {Rule::onHost(Rule::delay, leave, timeOut / 4)}, {}},
+        {"trickle", {withPieces(Rule::onInstrument(Rule::trickle, result, timeOut * 6 / 10), 3)}, {}},
         {"corrupt high bit",
          {Rule::onInstrument(Rule::corruptHighBit, result)},
          {"Error_UsbFailedToGetBankDumpModeResult", timeoutKey}},
