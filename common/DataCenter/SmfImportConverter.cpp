@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace
 {
@@ -96,10 +97,17 @@ int SmfImportConverter::readStructure()
     if (position != m_smfSize)
         return kSmfIllegalSize;
 
+    m_queue.reserve(static_cast<std::size_t>(numTracks));
     for (int i = 0; i < numTracks; ++i)
         if (readDelta(m_tracks[static_cast<std::size_t>(i)], 0))
-            m_queue.emplace(m_tracks[static_cast<std::size_t>(i)].nextTick, i);
+            pushTrack(i);
     return kSuccess;
+}
+
+void SmfImportConverter::pushTrack(int index)
+{
+    m_queue.emplace_back(m_tracks[static_cast<std::size_t>(index)].nextTick, index);
+    std::push_heap(m_queue.begin(), m_queue.end(), std::greater<>());
 }
 
 bool SmfImportConverter::readByte(Track& track, int& value) const
@@ -146,8 +154,7 @@ void SmfImportConverter::run()
         // but the ticks: jump over them.
         if (!m_poolMode)
         {
-            const std::int64_t skip =
-                std::min(m_queue.begin()->first - m_tick, measureSmfTicks - 1 - m_smfTick);
+            const std::int64_t skip = std::min(nextInQueue().first - m_tick, measureSmfTicks - 1 - m_smfTick);
             if (skip > 0)
             {
                 m_tick += skip;
@@ -157,10 +164,11 @@ void SmfImportConverter::run()
         }
 
         // One pass: the events of this tick, track by track in file order.
-        while (!m_queue.empty() && m_queue.begin()->first == m_tick)
+        while (!m_queue.empty() && nextInQueue().first == m_tick)
         {
-            const int index = m_queue.begin()->second;
-            m_queue.erase(m_queue.begin());
+            const int index = nextInQueue().second;
+            std::pop_heap(m_queue.begin(), m_queue.end(), std::greater<>());
+            m_queue.pop_back();
             auto& track = m_tracks[static_cast<std::size_t>(index)];
             do
             {
@@ -172,7 +180,7 @@ void SmfImportConverter::run()
                 }
             } while (readDelta(track, m_tick) && track.nextTick == m_tick);
             if (!track.finished)
-                m_queue.emplace(track.nextTick, index);
+                pushTrack(index);
         }
         if (m_queue.empty())
             return;

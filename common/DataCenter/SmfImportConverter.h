@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -85,6 +84,8 @@ private:
     void takePool();
     void startMeasure();
     void closeMeasure(bool endMarker);
+    void pushTrack(int index);
+    std::pair<std::int64_t, int> nextInQueue() const { return m_queue.front(); }
     int pendingImageSize() const { return static_cast<int>(m_out.size() + 4 * m_pool.size()); }
 
     const int m_globalChannel;
@@ -93,8 +94,9 @@ private:
     std::size_t m_smfSize = 0;
     int m_division = 1;
     std::vector<Track> m_tracks;
-    /** Unfinished tracks by the absolute tick of their next event, then file order. */
-    std::set<std::pair<std::int64_t, int>> m_queue;
+    /** Unfinished tracks by the absolute tick of their next event, then file
+        order: a min-heap (std::greater) over the pairs. */
+    std::vector<std::pair<std::int64_t, int>> m_queue;
 
     std::array<std::array<bool, 128>, 2> m_noteOn{};
     std::array<std::array<bool, 128>, 2> m_noteOnMeas{};
