@@ -236,8 +236,8 @@ const LibUsbFunctions scriptedFunctions{
         fake->clearedHalts.push_back(endpoint);
         return fake->clearHaltResult;
     },
-    nullptr,
-    nullptr,
+    [](libusb_device*) { return static_cast<uint8_t>(2); },
+    [](libusb_device*) { return static_cast<uint8_t>(9); },
     nullptr,
     nullptr,
     nullptr,
@@ -456,6 +456,25 @@ TEST_F(DirectUsbAccessTest, NoDeviceMarksTheTransportGone)
     access->close();
     EXPECT_EQ(access->open(), 0);
     EXPECT_TRUE(access->isValid());
+}
+
+TEST_F(DirectUsbAccessTest, ADeviceThatLeavesMarksItsTransportGoneAtOnce)
+{
+    // The scripted device sits at bus 2, address 9.
+    auto access = makeAccess();
+    ASSERT_EQ(access->open(), 0);
+    DirectUsbAccess::markDeviceGone(2, 8);
+    DirectUsbAccess::markDeviceGone(1, 9);
+    EXPECT_TRUE(access->isValid()) << "another device left";
+    DirectUsbAccess::markDeviceGone(2, 9);
+    EXPECT_FALSE(access->isValid());
+    juce::uint8 buffer[8] = {};
+    EXPECT_EQ(access->sendRawData(buffer, 8), UsbPipeResult::noDevice);
+
+    access->close();
+    DirectUsbAccess::markDeviceGone(2, 9);
+    EXPECT_EQ(access->open(), 0);
+    EXPECT_TRUE(access->isValid()) << "a closed transport is not marked";
 }
 
 TEST_F(DirectUsbAccessTest, AShortWriteFails)
