@@ -144,6 +144,18 @@ TEST_F(FileManagerChoosers, SelectorsReturnTheChosenFileAndRememberOnlyFoldersTh
     EXPECT_EQ(files->showWriteBankFileSelector(), folder.getChildFile("write.vxgbx_bank"));
 }
 
+TEST_F(FileManagerChoosers, AKindWithoutAFolderStartsInTheFirstFolderStored)
+{
+    preferences->setDefaults();
+    preferences->m_globalFileFolder = folder.getFullPathName();
+    preferences->m_sampleFileFolder = folder.getChildFile("missing").getFullPathName();
+    EXPECT_EQ(files->getInitialFolder(FileManager::patternFile), folder.getChildFile("missing"))
+        << "the sample folder comes before the global one";
+    preferences->m_sampleFileFolder.clear();
+    EXPECT_EQ(files->getInitialFolder(FileManager::patternFile), folder);
+    EXPECT_EQ(files->getInitialFolder(99), folder);
+}
+
 TEST_F(FileManagerChoosers, MultipleReceiveSelectorStoresFolderAndPrefixOnOk)
 {
     auto* state = host->getReceiveBankSelectionState();
