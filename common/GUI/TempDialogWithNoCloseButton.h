@@ -10,4 +10,8 @@ public:
         : juce::DocumentWindow(title, juce::Colours::white, 0, true)
     {
     }
+
+    /** The window manager's close request is ignored: the dialog ends only
+        through its own button. */
+    void closeButtonPressed() override {}
 };
