@@ -230,9 +230,21 @@ TEST_F(DeviceChangeNotifierTest, AnyThreadMayReportAndEventsOfOneKindInAWindowAr
 {
     DeviceChangeNotifier notifier(nullptr, notifierTiming);
     notifier.addListener(&listener);
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
     std::vector<std::thread> threads;
     for (int i = 0; i < 4; ++i)
-        threads.emplace_back([&] { notifier.deviceEventArrived(false); });
+        threads.emplace_back(
+            [&]
+            {
+                ++ready;
+                while (!go)
+                    std::this_thread::yield();
+                notifier.deviceEventArrived(false);
+            });
+    while (ready < 4)
+        std::this_thread::yield();
+    go = true;
     for (auto& t : threads)
         t.join();
     ASSERT_TRUE(pumpUntil([&] { return listener.calls > 0; }));
