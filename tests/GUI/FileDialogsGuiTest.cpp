@@ -112,6 +112,33 @@ private:
     std::atomic<bool> m_cancelled{false};
 };
 
+/** Runs until released, then finishes, with or without an error; it cannot
+    be cancelled. */
+class HeldAction : public ThreadRunningAction
+{
+public:
+    explicit HeldAction(bool fail) : ThreadRunningAction("Held"), m_fail(fail) {}
+    ~HeldAction() override { cancelAndJoin(); }
+    void perform() override
+    {
+        setCurrentStatusText("held");
+        while (!released)
+            juce::Thread::sleep(2);
+        setCurrentStatusText("done");
+        setProgress(1.0);
+        if (m_fail)
+            errorHappened();
+        else
+            finished();
+    }
+    void cancel() override {}
+    bool isSupportCancel() override { return false; }
+    std::atomic<bool> released{false};
+
+private:
+    const bool m_fail;
+};
+
 class FileDialogs : public testing::Test
 {
 protected:
@@ -193,4 +220,50 @@ TEST_F(FileDialogs, TheProgressDialogFollowsTheActionAndCancelEndsIt)
     WaitingAction second;
     EXPECT_FALSE(ThreadRunningDialog(&second, "x", false, nullptr).execute());
     host->getGuiController()->closeModalDialog();
+}
+
+TEST_F(FileDialogs, AnErrorOrKeepOpenWaitsForOkAndAnActionThatCannotCancelHasNoCancel)
+{
+    struct Case
+    {
+        const char* name;
+        bool fail;
+        bool keepOpen;
+        bool result;
+    };
+    for (const auto& c : {Case{"error", true, false, false}, Case{"keep open", false, true, true}})
+    {
+        SCOPED_TRACE(c.name);
+        HeldAction action(c.fail);
+        const auto ok = getLocalizedString("Button_Ok");
+        bool sawDisabledCancel = false;
+        bool pressedOk = false;
+        ModalDriver driver(
+            [&](juce::Component& window)
+            {
+                if (!action.released)
+                {
+                    if (auto* cancel = findButton(window, getLocalizedString("Button_Cancel"));
+                        cancel != nullptr && textsOf(window).contains("held"))
+                    {
+                        sawDisabledCancel = !cancel->isEnabled();
+                        action.released = true;
+                    }
+                    return false;
+                }
+                auto* button = findButton(window, ok);
+                return button != nullptr && button->isEnabled() && textsOf(window).contains("100%");
+            },
+            [&](juce::Component& window)
+            {
+                if (c.fail)
+                    snapshot(window, "progress-dialog-error");
+                pressedOk = true;
+                findButton(window, ok)->triggerClick();
+            });
+        ThreadRunningDialog dialog(&action, "Progress", c.keepOpen, nullptr);
+        EXPECT_EQ(dialog.execute(), c.result);
+        EXPECT_TRUE(sawDisabledCancel);
+        EXPECT_TRUE(pressedOk) << "the dialog stayed open until OK";
+    }
 }
