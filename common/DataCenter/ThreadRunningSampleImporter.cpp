@@ -29,6 +29,15 @@ ThreadRunningSampleImporter::ThreadRunningSampleImporter(SampleData* target, con
         free = bank->getSampleFreeStorageSize();
     const juce::int64 usage = target != nullptr ? target->getStorageUsage() : 0;
     m_maxFrames = juce::jmax<juce::int64>(0, (free + usage + kBankSampleMemory) / 4);
+    for (const auto* key : {"ThreadRunningSampleImporter_Loading", "ThreadRunningSampleImporter_Converting",
+                            "ThreadRunningSampleImporter_Finished", "ThreadRunningSampleImporter_Canceled",
+                            "ThreadRunningSampleImporter_FailedToImport", "Error_FileOver2Channel"})
+        m_texts.set(key, getLocalizedString(key));
+}
+
+juce::String ThreadRunningSampleImporter::textOf(const juce::String& statusKey) const
+{
+    return m_texts[statusKey];
 }
 
 ThreadRunningSampleImporter::~ThreadRunningSampleImporter()
@@ -43,7 +52,7 @@ bool ThreadRunningSampleImporter::isDeviceRate(int rate)
 
 void ThreadRunningSampleImporter::fail(const juce::String& statusKey)
 {
-    setCurrentStatusText(getLocalizedString(statusKey));
+    setCurrentStatusText(textOf(statusKey));
     errorHappened();
 }
 
@@ -57,7 +66,7 @@ void ThreadRunningSampleImporter::perform()
         return;
     }
 
-    setCurrentStatusText(getLocalizedString("ThreadRunningSampleImporter_Loading"));
+    setCurrentStatusText(textOf("ThreadRunningSampleImporter_Loading"));
     std::unique_ptr<juce::AudioFormatReader> reader(format->createReaderFor(stream.get(), true));
     if (reader == nullptr)
     {
@@ -89,7 +98,7 @@ void ThreadRunningSampleImporter::perform()
         {
             if (m_cancelled.load() || threadShouldExit())
             {
-                setCurrentStatusText(getLocalizedString("ThreadRunningSampleImporter_Canceled"));
+                setCurrentStatusText(textOf("ThreadRunningSampleImporter_Canceled"));
                 finished();
                 return;
             }
@@ -104,7 +113,7 @@ void ThreadRunningSampleImporter::perform()
             setProgress(static_cast<double>(position + block) / frames * 0.99);
         }
         copy.modified();
-        setCurrentStatusText(getLocalizedString("ThreadRunningSampleImporter_Converting"));
+        setCurrentStatusText(textOf("ThreadRunningSampleImporter_Converting"));
         copy.setParameter(SampleData::kStartPoint, 0);
         copy.setParameter(SampleData::kEndPoint, juce::jmax(0, copy.getNumPublicSamples() - 1));
         *m_target = copy;
@@ -115,7 +124,7 @@ void ThreadRunningSampleImporter::perform()
         return;
     }
     m_imported = true;
-    setCurrentStatusText(getLocalizedString("ThreadRunningSampleImporter_Finished"));
+    setCurrentStatusText(textOf("ThreadRunningSampleImporter_Finished"));
     setProgress(1.0);
     finished();
 }

@@ -21,7 +21,8 @@ public:
     static constexpr int kBlockFrames = 48000;
     static constexpr int kBankSampleMemory = 0xEA0000;
 
-    /** Reads the bank's free sample memory here, on the message thread. The
+    /** Reads the bank's free sample memory and the status texts here, on
+        the message thread. The
         target is not owned and must not be touched while the worker runs. */
     ThreadRunningSampleImporter(SampleData* target, const juce::File& file);
     ~ThreadRunningSampleImporter() override;
@@ -38,10 +39,13 @@ public:
 
 private:
     void fail(const juce::String& statusKey);
+    /** The text of a status key, looked up on the message thread beforehand. */
+    juce::String textOf(const juce::String& statusKey) const;
 
     SampleData* m_target;
     juce::File m_file;
     juce::int64 m_maxFrames = 0;
     std::atomic<bool> m_cancelled{false};
     std::atomic<bool> m_imported{false};
+    juce::StringPairArray m_texts;
 };

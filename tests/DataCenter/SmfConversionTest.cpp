@@ -55,6 +55,15 @@ TEST(SmfImport, DivisionFourHundredEightyGivesTheMeasureOfThePatternTicks)
     expectWellFormed(imported.image);
     for (int m = 1; m < 99; ++m)
         EXPECT_EQ(big16(imported.image, big32(imported.image, 16 + 4 * static_cast<size_t>(m)) + 2), 2);
+
+    Bytes output(65536);
+    int size = -1;
+    EXPECT_EQ(ConvertSeq(smf.data(), smf.size(), 0, 1, output.data(), 65536, &size),
+              SmfImportConverter::kSuccess);
+    output.resize(static_cast<size_t>(size));
+    EXPECT_EQ(output, imported.image);
+    EXPECT_EQ(ConvertSeq(smf.data(), 20, 0, 1, output.data(), 65536, &size), SmfImportConverter::kSmfSize);
+    EXPECT_EQ(size, 0);
 }
 
 TEST(SmfImport, MeasureBoundaries)
