@@ -324,6 +324,13 @@ TEST_F(FileManagerLoading, SampleFilesOfTheWrongKindOrRateAreRefused)
             EXPECT_EQ(files->getSampleData(7)->getNumChannels(), c.channels);
         }
     }
+
+    // An extension of neither format ends at once, without a status text.
+    const auto odd = folder.getChildFile("sound.snd");
+    ASSERT_TRUE(folder.getChildFile("mono24k.wav").copyFileTo(odd));
+    runner.answerProgress();
+    EXPECT_FALSE(files->executeImportSample(7, odd));
+    EXPECT_TRUE(runner.calls().back().statusAtEnd.isEmpty());
 }
 
 TEST_F(FileManagerLoading, StandardMidiFilesImportIntoAPatternUndoably)
