@@ -101,7 +101,8 @@ int main(int argc, char** argv)
     juce::MemoryBlock pcm(static_cast<size_t>(sampleSize));
     auto* p = static_cast<juce::uint8*>(pcm.getData());
     for (int i = 0; i < sampleSize; ++i)
-        p[i] = static_cast<juce::uint8>((i * 7919 + i / 4096) & 0xFF);
+        p[i] = static_cast<juce::uint8>(
+            (static_cast<unsigned>(i) * 7919u + static_cast<unsigned>(i) / 4096u) & 0xFFu);
 
     double bestWrite = 1e9, bestRead = 1e9, bestBlocks = 1e9;
     for (int round = 0; round < rounds; ++round)
