@@ -86,6 +86,23 @@ TEST(SmfImport, MeasureBoundaries)
             measureBytes(imported.image, 1),
             Bytes({0xFF, 1, 0, 5, 0x90, 51, 20, 1, 0xF0, 0, 0, 96, 0x80, 51, 0, 1, 0xF0, 0x00, 0x01, 0x20}));
     }
+    // A file that ends on a boundary with a note on held back for the next
+    // measure: the note sits at 384 of the last measure, after its advance,
+    // and ends there.
+    {
+        const auto imported = importBytes(smfFile(0, 96,
+                                                  {TrackBuilder()
+                                                       .event(0, noteOn(0, 60, 9))
+                                                       .event(96, noteOff(0, 60))
+                                                       .event(288, noteOn(0, 62, 8))
+                                                       .end()
+                                                       .data}));
+        ASSERT_EQ(imported.result, SmfImportConverter::kSuccess);
+        EXPECT_EQ(measureBytes(imported.image, 0),
+                  Bytes({0xFF, 0, 0,    7, 0x90, 60,   9,    1,  0xF0, 0, 0,    96, 0x80, 60,
+                         0,    1, 0xF0, 0, 0x01, 0x20, 0x90, 62, 8,    1, 0x80, 62, 0,    1}));
+        EXPECT_EQ(big16(imported.image, 10), 1);
+    }
     // A note whose first event is a note off is left sounding at the end.
     {
         const auto imported = importBytes(smfFile(
