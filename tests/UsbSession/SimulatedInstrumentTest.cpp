@@ -636,3 +636,28 @@ TEST_F(SimulatedInstrumentTest, InjectedFaultsReplaceTheAnswerOnce)
     instrument->setPlugChangeCallback(nullptr);
     EXPECT_TRUE(instrument->getWireLog().getViolations().isEmpty());
 }
+
+TEST_F(SimulatedInstrumentTest, AReplugForgetsTheDumpSessionAndTheOwedRawBytes)
+{
+    using C = SysExCommand;
+    using F = SimulatedInstrument::FaultRule;
+    ASSERT_NE(exchange(make(C::RequestBankData, {{C::Bank, 2}}), {C::BankDataDump}), nullptr);
+    EXPECT_EQ(instrument->getDumpSessionBank(), 2);
+    const Bytes header = fromHex("40 9C 00 00 B0 04 00 FF"); // 40000 bytes owed
+    ASSERT_NE(exchange(make(C::SampleHeaderDump, {{C::Sample, 3}}, toBlock(header)), {C::Reply27}), nullptr);
+
+    // Pulled out after the first 16384 raw bytes: the next block fails.
+    instrument->injectFault(
+        F::onHost(F::unplugAtByte, C::SampleDataDirect, DirectUsbAccessBase::rawReadSize));
+    SysExCommand raw(C::SampleDataDirect, toBlock(ramp(40000)));
+    EXPECT_FALSE(access->sendCommand(raw, DirectUsbAccessBase::rawReadSize, nullptr));
+    EXPECT_TRUE(instrument->isUnplugged());
+
+    instrument->setUnplugged(false);
+    access->close();
+    ASSERT_EQ(access->open(), 0);
+    EXPECT_EQ(instrument->getDumpSessionBank(), -1);
+    auto global = exchange(make(C::RequestGlobalData), {C::GlobalDataDump});
+    ASSERT_NE(global, nullptr) << "a message, not raw bytes owed";
+    EXPECT_TRUE(instrument->getWireLog().getViolations().isEmpty());
+}
