@@ -880,7 +880,10 @@ UsbPipeResult SimulatedInstrument::hostRead(void* data, int size, int& received,
         for (;;)
         {
             if (m_unplugged.load())
+            {
+                ++m_noDeviceReads;
                 return UsbPipeResult::noDevice;
+            }
             if (shouldStop && shouldStop())
                 return UsbPipeResult::timeout;
             const auto now = Clock::now();
@@ -926,6 +929,7 @@ UsbPipeResult SimulatedInstrument::hostRead(void* data, int size, int& received,
     }
     if (unpluggedCallback || m_unplugged.load())
     {
+        ++m_noDeviceReads;
         m_inChanged.notify_all();
         if (unpluggedCallback)
             unpluggedCallback(false);

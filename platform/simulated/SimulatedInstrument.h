@@ -109,6 +109,8 @@ public:
         waitMs for a packet; returns at once when shouldStop turns true. */
     UsbPipeResult hostRead(void* data, int size, int& received, int waitMs,
                            const std::function<bool()>& shouldStop);
+    /** Host reads that found no device, since the instrument was made. */
+    int getNoDeviceReads() const { return m_noDeviceReads.load(); }
     /** Wakes reads so that they look at shouldStop again. */
     void wakeReaders();
 
@@ -265,6 +267,7 @@ private:
     std::condition_variable m_inChanged;
     std::deque<InPacket> m_in;
     std::atomic<bool> m_unplugged{false};
+    std::atomic<int> m_noDeviceReads{0};
     int m_latencyMs = 0;
     double m_throttle = 0.0;
     Clock::time_point m_busFreeAt;
