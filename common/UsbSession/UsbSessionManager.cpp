@@ -222,9 +222,11 @@ void UsbSessionManager::removeListener(UsbSessionListener* listener)
 
 void UsbSessionManager::sendParameterChangeMessage(int a, int b, int c)
 {
-    const juce::ScopedLock lock(m_lock);
-    if (m_currentSession != nullptr && m_currentStarted && !m_currentEndRelayed)
-        return;
+    {
+        const juce::ScopedLock lock(m_lock);
+        if (m_currentSession != nullptr && m_currentStarted && !m_currentEndRelayed)
+            return;
+    }
     if (m_usbAccess == nullptr || !m_usbAccess->isOpened())
         return;
     const auto* preferences = CTBXSingleton<PreferencesData>::sm_pInstance;
@@ -241,7 +243,8 @@ void UsbSessionManager::sendParameterChangeMessage(int a, int b, int c)
     change.setParameter(SysExCommand::Value4, a);
     change.setParameter(SysExCommand::Value5, b);
     change.setParameter(SysExCommand::Value6, c);
-    // No reply is awaited; a failed send is not reported.
+    // Written on the message thread, outside the manager lock, bounded by the
+    // write time-out. No reply is awaited; a failed send is not reported.
     m_usbAccess->sendCommand(change, 0, nullptr);
 }
 
