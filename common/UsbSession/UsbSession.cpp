@@ -54,6 +54,15 @@ int UsbSession::getNumProcessingSessions()
     return m_numProcessingSessions.load();
 }
 
+namespace
+{
+/** A step's failure; a key the step left empty still reads as a failure. */
+[[noreturn]] void fail(const juce::String& key)
+{
+    throw Exception(key.isNotEmpty() ? key : juce::String("Error_UnknownError"));
+}
+} // namespace
+
 UsbAccess& UsbSession::requireUsbAccess()
 {
     auto* access = m_usbAccess.load();
@@ -232,22 +241,22 @@ std::unique_ptr<SysExCommand> UsbSession::runStep(UsbSessionStep& step)
         access.startReceiveSpecificCommand(step.awaitedIds, step.callback);
 
     if (!access.sendCommand(step.request, step.blockSize, step.callback))
-        throw Exception(step.sendKey);
+        fail(step.sendKey);
     auto reply = access.waitCommand();
     if (reply == nullptr)
         throw Exception("Error_UsbTimeout");
 
     const auto id = static_cast<SysExCommand::CommandId>(reply->getCommandId());
     if (step.notReadyIds.contains(id))
-        throw Exception(step.notReadyKey.isNotEmpty() ? step.notReadyKey : step.receiveKey);
+        fail(step.notReadyKey.isNotEmpty() ? step.notReadyKey : step.receiveKey);
     const bool passes = !step.passIds.isEmpty() ? step.passIds.contains(id)
                         : raw                   ? id == step.rawId
                                                 : step.awaitedIds.contains(id);
     if (!passes)
-        throw Exception(step.receiveKey);
+        fail(step.receiveKey);
     const auto size = static_cast<int>(reply->getDataRef().getSize());
     if ((raw && size != step.rawSize) || (!raw && step.payloadSize >= 0 && size != step.payloadSize))
-        throw Exception(step.receiveKey);
+        fail(step.receiveKey);
     return reply;
 }
 
