@@ -1,0 +1,147 @@
+#include "common/UsbSession/BankListReceive.h"
+
+#include "common/Actions/ActionEnvironment.h"
+#include "common/Core/ApplicationMessage.h"
+#include "common/Core/Exception.h"
+#include "common/Core/Utilities.h"
+#include "common/DataCenter/AllData.h"
+#include "common/DataCenter/BankData.h"
+#include "common/DataCenter/BankSet.h"
+#include "common/DataCenter/DataCenter.h"
+#include "common/DataCenter/GlobalData.h"
+
+namespace
+{
+juce::String keyOrUnknown(const juce::String& key)
+{
+    return key.isNotEmpty() ? key : juce::String("Error_UnknownError");
+}
+} // namespace
+
+BankListReceive::BankListReceive(AllData* allData, int messageId, const juce::String& preKey,
+                                 const juce::String& postKey, const juce::String& globalKey)
+    : m_allData(allData), m_messageId(messageId), m_bankPre(getLocalizedString(preKey)),
+      m_bankPost(getLocalizedString(postKey)), m_withGlobal(globalKey.isNotEmpty()),
+      m_globalStatus(m_withGlobal ? getLocalizedString(globalKey) : juce::String())
+{
+}
+
+BankListReceive::~BankListReceive() = default;
+
+void BankListReceive::cancel(int timeOutMilliseconds)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_childLock);
+        if (m_bankChild != nullptr)
+        {
+            m_bankChild->setAnotherBankFollows(false);
+            m_bankChild->cancel(timeOutMilliseconds);
+        }
+        if (m_globalChild != nullptr)
+            m_globalChild->cancel(timeOutMilliseconds);
+    }
+    UsbSession::cancel(timeOutMilliseconds);
+}
+
+void BankListReceive::sessionProgressUpdated(UsbSession*, double progress)
+{
+    setProgress((m_banksDone.load() + progress) / m_numBanks.load());
+}
+
+bool BankListReceive::process()
+{
+    {
+        // Fresh children for every run: the cancel of an earlier run stays with the old ones.
+        const std::lock_guard<std::mutex> lock(m_childLock);
+        m_bankChild = std::make_unique<BankReceive>(nullptr, -1, false, true);
+        m_bankChild->addListener(this);
+        m_globalChild = std::make_unique<GlobalReceive>(nullptr);
+    }
+    m_banksDone.store(0);
+    m_numBanks.store(1);
+
+    bool haveModified = false;
+    bool wasModified = false;
+    bool complete = false;
+    const bool result = runFrame(
+        [&]
+        {
+            beginJob();
+            if (m_allData == nullptr)
+                throw Exception("Error_UnknownError");
+            std::vector<int> banks;
+            haveModified = commitOnMessageThread(
+                [&]
+                {
+                    auto* dataCenter = ActionEnvironment::get().getDataCenter();
+                    wasModified = dataCenter != nullptr && dataCenter->isModified();
+                    banks = getBanksToReceive();
+                });
+            if (!haveModified)
+                return false;
+            complete = receiveAll(banks);
+            return complete;
+        });
+
+    postToMessageThread(
+        [haveModified, wasModified, complete, id = m_messageId]
+        {
+            if (haveModified)
+                if (auto* dataCenter = ActionEnvironment::get().getDataCenter())
+                    dataCenter->setModified(wasModified);
+            broadcastMessage(new ApplicationMessage(id, complete ? 1 : 0), nullptr);
+        });
+    return result;
+}
+
+bool BankListReceive::receiveAll(const std::vector<int>& banks)
+{
+    auto* bankSet = m_allData->getBankSet();
+    m_numBanks.store(juce::jmax(1, static_cast<int>(banks.size())));
+    bool storeFailed = false;
+    for (size_t i = 0; i < banks.size(); ++i)
+    {
+        if (shouldCancel())
+            return false;
+        const int bank = banks[i];
+        auto received = std::make_unique<BankData>();
+        m_banksDone.store(static_cast<int>(i));
+        m_bankChild->setBank(received.get(), bank, i + 1 < banks.size());
+        setStatusString(m_bankPre + getBankNumberString(bank) + m_bankPost);
+        if (!m_bankChild->execute())
+        {
+            if (shouldCancel())
+                return false;
+            throw Exception(keyOrUnknown(m_bankChild->getErrorMessageKey()));
+        }
+        if (shouldCancel())
+            return false;
+        bool stored = false;
+        if (!commitOnMessageThread([&] { stored = bankSet->storeBankDataTo(received.get(), bank); }))
+            return false;
+        storeFailed = storeFailed || !stored;
+    }
+    m_banksDone.store(static_cast<int>(banks.size()));
+
+    if (m_withGlobal)
+    {
+        if (shouldCancel())
+            return false;
+        GlobalData received;
+        m_globalChild->setGlobalData(&received);
+        setStatusString(m_globalStatus);
+        if (!m_globalChild->execute())
+        {
+            if (shouldCancel())
+                return false;
+            throw Exception(keyOrUnknown(m_globalChild->getErrorMessageKey()));
+        }
+        auto* global = m_allData->getGlobalData();
+        if (!commitOnMessageThread([&] { global->assign(received); }))
+            return false;
+    }
+    if (storeFailed)
+        throw Exception("Error_FileFailedToWriteTemporaryFile");
+    setProgress(1.0);
+    return true;
+}

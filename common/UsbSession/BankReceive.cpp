@@ -1,0 +1,214 @@
+#include "common/UsbSession/BankReceive.h"
+
+#include <cstring>
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include "common/Actions/ActionEnvironment.h"
+#include "common/Core/Exception.h"
+#include "common/Core/Utilities.h"
+#include "common/DataCenter/BankData.h"
+#include "common/DataCenter/DataCenter.h"
+#include "common/DataCenter/EffectData.h"
+#include "common/DataCenter/SampleData.h"
+#include "common/UsbSession/SampleReceiveInternal.h"
+#include "common/UsbSession/SequenceReceive.h"
+#include "common/UsbSession/TransferEnvironment.h"
+
+namespace
+{
+constexpr int numSamples = 36;
+constexpr int numPatterns = 16;
+constexpr int bankBlockSize = 2420;
+constexpr int sampleParametersOffset = 64;
+constexpr int effectOffset = 2384;
+
+juce::String keyOrUnknown(const juce::String& key)
+{
+    return key.isNotEmpty() ? key : juce::String("Error_UnknownError");
+}
+} // namespace
+
+BankReceive::BankReceive(BankData* bankData, int bank, bool anotherBankFollows, bool withinMultiBank)
+    : m_bankData(bankData), m_bank(juce::jlimit(-1, 7, bank)), m_withinMultiBank(withinMultiBank),
+      m_anotherBankFollows(anotherBankFollows),
+      m_samplePre(getLocalizedString("Communication_Status_BankReceive_Sample_Pre")),
+      m_samplePost(getLocalizedString("Communication_Status_BankReceive_Sample_Post")),
+      m_sequencePre(getLocalizedString("Communication_Status_BankReceive_Sequence_Pre")),
+      m_sequencePost(getLocalizedString("Communication_Status_BankReceive_Sequence_Post")),
+      m_leaveStatus(getLocalizedString("Communication_Status_BankReceive_LeaveDumpMode"))
+{
+}
+
+BankReceive::~BankReceive() = default;
+
+bool BankReceive::setBank(BankData* bankData, int bank, bool anotherBankFollows)
+{
+    if (isProcessing())
+        return false;
+    m_bankData = bankData;
+    m_bank = juce::jlimit(-1, 7, bank);
+    m_anotherBankFollows.store(anotherBankFollows);
+    return true;
+}
+
+double BankReceive::progressOfItemsDone() const
+{
+    return 0.8 * m_samplesDone.load() / numSamples + 0.2 * m_patternsDone.load() / numPatterns;
+}
+
+void BankReceive::sessionProgressUpdated(UsbSession*, double progress)
+{
+    if (m_inSampleStep.load())
+        setProgress(progressOfItemsDone() + 0.8 * progress / numSamples);
+}
+
+bool BankReceive::process()
+{
+    m_samplesDone.store(0);
+    m_patternsDone.store(0);
+    m_inSampleStep.store(false);
+    return runFrame(
+        [this]
+        {
+            beginJob();
+            if (m_bankData == nullptr)
+                throw Exception("Error_UnknownError");
+            runDeviceInquiry();
+
+            // Within a multi-bank job the given bank is the parent's working bank.
+            std::unique_ptr<BankData> scratch;
+            BankData* work = m_bankData;
+            if (!m_withinMultiBank)
+            {
+                scratch = std::make_unique<BankData>();
+                work = scratch.get();
+            }
+            if (!receive(*work))
+                return false;
+
+            if (!m_withinMultiBank)
+            {
+                if (!commitOnMessageThread([this, work] { commitToCurrentBank(*work); }))
+                    return false;
+            }
+            setProgress(1.0);
+            return true;
+        });
+}
+
+bool BankReceive::receive(BankData& work)
+{
+    bool leaveStarted = false;
+    try
+    {
+        UsbSessionStep step;
+        if (m_bank < 0)
+        {
+            step.request = SysExCommand(SysExCommand::RequestCurrentBankData);
+        }
+        else
+        {
+            step.request = SysExCommand(SysExCommand::RequestBankData);
+            step.request.setParameter(SysExCommand::Bank, m_bank);
+        }
+        step.awaitedIds = {SysExCommand::CurrentBankDataDump, SysExCommand::BankDataDump,
+                           SysExCommand::Reply29, SysExCommand::Reply24};
+        step.passIds = {SysExCommand::CurrentBankDataDump, SysExCommand::BankDataDump};
+        step.notReadyIds = {SysExCommand::Reply29};
+        step.payloadSize = bankBlockSize;
+        step.sendKey = "Error_UsbFailedToSendBankDataRequest";
+        step.notReadyKey = "Error_UsbNotReadyToReceiveBankData";
+        step.receiveKey = "Error_UsbFailedToReceiveBankData";
+        const auto reply = runStep(step);
+        const auto* block = static_cast<const unsigned char*>(reply->getDataRef().getData());
+
+        BankData::PackedBankParameter bankParameter{};
+        std::memcpy(bankParameter.bytes.data(), block, bankParameter.bytes.size());
+        work.setByPackedBankParameter(bankParameter);
+        EffectData::PackedEffectData effect{};
+        std::memcpy(effect.bytes.data(), block + effectOffset, effect.bytes.size());
+        work.getEffectData()->setByPackedEffectData(effect);
+
+        SampleReceiveInternal sampleChild(nullptr, 0, SampleReceiveInternal::headerAndData);
+        SequenceReceive sequenceChild(nullptr, 0);
+        sampleChild.addListener(this);
+
+        bool cancelled = false;
+        for (int i = 0; i < numSamples && !cancelled; ++i)
+        {
+            if (shouldCancel())
+            {
+                cancelled = true;
+                break;
+            }
+            auto* sample = work.getSampleData(i);
+            sampleChild.setSample(sample, i, SampleReceiveInternal::headerAndData);
+            setStatusString(m_samplePre + getSampleNumberString(i) + m_samplePost);
+            m_inSampleStep.store(true);
+            const bool received = sampleChild.execute();
+            m_inSampleStep.store(false);
+            if (!received)
+                throw Exception(keyOrUnknown(sampleChild.getErrorMessageKey()));
+            SampleData::PackedSampleParameter parameter{};
+            std::memcpy(parameter.bytes.data(), block + sampleParametersOffset + 64 * i,
+                        parameter.bytes.size());
+            sample->setByPackedData(parameter);
+            m_samplesDone.store(i + 1);
+            setProgress(progressOfItemsDone());
+
+            if (i < numPatterns)
+            {
+                if (shouldCancel())
+                {
+                    cancelled = true;
+                    break;
+                }
+                sequenceChild.setSequence(work.getSequenceData(i), i);
+                setStatusString(m_sequencePre + getSequenceNumberString(i) + m_sequencePost);
+                if (!sequenceChild.execute())
+                    throw Exception(keyOrUnknown(sequenceChild.getErrorMessageKey()));
+                m_patternsDone.store(i + 1);
+                setProgress(progressOfItemsDone());
+            }
+        }
+
+        setStatusString(m_leaveStatus);
+        leaveStarted = true;
+        leaveBankDumpMode(!m_anotherBankFollows.load());
+        return !cancelled && !shouldCancel();
+    }
+    catch (...)
+    {
+        m_inSampleStep.store(false);
+        if (!leaveStarted)
+        {
+            setStatusString(m_leaveStatus);
+            try
+            {
+                leaveBankDumpMode(true);
+            }
+            catch (...)
+            {
+                // The first failure is the one reported.
+            }
+        }
+        throw;
+    }
+}
+
+void BankReceive::commitToCurrentBank(BankData& received)
+{
+    auto& env = ActionEnvironment::get();
+    m_bankData->assign(received);
+    if (m_bank < 0)
+    {
+        env.broadcastDataChanged();
+        if (auto* dataCenter = env.getDataCenter())
+            dataCenter->setModified(true);
+    }
+    TransferEnvironment::get().clearTransmitNotices();
+    if (auto* undo = env.getUndoManager())
+        undo->clearUndoHistory();
+    TransferEnvironment::get().resetCurrentSampleToPlayer(false);
+}

@@ -1,0 +1,178 @@
+#include "common/UsbSession/BankWrite.h"
+
+#include "common/Core/Exception.h"
+#include "common/Core/Utilities.h"
+#include "common/DataCenter/BankData.h"
+#include "common/DataCenter/EffectData.h"
+#include "common/DataCenter/SampleData.h"
+#include "common/DataCenter/SequenceData.h"
+#include "common/UsbSession/SampleWrite.h"
+#include "common/UsbSession/SequenceWrite.h"
+#include "common/UsbSession/TransferEnvironment.h"
+
+namespace
+{
+constexpr int numSamples = 36;
+constexpr int numPatterns = 16;
+constexpr int bankBlockSize = 2420;
+constexpr int sampleParametersOffset = 64;
+constexpr int patternLengthOffset = 2368;
+constexpr int effectOffset = 2384;
+
+juce::String keyOrUnknown(const juce::String& key)
+{
+    return key.isNotEmpty() ? key : juce::String("Error_UnknownError");
+}
+} // namespace
+
+BankWrite::BankWrite(BankData* bankData, int bank, bool anotherBankFollows)
+    : m_bankData(bankData), m_bank(juce::jlimit(-1, 7, bank)), m_anotherBankFollows(anotherBankFollows),
+      m_samplePre(getLocalizedString("Communication_Status_BankWrite_Sample_Pre")),
+      m_samplePost(getLocalizedString("Communication_Status_BankWrite_Sample_Post")),
+      m_sequencePre(getLocalizedString("Communication_Status_BankWrite_Sequence_Pre")),
+      m_sequencePost(getLocalizedString("Communication_Status_BankWrite_Sequence_Post")),
+      m_leaveStatus(getLocalizedString("Communication_Status_BankWrite_LeaveDumpMode"))
+{
+}
+
+BankWrite::~BankWrite() = default;
+
+bool BankWrite::setBank(BankData* bankData, int bank, bool anotherBankFollows)
+{
+    if (isProcessing())
+        return false;
+    m_bankData = bankData;
+    m_bank = juce::jlimit(-1, 7, bank);
+    m_anotherBankFollows.store(anotherBankFollows);
+    return true;
+}
+
+juce::MemoryBlock BankWrite::createBankBlock(const BankData& bank)
+{
+    juce::MemoryBlock block(bankBlockSize, true);
+    auto* b = static_cast<unsigned char*>(block.getData());
+    const auto parameter = bank.getPackedBankParameter();
+    std::copy(parameter.bytes.begin(), parameter.bytes.end(), b);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto sample = bank.getSampleData(i)->getPackedSampleParameter();
+        std::copy(sample.bytes.begin(), sample.bytes.end(), b + sampleParametersOffset + 64 * i);
+    }
+    for (int j = 0; j < numPatterns; ++j)
+        b[patternLengthOffset + j] =
+            static_cast<unsigned char>(bank.getSequenceData(j)->getSequenceLength() & 0xFF);
+    const auto& effect = bank.getEffectData()->getPackedEffectData();
+    std::copy(effect.bytes.begin(), effect.bytes.end(), b + effectOffset);
+    return block;
+}
+
+void BankWrite::sessionProgressUpdated(UsbSession*, double progress)
+{
+    const int samples = m_samplesDone.load();
+    if (samples < numSamples)
+        setProgress(0.8 * (samples + progress) / numSamples);
+    else
+        setProgress(0.8 + 0.2 * (m_patternsDone.load() + progress) / numPatterns);
+}
+
+bool BankWrite::process()
+{
+    m_samplesDone.store(0);
+    m_patternsDone.store(0);
+    if (m_bankData == nullptr || !m_bankData->isValidStorageSize())
+    {
+        setErrorMessageKey("Error_UsbFailedIllegalBankDataSize");
+        return false;
+    }
+    return runFrame(
+        [this]
+        {
+            beginJob();
+            runDeviceInquiry();
+            if (!write(*m_bankData))
+                return false;
+            if (m_bank < 0)
+                TransferEnvironment::get().clearTransmitNotices();
+            setProgress(1.0);
+            return true;
+        });
+}
+
+bool BankWrite::write(BankData& bank)
+{
+    bool leaveStarted = false;
+    try
+    {
+        UsbSessionStep step;
+        step.request =
+            SysExCommand(m_bank < 0 ? SysExCommand::CurrentBankDataDump : SysExCommand::BankDataDump,
+                         createBankBlock(bank));
+        if (m_bank >= 0)
+            step.request.setParameter(SysExCommand::Bank, m_bank);
+        step.awaitedIds = {SysExCommand::Reply23, SysExCommand::Reply24, SysExCommand::Reply29};
+        step.passIds = {SysExCommand::Reply23};
+        step.notReadyIds = {SysExCommand::Reply29};
+        step.sendKey = "Error_UsbFailedToSendBankData";
+        step.notReadyKey = "Error_UsbNotReadyToSendBankData";
+        step.receiveKey = "Error_UsbFailedToReceiveBankDataReply";
+        runStep(step);
+
+        bool cancelled = false;
+        SampleWrite sampleChild(nullptr, 0, SampleWrite::headerAndData);
+        sampleChild.setClearsTransmitNotice(m_bank < 0);
+        sampleChild.addListener(this);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            if (shouldCancel())
+            {
+                cancelled = true;
+                break;
+            }
+            sampleChild.setSample(bank.getSampleData(i), i, SampleWrite::headerAndData);
+            setStatusString(m_samplePre + getSampleNumberString(i) + m_samplePost);
+            if (!sampleChild.execute())
+                throw Exception(keyOrUnknown(sampleChild.getErrorMessageKey()));
+            m_samplesDone.store(i + 1);
+        }
+
+        if (!cancelled)
+        {
+            SequenceWrite sequenceChild(nullptr, 0);
+            sequenceChild.addListener(this);
+            for (int j = 0; j < numPatterns; ++j)
+            {
+                if (shouldCancel())
+                {
+                    cancelled = true;
+                    break;
+                }
+                setStatusString(m_sequencePre + getSequenceNumberString(j) + m_sequencePost);
+                sequenceChild.setSequence(bank.getSequenceData(j), j);
+                if (!sequenceChild.execute())
+                    throw Exception(keyOrUnknown(sequenceChild.getErrorMessageKey()));
+                m_patternsDone.store(j + 1);
+            }
+        }
+
+        setStatusString(m_leaveStatus);
+        leaveStarted = true;
+        leaveBankDumpMode(!m_anotherBankFollows.load(), UsbTiming::leaveBankDumpTimeOutMs);
+        return !cancelled && !shouldCancel();
+    }
+    catch (...)
+    {
+        if (!leaveStarted)
+        {
+            setStatusString(m_leaveStatus);
+            try
+            {
+                leaveBankDumpMode(true, UsbTiming::leaveBankDumpTimeOutMs);
+            }
+            catch (...)
+            {
+                // The first failure is the one reported.
+            }
+        }
+        throw;
+    }
+}
