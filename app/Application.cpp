@@ -2,6 +2,7 @@
 
 #include <csignal>
 
+#include "common/Core/ActionManager.h"
 #include "common/Core/ApplicationMessage.h"
 #include "common/Core/Exception.h"
 #include "common/Core/Host.h"
@@ -52,6 +53,12 @@ void Application::systemRequestedQuit()
     auto* host = CTBXSingleton<Host>::sm_pInstance;
     if (host != nullptr && host->receiveQuitRequest())
         quit();
+}
+
+juce::ApplicationCommandTarget* Application::getNextCommandTarget()
+{
+    auto* host = CTBXSingleton<Host>::sm_pInstance;
+    return host != nullptr ? host->getActionManager() : nullptr;
 }
 
 void Application::anotherInstanceStarted(const juce::String& commandLine)

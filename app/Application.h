@@ -17,6 +17,8 @@ public:
     void shutdown() override;
     void systemRequestedQuit() override;
     void anotherInstanceStarted(const juce::String& commandLine) override;
+    /** Commands no window takes end at the ActionManager. */
+    juce::ApplicationCommandTarget* getNextCommandTarget() override;
 
     /** Stores each file in turn as the file to open and posts one open message per file. */
     static void openDocuments(const juce::Array<juce::File>& files);

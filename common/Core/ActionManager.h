@@ -1,18 +1,168 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
 
+#include "common/Core/GuiController.h"
+#include "common/GUI/WaveSelectedStatus.h"
 #include "library/tbx/CTBXSingleton.h"
 
-/** The command target of every window: the command table and its handlers. */
-class ActionManager : public CTBXSingleton<ActionManager>, public juce::ApplicationCommandTarget
+class FileManager;
+class SampleData;
+class UsbSession;
+
+/** The command target at the end of every window's command target chain.
+
+    It holds the table of every user command (name, category, default key and
+    handler), tells the command manager each command's current name and
+    enabled state, runs the handlers, and saves the banks of a finished
+    bank-memory receive. Host creates the one instance and registers its
+    commands. Message thread only. */
+class ActionManager : public juce::ApplicationCommandTarget,
+                      public juce::MessageListener,
+                      public CTBXSingleton<ActionManager>
 {
 public:
-    ActionManager() = default;
-    ~ActionManager() override = default;
+    /** The highest command id; ids run from 1. */
+    static constexpr int kNumCommands = 66;
+
+    /** Modifier codes of the table's default keys. */
+    enum ModifierCode
+    {
+        noModifier = 0,
+        commandModifier = 1,
+        commandShiftModifier = 2
+    };
+
+    /** Key codes in the table that stand for a framework key, resolved when
+        the key press is built. */
+    enum SpecialKeyCode
+    {
+        deleteKeyCode = -1,
+        f5KeyCode = -2
+    };
+
+    using FlagsFunction = int (ActionManager::*)(int);
+    using PerformFunction = bool (ActionManager::*)();
+
+    /** One row of the command table; row n describes command id n. */
+    struct CommandDesc
+    {
+        const char* nameKey;
+        const char* descriptionKey;
+        const char* categoryKey;
+        int keyCode;
+        int modifierCode;
+        FlagsFunction flagsFunction;
+        PerformFunction performFunction;
+    };
+
+    static const CommandDesc m_descs[kNumCommands + 1];
+
+    ActionManager();
+    ~ActionManager() override;
 
     juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
-    void getAllCommands(juce::Array<juce::CommandID>&) override {}
-    void getCommandInfo(juce::CommandID, juce::ApplicationCommandInfo&) override {}
-    bool perform(const InvocationInfo&) override { return false; }
+    void getAllCommands(juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info) override;
+    bool perform(const InvocationInfo& info) override;
+    void handleMessage(const juce::Message& message) override;
+
+    /** The table's default key of a command; an empty key press for none. */
+    static juce::KeyPress getDefaultKeyPress(int id);
+
+    void setMenuEnable(bool enable) { m_menuEnabled = enable; }
+    bool isMenuEnable() const { return m_menuEnabled; }
+    /** True when the Host and its GUI controller exist, no modal dialog, bank
+        select or overlay is showing and the menus are enabled. */
+    bool canExecuteMenu() const;
+
+    /** The file a running back-up is saved to; the nonexistent file for none. */
+    const juce::File& getBackupTargetFile() const { return m_backupTarget; }
+
+    /** Takes the job over and starts it behind the communication dialog; false
+        when it did not start (the job is then deleted). */
+    bool startUsbSession(UsbSession* job, const juce::String& titleKey, bool stopPlayers,
+                         GuiController::UsbSessionType dialogType);
+    /** The warning before writing to the instrument; true when confirmed. */
+    bool confirmWritingData(bool mayBeSkipped, bool isWrite);
+
+    /** Runs a waveform edit on the current sample as the undo step "WaveEdit". */
+    bool executeSampleEdit(void (*edit)(SampleData*, WaveSelectedStatus*), bool clearSelection);
+    /** Converts the current sample's rate as the undo step "FsConvert". */
+    bool executeSampleConvert(double rate);
+
+    /** The yes/no/cancel question before a file is replaced: 1 overwrite,
+        2 save as, 0 cancel (also when the modal bracket is taken). */
+    int confirmFileOverwrite(const juce::String& fileName);
+    /** Saves the banks of a finished selected-bank receive to their files. */
+    void saveReceivedBankDataToFile();
+
+    // The handlers, one per command.
+    bool performNewBankData();
+    bool performOpenBankData();
+    bool performSaveBankData();
+    bool performSaveAsBankData();
+    bool performLoadSample();
+    bool performSaveSample();
+    bool performExportSampleToWav();
+    bool performExportSampleToAiff();
+    bool performLoadSequence();
+    bool performSaveSequence();
+    bool performImportSequence();
+    bool performExportSequence();
+    bool performLoadGlobal();
+    bool performSaveGlobal();
+    bool performEditUndo();
+    bool performEditRedo();
+    bool performEditCut() { return true; }
+    bool performEditCopy() { return true; }
+    bool performEditPaste() { return true; }
+    bool performEditClear() { return true; }
+    bool performEditInitSample();
+    bool performEditInitBank() { return false; }
+    bool performEditInitGlobal();
+    bool performShowBankMemoryEdit();
+    bool performReceiveBank() { return false; }
+    bool performWriteBank() { return false; }
+    bool performSampleSelectAll();
+    bool performSampleSelectedToRange();
+    bool performSampleRangeToSelected();
+    bool performSampleConvertTo48() { return executeSampleConvert(48000.0); }
+    bool performSampleConvertTo24() { return executeSampleConvert(24000.0); }
+    bool performSampleConvertTo12() { return executeSampleConvert(12000.0); }
+    bool performSampleConvertTo6() { return executeSampleConvert(6000.0); }
+    bool performSampleDeleteSample();
+    bool performSampleTruncate();
+    bool performSampleSilence();
+    bool performSampleNormalize();
+    bool performSampleFadeIn();
+    bool performSampleFadeOut();
+    bool performSamplePlayerPlayStop();
+    bool performSamplePlayerRewind();
+    bool performGuiUpdateFileTree();
+    bool performPrevTarget();
+    bool performNextTarget();
+    bool performPreferences();
+    bool performAbout();
+    bool performQuit();
+    bool performImportSample() { return true; }
+
+private:
+    FileManager* getFileManager() const;
+    void clearUndoHistory();
+    bool checkBankMemorySampleFreeSpace() const;
+    bool checkBankMemorySequenceFreeSpace() const;
+    void updatedCurrentSample();
+    /** Moves the current sample by the step with wrap-around, on the sample page only. */
+    bool moveCurrentSample(int step);
+    void previewSample();
+    /** The name a command reads under the current state; the table name when
+        nothing overrides it. */
+    juce::String getOverriddenName(int id, const juce::String& tableName) const;
+
+    bool m_menuEnabled = true;
+    juce::File m_backupTarget;
+
+    JUCE_DECLARE_NON_COPYABLE(ActionManager)
 };

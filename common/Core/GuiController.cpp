@@ -225,6 +225,9 @@ void GuiController::handleMessage(const juce::Message& message)
 {
     switch (ApplicationMessage::idOf(message))
     {
+    case MessageAboutClosed:
+        hideAboutComponent();
+        break;
     case MessagePreferencesWindowClosed:
         hidePreferencesDialog();
         break;

@@ -11,7 +11,9 @@ list(APPEND vx_core_sources
   Core/TransmitNoticeManager.cpp
   Core/Utilities.cpp)
 list(APPEND vx_gui_sources
+  Core/ActionManager.cpp
   Core/FileDiscardChecker.cpp
   Core/FileManager.cpp
   Core/GuiController.cpp
-  Core/Host.cpp)
+  Core/Host.cpp
+  Core/MenuBarManager.cpp)

@@ -1,12 +1,26 @@
 #include "common/GUI/MainComponent.h"
 
+#include "common/Core/ApplicationMessage.h"
+#include "common/Core/Utilities.h"
+
 namespace
 {
-/** The dimmed holder of the About overlay. */
+/** The dimmed holder of the About overlay; a click or a key closes it. */
 class OverlayHolder : public juce::Component
 {
 public:
+    OverlayHolder() { setWantsKeyboardFocus(true); }
+
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0x99000000u)); }
+    void mouseDown(const juce::MouseEvent&) override { close(); }
+    bool keyPressed(const juce::KeyPress&) override
+    {
+        close();
+        return true;
+    }
+
+private:
+    void close() { broadcastMessage(new ApplicationMessage(MessageAboutClosed), nullptr); }
 };
 } // namespace
 
@@ -29,6 +43,8 @@ void MainComponent::showAboutComponent()
     m_overlay = std::make_unique<OverlayHolder>();
     addAndMakeVisible(*m_overlay);
     m_overlay->setBounds(getLocalBounds());
+    if (m_overlay->isShowing())
+        m_overlay->grabKeyboardFocus();
 }
 
 void MainComponent::hideAboutComponent()

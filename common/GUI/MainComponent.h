@@ -3,9 +3,12 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
+#include "common/GUI/ChainedCommandTarget.h"
+
 /** The content of the main window: the current edit page, the waveform editor
-    and the About overlay. */
-class MainComponent : public juce::Component
+    and the About overlay, a dimmed cover that broadcasts MessageAboutClosed
+    on a click or a key. */
+class MainComponent : public juce::Component, public ChainedCommandTarget
 {
 public:
     MainComponent();

@@ -2,15 +2,18 @@
 
 #include "common/Core/GuiController.h"
 #include "common/Core/Host.h"
+#include "common/Core/MenuBarManager.h"
 #include "common/Core/PreferencesData.h"
 #include "common/Core/Utilities.h"
 #include "common/GUI/MainComponent.h"
 
 MainWindow::MainWindow()
     : juce::DocumentWindow("vexaGRAINBOX Editor/Zavorurid", juce::Colours::darkgrey,
-                           juce::DocumentWindow::allButtons)
+                           juce::DocumentWindow::allButtons),
+      m_menuBar(std::make_unique<MenuBarManager>())
 {
     setUsingNativeTitleBar(true);
+    setMenuBar(m_menuBar.get());
     setResizable(false, false);
     auto* main = new MainComponent();
     main->setSize(kWidth, 420);
@@ -20,7 +23,10 @@ MainWindow::MainWindow()
     setVisible(true);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    setMenuBar(nullptr);
+}
 
 MainComponent* MainWindow::getMainComponent() const
 {

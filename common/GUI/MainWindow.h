@@ -1,11 +1,15 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
+
+#include "common/GUI/ChainedCommandTarget.h"
 
 class MainComponent;
+class MenuBarManager;
 
-/** The application's main window. */
-class MainWindow : public juce::DocumentWindow
+/** The application's main window, with the menu bar. */
+class MainWindow : public juce::DocumentWindow, public ChainedCommandTarget
 {
 public:
     static constexpr int kWidth = 794;
@@ -27,6 +31,10 @@ public:
         question about unsaved data allows it. */
     void closeButtonPressed() override;
 
+    MenuBarManager* getMenuBarManager() const { return m_menuBar.get(); }
+
 private:
     void applyWindowSize();
+
+    std::unique_ptr<MenuBarManager> m_menuBar;
 };

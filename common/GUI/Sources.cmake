@@ -5,6 +5,7 @@ list(APPEND vx_core_sources
   GUI/WriteBankSelectionState.cpp)
 list(APPEND vx_gui_sources
   GUI/BankMemoryWindow.cpp
+  GUI/ChainedCommandTarget.cpp
   GUI/JuceModalRunner.cpp
   GUI/MainComponent.cpp
   GUI/MainWindow.cpp

@@ -1,0 +1,785 @@
+#include "common/Core/ActionManager.h"
+
+#include "common/Actions/EditSampleAction.h"
+#include "common/Actions/EditSampleParameterAction.h"
+#include "common/Actions/FsConvertAction.h"
+#include "common/AudioEngine/AudioPlayerManager.h"
+#include "common/Core/ApplicationMessage.h"
+#include "common/Core/Exception.h"
+#include "common/Core/FileDiscardChecker.h"
+#include "common/Core/FileManager.h"
+#include "common/Core/Host.h"
+#include "common/Core/MessageEngine.h"
+#include "common/Core/ModalRunner.h"
+#include "common/Core/PreferencesData.h"
+#include "common/Core/Utilities.h"
+#include "common/DataCenter/AllData.h"
+#include "common/DataCenter/BankData.h"
+#include "common/DataCenter/BankSet.h"
+#include "common/DataCenter/DataCenter.h"
+#include "common/DataCenter/GlobalData.h"
+#include "common/DataCenter/SampleData.h"
+#include "common/DataCenter/SampleOperator.h"
+#include "common/GUI/ReceiveBankSelectionState.h"
+#include "common/UsbSession/UsbSession.h"
+#include "common/UsbSession/UsbSessionManager.h"
+
+namespace
+{
+constexpr int kNumSamples = 36;
+constexpr int kSamplePage = 1;
+constexpr int kEffectPage = 2;
+constexpr int kPatternPage = 3;
+
+Host* getHost()
+{
+    return CTBXSingleton<Host>::sm_pInstance;
+}
+
+GuiController* getController()
+{
+    auto* host = getHost();
+    return host != nullptr ? host->getGuiController() : nullptr;
+}
+
+juce::UndoManager* getUndoManager()
+{
+    auto* host = getHost();
+    return host != nullptr ? host->getUndoManager() : nullptr;
+}
+} // namespace
+
+// clang-format off
+const ActionManager::CommandDesc ActionManager::m_descs[kNumCommands + 1] = {
+    {nullptr, nullptr, nullptr, 0, noModifier, nullptr, nullptr},
+    {"Command_Name_BankData_New", nullptr, "Command_Category_File", 'n', commandModifier, nullptr, &ActionManager::performNewBankData},
+    {"Command_Name_BankData_Open", nullptr, "Command_Category_File", 'o', commandModifier, nullptr, &ActionManager::performOpenBankData},
+    {"Command_Name_BankData_Save", nullptr, "Command_Category_File", 's', commandModifier, nullptr, &ActionManager::performSaveBankData},
+    {"Command_Name_BankData_SaveAs", nullptr, "Command_Category_File", 's', commandShiftModifier, nullptr, &ActionManager::performSaveAsBankData},
+    {"Command_Name_Sample_Load", nullptr, "Command_Category_File", 0, noModifier, nullptr, &ActionManager::performLoadSample},
+    {"Command_Name_Sample_Save", nullptr, "Command_Category_File", 0, noModifier, nullptr, &ActionManager::performSaveSample},
+    {"Command_Name_Sample_Export_Wav", nullptr, "Command_Category_File", 0, noModifier, nullptr, &ActionManager::performExportSampleToWav},
+    {"Command_Name_Sample_Export_Aiff", nullptr, "Command_Category_File", 0, noModifier, nullptr, &ActionManager::performExportSampleToAiff},
+    {"Command_Name_Sequence_Load", nullptr, "Command_Category_File", 0, noModifier, nullptr, &ActionManager::performLoadSequence},
+    {"Command_Name_Sequence_Save", nullptr, "Command_Category_File", 0, noModifier, nullptr, &ActionManager::performSaveSequence},
+    {"Command_Name_Sequence_ImportSmf", nullptr, "Command_Category_File", 0, noModifier, nullptr, &ActionManager::performImportSequence},
+    {"Command_Name_Sequence_ExportSmf", nullptr, "Command_Category_File", 0, noModifier, nullptr, &ActionManager::performExportSequence},
+    {"Command_Name_Global_Load", nullptr, "Command_Category_File", 0, noModifier, nullptr, &ActionManager::performLoadGlobal},
+    {"Command_Name_Global_Save", nullptr, "Command_Category_File", 0, noModifier, nullptr, &ActionManager::performSaveGlobal},
+    {"Command_Name_Edit_Undo", nullptr, "Command_Category_Edit", 'z', commandModifier, nullptr, &ActionManager::performEditUndo},
+    {"Command_Name_Edit_Redo", nullptr, "Command_Category_Edit", 'z', commandShiftModifier, nullptr, &ActionManager::performEditRedo},
+    {"Command_Name_Edit_Cut", nullptr, "Command_Category_Edit", 'x', commandModifier, nullptr, &ActionManager::performEditCut},
+    {"Command_Name_Edit_Copy", nullptr, "Command_Category_Edit", 'c', commandModifier, nullptr, &ActionManager::performEditCopy},
+    {"Command_Name_Edit_Paste", nullptr, "Command_Category_Edit", 'v', commandModifier, nullptr, &ActionManager::performEditPaste},
+    {"Command_Name_Edit_Clear", nullptr, "Command_Category_Edit", deleteKeyCode, noModifier, nullptr, &ActionManager::performEditClear},
+    {"Command_Name_Edit_InitSample", nullptr, "Command_Category_Edit", 0, noModifier, nullptr, &ActionManager::performEditInitSample},
+    {"Command_Name_Edit_InitBank", nullptr, "Command_Category_Edit", 0, noModifier, nullptr, &ActionManager::performEditInitBank},
+    {"Command_Name_Edit_InitGlobal", nullptr, "Command_Category_Edit", 0, noModifier, nullptr, &ActionManager::performEditInitGlobal},
+    {"Command_Name_ShowBankMemoryEdit", nullptr, "Command_Category_Operation", 'b', commandModifier, nullptr, &ActionManager::performShowBankMemoryEdit},
+    {"Command_Name_ReceiveAllBanks", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, nullptr},
+    {"Command_Name_WriteAllBanks", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, nullptr},
+    {"Command_Name_ReceiveCurrentBank", nullptr, "Command_Category_Communication", 'l', commandModifier, nullptr, nullptr},
+    {"Command_Name_TransmitCurrentBank", nullptr, "Command_Category_Communication", 't', commandModifier, nullptr, nullptr},
+    {"Command_Name_ReceiveBank", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, &ActionManager::performReceiveBank},
+    {"Command_Name_WriteBank", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, &ActionManager::performWriteBank},
+    {"Command_Name_ReceiveEditTarget", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, nullptr},
+    {"Command_Name_TransmitEditTarget", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, nullptr},
+    {"Command_Name_ReceiveSample", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, nullptr},
+    {"Command_Name_TransmitSample", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, nullptr},
+    {"Command_Name_TransmitSampleParameter", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, nullptr},
+    {"Command_Name_ReceiveSequence", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, nullptr},
+    {"Command_Name_TransmitSequence", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, nullptr},
+    {"Command_Name_ReceiveEffect", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, nullptr},
+    {"Command_Name_TransmitEffect", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, nullptr},
+    {"Command_Name_ReceiveGlobal", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, nullptr},
+    {"Command_Name_WriteGlobal", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, nullptr},
+    {"Command_Name_SampleSelectAll", nullptr, "Command_Category_Sample", 'A', commandModifier, nullptr, &ActionManager::performSampleSelectAll},
+    {"Command_Name_SampleSelectedToRange", nullptr, "Command_Category_Sample", 0, noModifier, nullptr, &ActionManager::performSampleSelectedToRange},
+    {"Command_Name_SampleRangeToSelected", nullptr, "Command_Category_Sample", 0, noModifier, nullptr, &ActionManager::performSampleRangeToSelected},
+    {"Command_Name_Sample_ConvertTo48", nullptr, "Command_Category_Sample", 0, noModifier, nullptr, &ActionManager::performSampleConvertTo48},
+    {"Command_Name_Sample_ConvertTo24", nullptr, "Command_Category_Sample", 0, noModifier, nullptr, &ActionManager::performSampleConvertTo24},
+    {"Command_Name_Sample_ConvertTo12", nullptr, "Command_Category_Sample", 0, noModifier, nullptr, &ActionManager::performSampleConvertTo12},
+    {"Command_Name_Sample_ConvertTo6", nullptr, "Command_Category_Sample", 0, noModifier, nullptr, &ActionManager::performSampleConvertTo6},
+    {"Command_Name_Sample_DeleteSample", nullptr, "Command_Category_Sample", 0, noModifier, nullptr, &ActionManager::performSampleDeleteSample},
+    {"Command_Name_Sample_Truncate", nullptr, "Command_Category_Sample", 0, noModifier, nullptr, &ActionManager::performSampleTruncate},
+    {"Command_Name_Sample_Silence", nullptr, "Command_Category_Sample", 0, noModifier, nullptr, &ActionManager::performSampleSilence},
+    {"Command_Name_Sample_Normalize", nullptr, "Command_Category_Sample", 0, noModifier, nullptr, &ActionManager::performSampleNormalize},
+    {"Command_Name_Sample_FadeIn", nullptr, "Command_Category_Sample", 0, noModifier, nullptr, &ActionManager::performSampleFadeIn},
+    {"Command_Name_Sample_FadeOut", nullptr, "Command_Category_Sample", 0, noModifier, nullptr, &ActionManager::performSampleFadeOut},
+    {"Command_Name_SamplePlayer_PlayStop", nullptr, "Command_Category_Sample", ' ', noModifier, nullptr, &ActionManager::performSamplePlayerPlayStop},
+    {"Command_Name_SamplePlayer_Rewind", nullptr, "Command_Category_Sample", 0, noModifier, nullptr, &ActionManager::performSamplePlayerRewind},
+    {"Command_Name_Gui_UpdateFileTree", nullptr, "Command_Category_Other", f5KeyCode, noModifier, nullptr, &ActionManager::performGuiUpdateFileTree},
+    {"Command_Name_BankMemoryBackup", nullptr, "Command_Category_BankMemory", 0, noModifier, nullptr, nullptr},
+    {"Command_Name_BankMemoryRestore", nullptr, "Command_Category_BankMemory", 0, noModifier, nullptr, nullptr},
+    {"Command_Name_BankMemoryReceiveBank", nullptr, "Command_Category_BankMemory", 0, noModifier, nullptr, nullptr},
+    {"Command_Name_BankMemoryWriteBank", nullptr, "Command_Category_BankMemory", 0, noModifier, nullptr, nullptr},
+    {"Command_Name_PrevTarget", nullptr, "Command_Category_Edit", '1', commandModifier, nullptr, &ActionManager::performPrevTarget},
+    {"Command_Name_NextTarget", nullptr, "Command_Category_Edit", '2', commandModifier, nullptr, &ActionManager::performNextTarget},
+    {"Command_Name_Preferences", nullptr, "Command_Category_Edit", ',', commandModifier, nullptr, &ActionManager::performPreferences},
+    {"Command_Name_About", nullptr, "Command_Category_Help", 0, noModifier, nullptr, &ActionManager::performAbout},
+    {"Command_Name_Quit", nullptr, "Command_Category_Help", 'q', commandModifier, nullptr, &ActionManager::performQuit},
+};
+// clang-format on
+
+ActionManager::ActionManager()
+{
+    if (auto* engine = CTBXSingleton<MessageEngine>::sm_pInstance)
+        engine->addListener(this);
+}
+
+ActionManager::~ActionManager()
+{
+    if (auto* engine = CTBXSingleton<MessageEngine>::sm_pInstance)
+        engine->removeListener(this);
+}
+
+void ActionManager::getAllCommands(juce::Array<juce::CommandID>& commands)
+{
+    for (int id = 1; id <= kNumCommands; ++id)
+        commands.add(id);
+}
+
+juce::KeyPress ActionManager::getDefaultKeyPress(int id)
+{
+    if (id < 1 || id > kNumCommands)
+        return {};
+    const auto& row = m_descs[id];
+    int keyCode = row.keyCode;
+    if (keyCode == deleteKeyCode)
+        keyCode = juce::KeyPress::deleteKey;
+    else if (keyCode == f5KeyCode)
+        keyCode = juce::KeyPress::F5Key;
+    switch (row.modifierCode)
+    {
+    case noModifier:
+        return keyCode != 0 ? juce::KeyPress(keyCode) : juce::KeyPress();
+    case commandModifier:
+        return juce::KeyPress(keyCode, juce::ModifierKeys::commandModifier, 0);
+    case commandShiftModifier:
+        return juce::KeyPress(keyCode,
+                              juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0);
+    default:
+        jassertfalse;
+        return {};
+    }
+}
+
+juce::String ActionManager::getOverriddenName(int id, const juce::String& tableName) const
+{
+    auto* host = getHost();
+    if (host == nullptr || host->getGuiController() == nullptr)
+        return tableName;
+    const int page = host->getCurrentEditTargetType();
+    const auto byPage = [page, &tableName](const char* sample, const char* effect, const char* pattern)
+    {
+        switch (page)
+        {
+        case kSamplePage:
+            return getLocalizedString(sample);
+        case kEffectPage:
+            return getLocalizedString(effect);
+        case kPatternPage:
+            return getLocalizedString(pattern);
+        default:
+            return tableName;
+        }
+    };
+    switch (id)
+    {
+    case 55:
+        if (auto* player = host->getAudioPlayerManager())
+            return getLocalizedString(player->isSamplePlaying() ? "Command_Name_SamplePlayer_Stop"
+                                                                : "Command_Name_SamplePlayer_Play");
+        return tableName;
+    case 31:
+        return byPage("Command_Name_ReceiveSample", "Command_Name_ReceiveEffect",
+                      "Command_Name_ReceiveSequence");
+    case 32:
+        return byPage("Command_Name_TransmitSample", "Command_Name_TransmitEffect",
+                      "Command_Name_TransmitSequence");
+    case 15:
+        if (auto* undo = host->getUndoManager(); undo != nullptr && undo->canUndo())
+            return getLocalizedString("Command_Name_Edit_Undo") + " : " +
+                   getLocalizedString("UndoableAction_" + undo->getUndoDescription());
+        return tableName;
+    case 16:
+        if (auto* undo = host->getUndoManager(); undo != nullptr && undo->canRedo())
+            return getLocalizedString("Command_Name_Edit_Redo") + " : " +
+                   getLocalizedString("UndoableAction_" + undo->getRedoDescription());
+        return tableName;
+    default:
+        return tableName;
+    }
+}
+
+void ActionManager::getCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info)
+{
+    if (id < 1 || id > kNumCommands)
+        return;
+    const auto& row = m_descs[id];
+    const int flags = row.flagsFunction != nullptr ? (this->*row.flagsFunction)(id) : 0;
+    const auto tableName = getLocalizedString(row.nameKey);
+    const auto category = getLocalizedString(row.categoryKey);
+    const auto description =
+        row.descriptionKey != nullptr ? getLocalizedString(row.descriptionKey) : tableName;
+
+    // The names that follow the state read the undo history and the player,
+    // which a running session may be changing: only while commands may run.
+    const bool executable = canExecuteMenu();
+    const auto name = executable ? getOverriddenName(id, tableName) : tableName;
+    info.setInfo(name, description, category, flags);
+
+    const auto key = getDefaultKeyPress(id);
+    if (key.isValid())
+        info.addDefaultKeypress(key.getKeyCode(), key.getModifiers());
+
+    bool active = executable;
+    if (active && id == 15)
+        active = getUndoManager() != nullptr && getUndoManager()->canUndo();
+    if (active && id == 16)
+        active = getUndoManager() != nullptr && getUndoManager()->canRedo();
+    if (id >= 17 && id <= 20)
+        active = false;
+    if (active && id >= 42 && id <= 44 && getHost() != nullptr)
+        active = getHost()->getCurrentEditTargetType() == kSamplePage;
+    info.setActive(active);
+}
+
+bool ActionManager::perform(const InvocationInfo& info)
+{
+    const int id = info.commandID;
+    if (id < 1 || id > kNumCommands || m_descs[id].performFunction == nullptr)
+        return false;
+    return (this->*m_descs[id].performFunction)();
+}
+
+bool ActionManager::canExecuteMenu() const
+{
+    auto* controller = getController();
+    return controller != nullptr && !controller->isModalDialogShowing() &&
+           !controller->isBankSelectShowing() && !controller->isOverlayComponentShowing() && m_menuEnabled;
+}
+
+void ActionManager::handleMessage(const juce::Message& message)
+{
+    const auto* appMessage = dynamic_cast<const ApplicationMessage*>(&message);
+    if (appMessage == nullptr)
+        return;
+    switch (appMessage->getId())
+    {
+    case MessageAllBanksReceived:
+    {
+        // A back-up target serves one receive only, whatever its outcome.
+        const auto target = m_backupTarget;
+        m_backupTarget = juce::File();
+        if (appMessage->getParam2() != 0 && target != juce::File())
+            if (auto* files = getFileManager())
+                files->executeSaveAllData(target);
+        break;
+    }
+    case MessageSelectedBankReceived:
+        if (appMessage->getParam2() != 0)
+            saveReceivedBankDataToFile();
+        break;
+    default:
+        break;
+    }
+}
+
+FileManager* ActionManager::getFileManager() const
+{
+    auto* host = getHost();
+    return host != nullptr ? host->getFileManager() : nullptr;
+}
+
+void ActionManager::clearUndoHistory()
+{
+    if (auto* undo = getUndoManager())
+        undo->clearUndoHistory();
+}
+
+bool ActionManager::checkBankMemorySampleFreeSpace() const
+{
+    auto* dataCenter = getDataCenter();
+    return dataCenter != nullptr && dataCenter->checkBankMemorySampleFreeSpace();
+}
+
+bool ActionManager::checkBankMemorySequenceFreeSpace() const
+{
+    auto* dataCenter = getDataCenter();
+    return dataCenter != nullptr && dataCenter->checkBankMemorySequenceFreeSpace();
+}
+
+void ActionManager::updatedCurrentSample()
+{
+    if (auto* host = getHost())
+    {
+        host->resetCurrentSampleToPlayer(true);
+        host->broadcastChangeMessage();
+    }
+}
+
+bool ActionManager::startUsbSession(UsbSession* job, const juce::String& titleKey, bool stopPlayers,
+                                    GuiController::UsbSessionType dialogType)
+{
+    std::unique_ptr<UsbSession> owned(job);
+    auto* host = getHost();
+    auto* controller = getController();
+    auto* manager = host != nullptr ? host->getUsbSessionManager() : nullptr;
+    if (owned == nullptr || controller == nullptr || manager == nullptr)
+        return false;
+    if (stopPlayers)
+        if (auto* player = host->getAudioPlayerManager())
+        {
+            player->stopPreview();
+            player->stopSample();
+        }
+    try
+    {
+        controller->showUsbSessionDialog(getLocalizedString(titleKey), dialogType);
+        // Without the dialog nothing would show the session or give the modal flag back.
+        if (!controller->isUsbSessionDialogShowing())
+            return false;
+        const bool started = manager->startSession(std::move(owned), false);
+        // A job the manager refused is gone and no end will come for it; a job
+        // that failed to start has its end relayed to the dialog, which shows it.
+        if (!started && manager->getCurrentSession() != job)
+            controller->hideUsbSessionDialog();
+        return started;
+    }
+    catch (const Exception& exception)
+    {
+        controller->hideUsbSessionDialog();
+        showMessageBox(exception);
+        return false;
+    }
+}
+
+bool ActionManager::confirmWritingData(bool mayBeSkipped, bool isWrite)
+{
+    auto* controller = getController();
+    if (controller == nullptr)
+        return false;
+    if (mayBeSkipped)
+    {
+        auto* preferences = CTBXSingleton<PreferencesData>::sm_pInstance;
+        if (preferences == nullptr)
+            return false;
+        if (!preferences->m_warningBeforeWriting)
+            return true;
+    }
+    return controller->openWriteWarningDialog(mayBeSkipped, isWrite);
+}
+
+int ActionManager::confirmFileOverwrite(const juce::String& fileName)
+{
+    auto* controller = getController();
+    if (controller == nullptr || !controller->openModalDialog())
+        return 0;
+    const GuiController::ModalDialogScope scope(*controller);
+    auto* runner = ModalRunner::getCurrent();
+    if (runner == nullptr)
+        return 0;
+    ModalBox box;
+    box.buttons = ModalBox::Buttons::yesNoCancel;
+    box.icon = juce::AlertWindow::WarningIcon;
+    box.title = getLocalizedString("ConfirmOverwrite_Title");
+    box.message = getLocalizedString("ConfirmOverwrite_MessagePrefix") + " " + fileName + " " +
+                  getLocalizedString("ConfirmOverwrite_MessagePostfix");
+    box.buttonTexts.addArray({getLocalizedString("ConfirmOverwrite_ButtonOverwrite"),
+                              getLocalizedString("ConfirmOverwrite_ButtonSaveAs"),
+                              getLocalizedString("Button_Cancel")});
+    const int result = runner->runBox(box);
+    return result == 1 || result == 2 ? result : 0;
+}
+
+void ActionManager::saveReceivedBankDataToFile()
+{
+    auto* host = getHost();
+    auto* files = getFileManager();
+    auto* dataCenter = getDataCenter();
+    if (host == nullptr || files == nullptr || dataCenter == nullptr)
+        return;
+    if (auto* controller = host->getGuiController())
+        controller->hideUsbSessionDialog();
+    auto* selection = host->getReceiveBankSelectionState();
+    auto* bankSet = dataCenter->getAllData()->getBankSet();
+    if (selection == nullptr || bankSet == nullptr)
+        return;
+
+    const auto saveSlot = [&](int slot, const juce::File& file)
+    {
+        BankData bank;
+        if (bankSet->loadBankDataFrom(&bank, slot))
+            files->executeSaveBankData(file, &bank);
+    };
+
+    if (!selection->isMultipleSelected())
+    {
+        for (int bank = 0; bank < ReceiveBankSelectionState::kNumBanks; ++bank)
+            if (selection->isSelected(bank))
+            {
+                if (selection->getTargetFile() != juce::File())
+                    saveSlot(bank, selection->getTargetFile());
+                return;
+            }
+        return;
+    }
+
+    for (int bank = 0; bank < ReceiveBankSelectionState::kNumBanks; ++bank)
+    {
+        if (!selection->isSelected(bank))
+            continue;
+        auto file = selection->getTargetFolder().getChildFile(
+            getFileNameByPrefix(selection->getFileNamePrefix(), bank));
+        if (file.exists())
+        {
+            switch (confirmFileOverwrite(file.getFileName()))
+            {
+            case 1:
+                break;
+            case 2:
+                file = files->showReceiveBankFileSelector();
+                break;
+            default:
+                file = juce::File();
+                break;
+            }
+        }
+        if (file != juce::File())
+            saveSlot(bank, file);
+    }
+}
+
+bool ActionManager::performNewBankData()
+{
+    if (auto* files = getFileManager())
+        files->newBankData();
+    return true;
+}
+
+bool ActionManager::performOpenBankData()
+{
+    if (auto* files = getFileManager())
+        files->openBankData();
+    return true;
+}
+
+bool ActionManager::performSaveBankData()
+{
+    if (auto* files = getFileManager())
+        files->saveBankData();
+    return true;
+}
+
+bool ActionManager::performSaveAsBankData()
+{
+    if (auto* files = getFileManager())
+        files->saveAsBankData();
+    return true;
+}
+
+bool ActionManager::performLoadSample()
+{
+    if (auto* files = getFileManager())
+        files->openSampleData(getHost()->getCurrentSampleNumber());
+    return true;
+}
+
+bool ActionManager::performSaveSample()
+{
+    if (auto* files = getFileManager())
+        files->saveAsSampleData(getHost()->getCurrentSampleNumber());
+    return true;
+}
+
+bool ActionManager::performExportSampleToWav()
+{
+    if (auto* files = getFileManager())
+        files->exportSampleAsWave(getHost()->getCurrentSampleNumber());
+    return true;
+}
+
+bool ActionManager::performExportSampleToAiff()
+{
+    if (auto* files = getFileManager())
+        files->exportSampleAsAiff(getHost()->getCurrentSampleNumber());
+    return true;
+}
+
+bool ActionManager::performLoadSequence()
+{
+    if (auto* files = getFileManager())
+        files->openSequenceSet();
+    return true;
+}
+
+bool ActionManager::performSaveSequence()
+{
+    if (auto* files = getFileManager())
+        files->saveAsSequenceSet();
+    return true;
+}
+
+bool ActionManager::performImportSequence()
+{
+    if (auto* files = getFileManager())
+        files->importSequenceFromSmf(getHost()->getCurrentSequenceNumber());
+    return true;
+}
+
+bool ActionManager::performExportSequence()
+{
+    if (auto* files = getFileManager())
+        files->exportSequenceToSmf(getHost()->getCurrentSequenceNumber());
+    return true;
+}
+
+bool ActionManager::performLoadGlobal()
+{
+    auto* files = getFileManager();
+    if (files == nullptr)
+        return false;
+    files->openGlobalData();
+    return true;
+}
+
+bool ActionManager::performSaveGlobal()
+{
+    auto* files = getFileManager();
+    if (files == nullptr)
+        return false;
+    files->saveAsGlobalData();
+    return true;
+}
+
+bool ActionManager::performEditUndo()
+{
+    auto* undo = getUndoManager();
+    return undo != nullptr && undo->undo();
+}
+
+bool ActionManager::performEditRedo()
+{
+    auto* undo = getUndoManager();
+    return undo != nullptr && undo->redo();
+}
+
+bool ActionManager::performEditInitSample()
+{
+    auto* host = getHost();
+    auto* dataCenter = getDataCenter();
+    if (host == nullptr || dataCenter == nullptr)
+        return false;
+    dataCenter->clearSample(host->getCurrentSampleNumber());
+    return true;
+}
+
+bool ActionManager::performEditInitGlobal()
+{
+    auto* dataCenter = getDataCenter();
+    auto* global = dataCenter != nullptr ? dataCenter->getGlobalData() : nullptr;
+    if (global == nullptr)
+        return false;
+    if (!showMessageBox(juce::AlertWindow::WarningIcon, getLocalizedString("Command_Name_Edit_InitGlobal"),
+                        getLocalizedString("Question_Global_Init"), true))
+        return false;
+    global->initialize();
+    broadcastChangeMessage(this);
+    return true;
+}
+
+bool ActionManager::performShowBankMemoryEdit()
+{
+    if (auto* controller = getController())
+        controller->showBankMemoryManageWindow();
+    return true;
+}
+
+bool ActionManager::performSampleSelectAll()
+{
+    auto* host = getHost();
+    auto* sample = getCurrentSampleData();
+    if (host == nullptr || sample == nullptr)
+        return true;
+    // A sample without public frames has nothing to select.
+    if (sample->getNumPublicSamples() > 0)
+        host->setSampleSelectedStatus(WaveSelectedStatus(0, sample->getNumPublicSamples() - 1));
+    return true;
+}
+
+bool ActionManager::performSampleSelectedToRange()
+{
+    auto* host = getHost();
+    auto* sample = getCurrentSampleData();
+    auto* undo = getUndoManager();
+    if (host == nullptr || sample == nullptr || undo == nullptr)
+        return true;
+    const auto selection = host->getSampleSelectedStatus();
+    if (!selection.isSelected())
+        return true;
+    int start = selection.getStart();
+    int end = selection.getEnd();
+    if (start == end)
+    {
+        if (end >= 1)
+            start = end - 1;
+        else
+        {
+            end = juce::jmin(1, juce::jmax(0, sample->getNumPublicSamples() - 1));
+            start = 0;
+        }
+    }
+    const int number = host->getCurrentSampleNumber();
+    undo->beginNewTransaction("EditSampleParameter");
+    undo->perform(new EditSampleParameterAction(number, SampleData::kStartPoint, start));
+    undo->perform(new EditSampleParameterAction(number, SampleData::kEndPoint, end));
+    return true;
+}
+
+bool ActionManager::performSampleRangeToSelected()
+{
+    auto* host = getHost();
+    auto* sample = getCurrentSampleData();
+    if (host == nullptr || sample == nullptr)
+        return true;
+    host->setSampleSelectedStatus(WaveSelectedStatus(sample->getParameter(SampleData::kStartPoint),
+                                                     sample->getParameter(SampleData::kEndPoint)));
+    return true;
+}
+
+bool ActionManager::executeSampleEdit(void (*edit)(SampleData*, WaveSelectedStatus*), bool clearSelection)
+{
+    auto* host = getHost();
+    auto* undo = getUndoManager();
+    if (host == nullptr || undo == nullptr || getCurrentSampleData() == nullptr || edit == nullptr)
+        return false;
+    const auto selection = host->getSampleSelectedStatus();
+    undo->beginNewTransaction("WaveEdit");
+    undo->perform(new EditSampleAction(host->getCurrentSampleNumber(), edit, selection));
+    if (clearSelection)
+        host->clearSampleSelectedStatus();
+    return true;
+}
+
+bool ActionManager::executeSampleConvert(double rate)
+{
+    auto* host = getHost();
+    auto* undo = getUndoManager();
+    if (host == nullptr || undo == nullptr || getCurrentSampleData() == nullptr)
+        return false;
+    undo->beginNewTransaction("FsConvert");
+    undo->perform(new FsConvertAction(host->getCurrentSampleNumber(), rate));
+    updatedCurrentSample();
+    return true;
+}
+
+bool ActionManager::performSampleDeleteSample()
+{
+    return executeSampleEdit(&SampleOperator::deleteSelected, true);
+}
+
+bool ActionManager::performSampleTruncate()
+{
+    return executeSampleEdit(&SampleOperator::truncate, true);
+}
+
+bool ActionManager::performSampleSilence()
+{
+    return executeSampleEdit(&SampleOperator::silence, false);
+}
+
+bool ActionManager::performSampleNormalize()
+{
+    return executeSampleEdit(&SampleOperator::normalize, false);
+}
+
+bool ActionManager::performSampleFadeIn()
+{
+    return executeSampleEdit(&SampleOperator::fadeIn, false);
+}
+
+bool ActionManager::performSampleFadeOut()
+{
+    return executeSampleEdit(&SampleOperator::fadeOut, false);
+}
+
+bool ActionManager::performSamplePlayerPlayStop()
+{
+    if (auto* player = getAudioPlayerManager())
+    {
+        if (player->isSamplePlaying())
+            player->stopSample();
+        else
+            player->playSample();
+    }
+    return true;
+}
+
+bool ActionManager::performSamplePlayerRewind()
+{
+    if (auto* player = getAudioPlayerManager())
+        player->rewindSample();
+    return true;
+}
+
+bool ActionManager::performGuiUpdateFileTree()
+{
+    if (CTBXSingleton<MessageEngine>::sm_pInstance != nullptr)
+        broadcastMessage(new ApplicationMessage(MessageUpdateFileTree), this);
+    return true;
+}
+
+bool ActionManager::moveCurrentSample(int step)
+{
+    auto* host = getHost();
+    if (host == nullptr || host->getGuiController() == nullptr ||
+        host->getCurrentEditTargetType() != kSamplePage)
+        return true;
+    host->changeCurrentSample((host->getCurrentSampleNumber() + step + kNumSamples) % kNumSamples);
+    previewSample();
+    return true;
+}
+
+void ActionManager::previewSample()
+{
+    auto* controller = getController();
+    auto* preferences = CTBXSingleton<PreferencesData>::sm_pInstance;
+    auto* player = getAudioPlayerManager();
+    if (controller != nullptr && preferences != nullptr && player != nullptr &&
+        controller->isWaveformEditShowing() && preferences->m_targetSampleAutoPlay)
+        player->playSample();
+}
+
+bool ActionManager::performPrevTarget()
+{
+    return moveCurrentSample(-1);
+}
+
+bool ActionManager::performNextTarget()
+{
+    return moveCurrentSample(1);
+}
+
+bool ActionManager::performPreferences()
+{
+    if (auto* controller = getController())
+        controller->showPreferencesDialog();
+    return true;
+}
+
+bool ActionManager::performAbout()
+{
+    if (auto* controller = getController())
+        controller->showAboutComponent();
+    return true;
+}
+
+bool ActionManager::performQuit()
+{
+    const bool mayQuit = FileDiscardChecker().execute();
+    // In a test there is no application object, and quitting would end the test's message loop.
+    if (mayQuit && juce::JUCEApplicationBase::getInstance() != nullptr)
+        juce::JUCEApplicationBase::quit();
+    return mayQuit;
+}
