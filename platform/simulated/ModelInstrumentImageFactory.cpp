@@ -1,7 +1,10 @@
 #include "platform/simulated/ModelInstrumentImageFactory.h"
 
+#include "common/DataCenter/BankData.h"
+#include "common/DataCenter/EffectData.h"
 #include "common/DataCenter/GlobalData.h"
 #include "common/DataCenter/SampleData.h"
+#include "common/DataCenter/SequenceData.h"
 
 namespace
 {
@@ -21,6 +24,13 @@ InstrumentImageFactory::SampleImages imagesOf(const SampleData& sample)
     return images;
 }
 } // namespace
+
+juce::MemoryBlock ModelInstrumentImageFactory::createBankParameters() const
+{
+    const BankData bank;
+    const auto image = bank.getPackedBankParameter();
+    return juce::MemoryBlock(image.bytes.data(), image.bytes.size());
+}
 
 InstrumentImageFactory::SampleImages ModelInstrumentImageFactory::createSample() const
 {
@@ -43,6 +53,18 @@ ModelInstrumentImageFactory::createSample(const juce::String& name, const juce::
     sample.setSampleName(name);
     sample.setParameter(SampleData::kEndPoint, frames);
     return imagesOf(sample);
+}
+
+juce::MemoryBlock ModelInstrumentImageFactory::createEffect() const
+{
+    const EffectData effect;
+    const auto& image = effect.getPackedEffectData();
+    return juce::MemoryBlock(image.bytes.data(), image.bytes.size());
+}
+
+juce::MemoryBlock ModelInstrumentImageFactory::createPattern() const
+{
+    return SequenceData().getImage();
 }
 
 juce::MemoryBlock ModelInstrumentImageFactory::createGlobal() const
