@@ -40,6 +40,13 @@ inline std::ostream& operator<<(std::ostream& os, const Outcome& o)
     return os << (o.result ? "true" : "false") << " '" << o.key << "'";
 }
 
+/** The rule, firing first on the n-th matching message. */
+inline Rule nth(Rule rule, int occurrence)
+{
+    rule.occurrence = occurrence;
+    return rule;
+}
+
 class TransferFixture : public ManagerFixture
 {
 protected:
