@@ -3,6 +3,7 @@
 #include "common/AudioEngine/AudioPreferences.h"
 #include "common/Core/PreferencesFolder.h"
 #include "common/DataCenter/SafeFileWriter.h"
+#include "library/tbx/TBXUtilities.h"
 
 namespace
 {
@@ -66,8 +67,9 @@ void PreferencesData::read()
 {
     const auto file = getPreferencesFile();
     std::unique_ptr<juce::XmlElement> root;
-    if (file.existsAsFile())
-        root = juce::XmlDocument::parse(file);
+    juce::MemoryBlock bytes;
+    if (file.existsAsFile() && file.loadFileAsData(bytes))
+        root = parseXmlBytes(bytes.getData(), bytes.getSize());
     fromXml(root.get());
 }
 

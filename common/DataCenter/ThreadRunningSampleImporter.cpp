@@ -67,7 +67,9 @@ void ThreadRunningSampleImporter::perform()
     }
 
     setCurrentStatusText(textOf("ThreadRunningSampleImporter_Loading"));
-    std::unique_ptr<juce::AudioFormatReader> reader(format->createReaderFor(stream.get(), true));
+    // The stream stays ours until a reader takes it: a format that fails to
+    // open it must not delete it as well.
+    std::unique_ptr<juce::AudioFormatReader> reader(format->createReaderFor(stream.get(), false));
     if (reader == nullptr)
     {
         fail("ThreadRunningSampleImporter_FailedToImport");
@@ -88,7 +90,11 @@ void ThreadRunningSampleImporter::perform()
         return;
     }
 
-    const int frames = static_cast<int>(juce::jmin(reader->lengthInSamples, m_maxFrames));
+    // A header may claim more frames than the file holds: only the frames
+    // that its bytes can carry are taken, so nothing is allocated for the rest.
+    const juce::int64 bytesPerFrame = juce::jmax(1, static_cast<int>(reader->bitsPerSample) / 8) * channels;
+    const juce::int64 framesInFile = m_file.getSize() / bytesPerFrame;
+    const int frames = static_cast<int>(juce::jmin(reader->lengthInSamples, m_maxFrames, framesInFile));
     try
     {
         SampleData copy(*m_target);

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "library/tbx/TBXUtilities.h"
+
 CTBXResource::CTBXResource() : m_folder(findResourceFolder())
 {
     indexLocalizedStrings(LoadXml("LocalizableStrings", "xml").get());
@@ -84,8 +86,7 @@ std::unique_ptr<juce::XmlElement> CTBXResource::LoadXml(const juce::String& name
     const int read = Load(name, type, m_buffer.get(), size, nullptr);
     if (read < 1)
         return nullptr;
-    const auto text = juce::String::fromUTF8(m_buffer.get(), read);
-    return juce::XmlDocument(text).getDocumentElement();
+    return parseXmlBytes(m_buffer.get(), static_cast<size_t>(read));
 }
 
 juce::Image CTBXResource::LoadImage(const juce::String& name, const juce::String& type)

@@ -1,5 +1,7 @@
 #include "library/tbx/TBXUtilities.h"
 
+#include <limits>
+
 juce::uint16 swapInt16(juce::uint16 v)
 {
     return static_cast<juce::uint16>(((v << 8) | (v >> 8)) & 0xFFFF);
@@ -57,6 +59,16 @@ void fillSpaceString(char* dst, const char* src, int n)
         dst[i] = src[i];
     for (; i < n; ++i)
         dst[i] = ' ';
+}
+
+std::unique_ptr<juce::XmlElement> parseXmlBytes(const void* data, size_t size)
+{
+    if (data == nullptr || size == 0 || size > static_cast<size_t>(std::numeric_limits<int>::max()))
+        return nullptr;
+    const auto* text = static_cast<const char*>(data);
+    if (!juce::CharPointer_UTF8::isValidString(text, static_cast<int>(size)))
+        return nullptr;
+    return juce::XmlDocument::parse(juce::String::fromUTF8(text, static_cast<int>(size)));
 }
 
 void DebugPrintf(const char*, ...) {}

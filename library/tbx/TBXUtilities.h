@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <memory>
 
 /** Byte swapping, clamping, note names and fixed-width name fields of the
     instrument's byte formats. */
@@ -23,6 +24,11 @@ void extractString(char* dst, const char* src, int n);
 
 /** Turns a C string into an n-byte blank-padded field, without a terminator. */
 void fillSpaceString(char* dst, const char* src, int n);
+
+/** Parses an XML document from bytes; null when they are not valid UTF-8 or
+    not well formed. JUCE's parser reads past the end of malformed UTF-8, so
+    every XML document from a file goes through here. */
+std::unique_ptr<juce::XmlElement> parseXmlBytes(const void* data, size_t size);
 
 /** Debug print routine: writes nothing. */
 void DebugPrintf(const char* format, ...);

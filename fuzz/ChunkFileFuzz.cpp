@@ -1,0 +1,104 @@
+// The load path of one kind of the system's own files, chosen at build time:
+// the input is written as a file of that kind's extension and read into a
+// scratch item, as the file manager does; an item that loads is then copied
+// into the program's item and saved again, and its saved chunk must be as
+// long as it says.
+
+#include <cstdlib>
+#include <memory>
+
+#include "common/Core/Exception.h"
+#include "common/Core/FileManager.h"
+#include "common/DataCenter/AllData.h"
+#include "common/DataCenter/BankData.h"
+#include "common/DataCenter/BankSet.h"
+#include "common/DataCenter/GlobalData.h"
+#include "common/DataCenter/SampleData.h"
+#include "common/DataCenter/SequenceSet.h"
+#include "common/DataCenter/StoredBankData.h"
+#include "common/DataCenter/StoredGlobalSettings.h"
+#include "fuzz/FuzzSupport.h"
+
+namespace
+{
+#if defined(VXGBX_FUZZ_KIND_ALLDATA)
+using Item = AllData;
+constexpr const char* kExtension = FileManager::kAllDataExtension;
+#elif defined(VXGBX_FUZZ_KIND_BANK)
+using Item = BankData;
+constexpr const char* kExtension = FileManager::kBankExtension;
+#elif defined(VXGBX_FUZZ_KIND_SAMPLE)
+using Item = SampleData;
+constexpr const char* kExtension = FileManager::kSampleExtension;
+#elif defined(VXGBX_FUZZ_KIND_PATTERNSET)
+using Item = SequenceSet;
+constexpr const char* kExtension = FileManager::kSequenceSetExtension;
+#elif defined(VXGBX_FUZZ_KIND_GLOBAL)
+using Item = GlobalData;
+constexpr const char* kExtension = FileManager::kGlobalExtension;
+#else
+#error "no file kind chosen"
+#endif
+
+/** Saves the item and checks that the chunk is as long as it says. */
+template <class T>
+void checkSavedLength(T& item)
+{
+    juce::MemoryOutputStream out;
+    const int expected = item.getStreamLength();
+    if (!item.saveToStream(&out))
+        return;
+    if (static_cast<juce::int64>(out.getDataSize()) != expected)
+        std::abort();
+}
+
+void copyIntoProgramItem(const Item& loaded)
+{
+#if defined(VXGBX_FUZZ_KIND_ALLDATA)
+    // The stored banks take the loaded ones by swapping their slots; each is
+    // read back from its slot when it is edited.
+    auto* banks = loaded.getBankSet();
+    for (int i = 0; banks != nullptr && i < BankSet::kNumBanks; ++i)
+    {
+        BankData bank;
+        if (auto* slot = banks->getStoredBankData(i); slot != nullptr && slot->loadBankData(&bank))
+            checkSavedLength(bank);
+    }
+#else
+    static auto programItem = std::make_unique<Item>();
+    *programItem = loaded;
+    checkSavedLength(*programItem);
+#endif
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    vxfuzz::initialise();
+    const auto file = vxfuzz::getScratchFolder().getChildFile(juce::String("input") + kExtension);
+    if (!vxfuzz::writeFile(file, data, size))
+        return 0;
+
+    auto item = std::make_unique<Item>();
+    juce::FileInputStream stream(file);
+    if (stream.failedToOpen())
+        return 0;
+    try
+    {
+        item->loadFromStream(&stream);
+    }
+    catch (const Exception&)
+    {
+        return 0;
+    }
+    checkSavedLength(*item);
+    copyIntoProgramItem(*item);
+
+#if defined(VXGBX_FUZZ_KIND_GLOBAL)
+    // The stored global settings are read by their own path at start-up.
+    GlobalData stored;
+    StoredGlobalSettings::readGlobalDataFromStoredSettings(stored, file);
+    checkSavedLength(stored);
+#endif
+    return 0;
+}

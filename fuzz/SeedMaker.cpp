@@ -1,0 +1,335 @@
+// Writes the seed corpus of the fuzz targets from the program's own code:
+// every file kind with varied content, clipboard blocks, pattern images,
+// device messages and their USB packets, and the preferences and resource
+// files. The Standard MIDI Files and audio files of other programs are made
+// by scripts/fuzz with python3-mido and sox.
+//
+//   vxgbx-fuzz-seeds <corpus folder>     one folder per target below it
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "common/Core/PreferencesData.h"
+#include "common/DataCenter/AllData.h"
+#include "common/DataCenter/BankData.h"
+#include "common/DataCenter/BankSet.h"
+#include "common/DataCenter/EffectData.h"
+#include "common/DataCenter/GlobalData.h"
+#include "common/DataCenter/SampleData.h"
+#include "common/DataCenter/SequenceData.h"
+#include "common/DataCenter/SequenceDataImporter.h"
+#include "common/DataCenter/SequenceSet.h"
+#include "common/DataCenter/SmfExportConverter.h"
+#include "common/DataCenter/StoredBankData.h"
+#include "common/UsbSession/DirectUsbAccessBase.h"
+#include "common/UsbSession/SysExCommand.h"
+#include "common/UsbSession/UsbMidiInterpreter.h"
+#include "fuzz/FuzzSupport.h"
+#include "library/tbx/CTBXResource.h"
+
+namespace
+{
+using Bytes = std::vector<std::uint8_t>;
+
+juce::File g_root;
+
+void save(const juce::String& target, const juce::String& name, const void* data, size_t size)
+{
+    const auto folder = g_root.getChildFile(target);
+    folder.createDirectory();
+    vxfuzz::writeFile(folder.getChildFile(name), static_cast<const std::uint8_t*>(data), size);
+}
+
+void save(const juce::String& target, const juce::String& name, const juce::MemoryBlock& block)
+{
+    save(target, name, block.getData(), block.getSize());
+}
+
+juce::MemoryBlock chunkOf(Data& item)
+{
+    juce::MemoryOutputStream out;
+    item.saveToStream(&out);
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock prefixed(std::uint8_t first, const juce::MemoryBlock& rest)
+{
+    juce::MemoryBlock block(&first, 1);
+    block.append(rest.getData(), rest.getSize());
+    return block;
+}
+
+/** A short tone of channels x frames at the rate, a little different per seed. */
+void fillSample(SampleData& sample, int channels, int frames, int rate, int seed)
+{
+    sample.setSize(channels, frames + 1, rate);
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        auto* out = sample.getWritePointer(ch);
+        for (int i = 0; i <= frames; ++i)
+            out[i] = 0.5f * std::sin(0.05f * static_cast<float>((i + 1) * (seed + ch + 1)));
+    }
+    sample.modified();
+    sample.setSampleName("SEED" + juce::String(seed));
+    sample.setParameter(SampleData::kEndPoint, frames - 1);
+    sample.setParameter(SampleData::kLoop, seed & 1);
+    sample.setParameter(SampleData::kSemitone, seed % 5);
+}
+
+/** A pattern image made by the exporter's inverse: notes on both tracks. */
+SequenceData patternFromNotes(int seed)
+{
+    // A format 0 file of a few notes on channels 1 and 2, made by hand.
+    Bytes track = {0x00, 0xFF, 0x03, 0x04, 'S', 'E', 'E', 'D', 0x00, 0xC1, static_cast<std::uint8_t>(seed)};
+    for (int i = 0; i < 8 + seed; ++i)
+    {
+        const auto note = static_cast<std::uint8_t>(36 + (i * 5 + seed) % 48);
+        const auto channel = static_cast<std::uint8_t>(i & 1);
+        for (const std::uint8_t b :
+             {std::uint8_t(0x30), std::uint8_t(0x90 | channel), note, std::uint8_t(100), std::uint8_t(0x30),
+              std::uint8_t(0x80 | channel), note, std::uint8_t(0)})
+            track.push_back(b);
+    }
+    for (const std::uint8_t b : {0x00, 0xFF, 0x2F, 0x00})
+        track.push_back(b);
+    Bytes smf = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k'};
+    const auto length = static_cast<std::uint32_t>(track.size());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        smf.push_back(static_cast<std::uint8_t>(length >> shift));
+    smf.insert(smf.end(), track.begin(), track.end());
+
+    SequenceData pattern;
+    const auto file = vxfuzz::getScratchFolder().getChildFile("seed.mid");
+    vxfuzz::writeFile(file, smf.data(), smf.size());
+    SequenceDataImporter().execute(&pattern, file, 0, 1);
+    return pattern;
+}
+
+void makeChunkFiles()
+{
+    {
+        GlobalData global;
+        save("fuzz_chunk_global", "default", chunkOf(global));
+        auto image = global.getPackedGlobalData();
+        for (size_t i = 0; i < image.bytes.size(); ++i)
+            image.bytes[i] = static_cast<unsigned char>(i * 3 + 1);
+        global.setByPackedGlobalData(image);
+        save("fuzz_chunk_global", "varied", chunkOf(global));
+    }
+    {
+        struct Shape
+        {
+            int channels, frames, rate;
+        };
+        const Shape shapes[] = {
+            {1, 0, 48000}, {1, 100, 48000}, {2, 64, 24000}, {1, 300, 12000}, {2, 17, 6000}};
+        int seed = 0;
+        for (const auto& shape : shapes)
+        {
+            SampleData sample;
+            if (shape.frames > 0)
+                fillSample(sample, shape.channels, shape.frames, shape.rate, seed);
+            const auto chunk = chunkOf(sample);
+            save("fuzz_chunk_sample", "sample" + juce::String(seed), chunk);
+            save("fuzz_clipboard", "sample" + juce::String(seed),
+                 prefixed(static_cast<std::uint8_t>(seed), chunk));
+            ++seed;
+        }
+    }
+    {
+        SequenceSet patterns;
+        save("fuzz_chunk_patternset", "default", chunkOf(patterns));
+        for (int i = 0; i < 4; ++i)
+            *patterns.getSequenceData(i * 3) = patternFromNotes(i);
+        save("fuzz_chunk_patternset", "notes", chunkOf(patterns));
+        for (int i = 0; i < 4; ++i)
+        {
+            const auto pattern = patternFromNotes(i);
+            save("fuzz_clipboard", "pattern" + juce::String(i),
+                 prefixed(static_cast<std::uint8_t>(0x80 | i), pattern.getImage()));
+            save("fuzz_pattern_export", "pattern" + juce::String(i),
+                 prefixed(static_cast<std::uint8_t>(0x10 * i + i + 1), pattern.getImage()));
+        }
+        save("fuzz_pattern_export", "initial", prefixed(0x10, SequenceData().getImage()));
+    }
+    {
+        BankData bank;
+        save("fuzz_chunk_bank", "default", chunkOf(bank));
+        bank.setBankName("SEEDBANK");
+        bank.setBpm(1405);
+        fillSample(*bank.getSampleData(0), 1, 200, 48000, 7);
+        fillSample(*bank.getSampleData(35), 2, 50, 24000, 8);
+        *bank.getSequenceData(0) = patternFromNotes(2);
+        bank.getEffectData()->setEffectType(3);
+        save("fuzz_chunk_bank", "varied", chunkOf(bank));
+
+        AllData all;
+        save("fuzz_chunk_alldata", "default", chunkOf(all));
+        all.getBankSet()->getStoredBankData(2)->storeBankData(&bank);
+        save("fuzz_chunk_alldata", "varied", chunkOf(all));
+    }
+}
+} // namespace
+
+namespace
+{
+/** Every command of the table, with parameters and a payload of its size. */
+std::vector<juce::MemoryBlock> deviceMessages()
+{
+    std::vector<juce::MemoryBlock> messages;
+    for (int id = 0; id < SysExCommand::NumCommandIds; ++id)
+    {
+        SysExCommand command(id);
+        command.setChannel(id % 3);
+        for (int p = 0; p < SysExCommand::NumParameters; ++p)
+            command.setParameter(p, (id + p) % 7);
+        int payload = SysExCommand::getFixedPayloadSize(id);
+        if (payload == 0 && id >= SysExCommand::CurrentBankDataDump && id <= SysExCommand::EffectDataDump)
+            payload = 20;
+        if (payload > 0)
+        {
+            juce::MemoryBlock data(static_cast<size_t>(payload));
+            for (int i = 0; i < payload; ++i)
+                static_cast<std::uint8_t*>(data.getData())[i] = static_cast<std::uint8_t>(i * 37 + id);
+            command.setDataRef(data);
+        }
+        juce::MemoryBlock block;
+        if (id == SysExCommand::DeviceInquiryRequest || id == SysExCommand::DeviceInquiryReply)
+            command.getDeviceInquirySysExData(block, true);
+        else
+            command.getSysExData(block, true);
+        messages.push_back(block);
+    }
+    return messages;
+}
+
+juce::MemoryBlock packetsOf(const juce::MemoryBlock& message)
+{
+    UsbMidiInterpreter interpreter(nullptr);
+    juce::MemoryBlock packets;
+    interpreter.createPackets(message, packets, DirectUsbAccessBase::messageCable, false);
+    return packets;
+}
+
+/** Pieces of at most 64 bytes, each led by its length less one. */
+void appendPieces(juce::MemoryOutputStream& out, const juce::MemoryBlock& bytes)
+{
+    const auto* p = static_cast<const std::uint8_t*>(bytes.getData());
+    for (size_t i = 0; i < bytes.getSize(); i += 64)
+    {
+        const size_t n = juce::jmin<size_t>(64, bytes.getSize() - i);
+        out.writeByte(static_cast<char>(n - 1));
+        out.write(p + i, n);
+    }
+}
+
+void makeDeviceSeeds()
+{
+    const auto messages = deviceMessages();
+    for (size_t id = 0; id < messages.size(); ++id)
+    {
+        const auto& message = messages[id];
+        const auto name = "command" + juce::String(static_cast<int>(id));
+        save("fuzz_sysex", name, message);
+        save("fuzz_sysex", name + "-unframed", static_cast<const char*>(message.getData()) + 1,
+             message.getSize() - 2);
+
+        const auto packets = packetsOf(message);
+        juce::MemoryOutputStream usb;
+        usb.writeByte(static_cast<char>(id * 17));
+        for (size_t i = 0; i < packets.getSize(); i += 48)
+        {
+            const size_t n = juce::jmin<size_t>(48, packets.getSize() - i);
+            usb.writeByte(static_cast<char>(n));
+            usb.write(static_cast<const char*>(packets.getData()) + i, n);
+        }
+        save("fuzz_usbmidi", name, usb.getMemoryBlock());
+
+        juce::MemoryOutputStream any;
+        any.writeByte(0);
+        any.writeByte(2);
+        appendPieces(any, packets);
+        save("fuzz_transport", "any-" + name, any.getMemoryBlock());
+
+        juce::MemoryOutputStream one;
+        one.writeByte(1);
+        one.writeByte(static_cast<char>(id));
+        appendPieces(one, packets);
+        save("fuzz_transport", "one-" + name, one.getMemoryBlock());
+    }
+
+    // Raw data after its marker, of the size awaited, short and long.
+    for (const int size : {16, 300, 4096})
+    {
+        for (const int extra : {0, -5, 7})
+        {
+            juce::MemoryOutputStream raw;
+            raw.writeByte(2);
+            raw.writeByte(static_cast<char>(size & 1));
+            raw.writeByte(static_cast<char>(size >> 8));
+            raw.writeByte(static_cast<char>(size & 0xFF));
+            juce::MemoryBlock bytes(DirectUsbAccessBase::rawDataMarker,
+                                    DirectUsbAccessBase::rawDataMarkerSize);
+            juce::MemoryBlock data(static_cast<size_t>(size + extra));
+            for (size_t i = 0; i < data.getSize(); ++i)
+                static_cast<std::uint8_t*>(data.getData())[i] = static_cast<std::uint8_t>(i * 13);
+            bytes.append(data.getData(), data.getSize());
+            appendPieces(raw, bytes);
+            save("fuzz_transport", "raw-" + juce::String(size) + "-" + juce::String(extra + 5),
+                 raw.getMemoryBlock());
+        }
+    }
+
+    // Several replies, one of them awaited.
+    juce::MemoryOutputStream several;
+    several.writeByte(3);
+    several.writeByte(1);
+    several.writeByte(SysExCommand::SampleHeaderDump);
+    several.writeByte(SysExCommand::BankDumpModeResult);
+    for (const int id : {SysExCommand::ParameterChange, SysExCommand::SampleHeaderDump})
+        appendPieces(several, packetsOf(messages[static_cast<size_t>(id)]));
+    save("fuzz_transport", "several", several.getMemoryBlock());
+}
+
+void makeTextSeeds()
+{
+    PreferencesData preferences;
+    preferences.setDefaults();
+    save("fuzz_preferences", "default", preferences.createXml()->toString().toRawUTF8(),
+         preferences.createXml()->toString().getNumBytesAsUTF8());
+    preferences.m_knobMode = 2;
+    preferences.m_windowHeight = 600;
+    preferences.m_bankFileFolder = "/tmp";
+    preferences.m_sampleFileTreeHistories.add("/tmp/a");
+    preferences.m_sampleFileTreeHistories.add("/usr");
+    const auto text = preferences.createXml()->toString();
+    save("fuzz_preferences", "varied", text.toRawUTF8(), text.getNumBytesAsUTF8());
+
+    if (auto* resource = CTBXSingleton<CTBXResource>::sm_pInstance)
+        for (const auto* name : {"LocalizableStrings", "ParameterStrings", "FontInformations_MacOSX"})
+        {
+            juce::MemoryBlock block;
+            resource->getResourceFolder().getChildFile(juce::String(name) + ".xml").loadFileAsData(block);
+            save("fuzz_resources", name, block);
+        }
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    vxfuzz::initialise();
+    g_root = juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]);
+    g_root.createDirectory();
+    makeChunkFiles();
+    makeDeviceSeeds();
+    makeTextSeeds();
+    return 0;
+}
