@@ -19,6 +19,40 @@ std::unique_ptr<juce::AudioFormat> formatFor(const juce::File& file)
             return std::move(format);
     return nullptr;
 }
+
+/** Whether the marker, comment and instrument chunks of an AIFF file hold
+    what they claim. JUCE's reader trusts them: a marker or comment count
+    beyond its chunk makes it build up to 65535 entries from nothing (which
+    takes minutes), and an instrument chunk's size is allocated before it is
+    read. The stream is left at its start. */
+bool hasSoundAiffChunks(juce::InputStream& in)
+{
+    constexpr int kFormHeaderSize = 12;
+    constexpr int kMinEntrySize = 8; // a marker or comment with an empty text
+    const auto chunkName = [](const char* name)
+    { return static_cast<int>(juce::ByteOrder::bigEndianInt(name)); };
+    const juce::int64 fileSize = in.getTotalLength();
+    bool sound = true;
+    in.setPosition(kFormHeaderSize);
+    while (sound && in.getPosition() + 8 <= fileSize)
+    {
+        const int type = in.readIntBigEndian();
+        const juce::int64 length = static_cast<juce::uint32>(in.readIntBigEndian());
+        const juce::int64 start = in.getPosition();
+        if (type == chunkName("MARK") || type == chunkName("COMT") || type == chunkName("INST"))
+        {
+            sound = length <= fileSize - start;
+            if (sound && type != chunkName("INST"))
+            {
+                const int count = static_cast<juce::uint16>(in.readShortBigEndian());
+                sound = 2 + static_cast<juce::int64>(count) * kMinEntrySize <= length;
+            }
+        }
+        in.setPosition(start + length + (length & 1));
+    }
+    in.setPosition(0);
+    return sound;
+}
 } // namespace
 
 ThreadRunningSampleImporter::ThreadRunningSampleImporter(SampleData* target, const juce::File& file)
@@ -67,6 +101,11 @@ void ThreadRunningSampleImporter::perform()
     }
 
     setCurrentStatusText(textOf("ThreadRunningSampleImporter_Loading"));
+    if (dynamic_cast<juce::AiffAudioFormat*>(format.get()) != nullptr && !hasSoundAiffChunks(*stream))
+    {
+        fail("ThreadRunningSampleImporter_FailedToImport");
+        return;
+    }
     // The stream stays ours until a reader takes it: a format that fails to
     // open it must not delete it as well.
     std::unique_ptr<juce::AudioFormatReader> reader(format->createReaderFor(stream.get(), false));

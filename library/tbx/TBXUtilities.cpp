@@ -68,7 +68,13 @@ std::unique_ptr<juce::XmlElement> parseXmlBytes(const void* data, size_t size)
     const auto* text = static_cast<const char*>(data);
     if (!juce::CharPointer_UTF8::isValidString(text, static_cast<int>(size)))
         return nullptr;
-    return juce::XmlDocument::parse(juce::String::fromUTF8(text, static_cast<int>(size)));
+    // JUCE's parser loops forever on a processing instruction followed by
+    // text inside an element; our documents hold none but the declaration.
+    const auto document = juce::String::fromUTF8(text, static_cast<int>(size)).trimStart();
+    const int declarationEnd = document.startsWith("<?xml") ? document.indexOf("?>") : 0;
+    if (declarationEnd < 0 || document.indexOf(declarationEnd, "<?") >= 0)
+        return nullptr;
+    return juce::XmlDocument::parse(document);
 }
 
 void DebugPrintf(const char*, ...) {}

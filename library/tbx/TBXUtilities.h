@@ -25,9 +25,11 @@ void extractString(char* dst, const char* src, int n);
 /** Turns a C string into an n-byte blank-padded field, without a terminator. */
 void fillSpaceString(char* dst, const char* src, int n);
 
-/** Parses an XML document from bytes; null when they are not valid UTF-8 or
-    not well formed. JUCE's parser reads past the end of malformed UTF-8, so
-    every XML document from a file goes through here. */
+/** Parses an XML document from bytes; null when they are not valid UTF-8,
+    hold a processing instruction other than the XML declaration, or are not
+    well formed. JUCE's parser reads past the end of malformed UTF-8 and loops
+    forever on some processing instructions, so every XML document from a
+    file goes through here. */
 std::unique_ptr<juce::XmlElement> parseXmlBytes(const void* data, size_t size);
 
 /** Debug print routine: writes nothing. */
