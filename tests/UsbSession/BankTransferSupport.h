@@ -1,0 +1,130 @@
+#pragma once
+
+#include "common/DataCenter/BankData.h"
+#include "common/DataCenter/EffectData.h"
+#include "common/DataCenter/SampleData.h"
+#include "common/DataCenter/SequenceData.h"
+#include "tests/DataCenter/BankTestSupport.h"
+#include "tests/UsbSession/TransferTestSupport.h"
+
+/** Banks for the bank job tests and their comparison image by image. */
+namespace transfertest
+{
+/** Every device image of a bank: bank parameters, effect, the three images of
+    each sample and each pattern image, in that order. */
+inline std::vector<Bytes> bankImages(const BankData& bank)
+{
+    std::vector<Bytes> images;
+    const auto parameter = bank.getPackedBankParameter();
+    images.emplace_back(parameter.bytes.begin(), parameter.bytes.end());
+    const auto& effect = bank.getEffectData()->getPackedEffectData();
+    images.emplace_back(effect.bytes.begin(), effect.bytes.end());
+    for (int i = 0; i < 36; ++i)
+    {
+        const auto& sample = *bank.getSampleData(i);
+        const auto p = sample.getPackedSampleParameter();
+        const auto h = sample.getPackedSampleHeader();
+        images.emplace_back(p.bytes.begin(), p.bytes.end());
+        images.emplace_back(h.bytes.begin(), h.bytes.end());
+        Bytes pcm(static_cast<size_t>(sample.getPackedSampleDataSize()));
+        sample.getPackedSampleData(pcm.data(), static_cast<int>(pcm.size()));
+        images.push_back(std::move(pcm));
+    }
+    for (int j = 0; j < 16; ++j)
+        images.push_back(toBytes(bank.getSequenceData(j)->getImage()));
+    return images;
+}
+
+/** A bank with samples of every rate, mono and stereo, distinct patterns and
+    effect type 12. */
+inline void fillTransferBank(BankData& bank, const juce::String& name, int bpm, int seed)
+{
+    static const double rates[] = {48000.0, 24000.0, 12000.0, 6000.0};
+    bank.setBankName(name);
+    bank.setBpm(bpm);
+    bank.setAudioInThruFxEnable(false);
+    for (int i = 0; i < 36; i += 3)
+        banktest::fillSample(*bank.getSampleData(i), 1 + (i / 3) % 2, 60 + 13 * i, rates[(i / 3) % 4],
+                             i + seed);
+    for (int j = 0; j < 16; j += 5)
+    {
+        auto& pattern = *bank.getSequenceData(j);
+        pattern.setDataSize(SequenceData::kInitialSize + 4 * j);
+        pattern.setName("P" + juce::String(j) + "S" + juce::String(seed));
+    }
+    bank.getEffectData()->setEffectType(12);
+    bank.getEffectData()->setParameter(2, 30 + seed % 50);
+}
+
+/** The instrument's images of a bank. */
+inline SimulatedInstrument::Bank instrumentBankOf(const BankData& bank)
+{
+    const auto images = bankImages(bank);
+    SimulatedInstrument::Bank b;
+    b.parameters = usbtest::toBlock(images[0]);
+    b.effect = usbtest::toBlock(images[1]);
+    for (size_t i = 0; i < 36; ++i)
+        b.samples[i] = {usbtest::toBlock(images[2 + 3 * i]), usbtest::toBlock(images[3 + 3 * i]),
+                        usbtest::toBlock(images[4 + 3 * i])};
+    for (size_t j = 0; j < 16; ++j)
+        b.patterns[j] = usbtest::toBlock(images[2 + 3 * 36 + j]);
+    return b;
+}
+
+/** The images the instrument holds of a bank, in the order of bankImages(). */
+inline std::vector<Bytes> bankImages(const SimulatedInstrument::Bank& bank)
+{
+    std::vector<Bytes> images{toBytes(bank.parameters), toBytes(bank.effect)};
+    for (const auto& slot : bank.samples)
+    {
+        images.push_back(toBytes(slot.parameters));
+        images.push_back(toBytes(slot.header));
+        images.push_back(toBytes(slot.pcm));
+    }
+    for (const auto& pattern : bank.patterns)
+        images.push_back(toBytes(pattern));
+    return images;
+}
+
+/** The exchanges of a bank's items in the dump order (sample 0, pattern 0, ...,
+    sample 15, pattern 15, samples 16 to 35), as the host writes them. */
+inline juce::String bankWriteItems(const BankData& bank)
+{
+    juce::StringArray items;
+    const auto sample = [&](int i)
+    {
+        items.add(">SampleHeaderDump(s" + juce::String(i) + ")");
+        const int size = bank.getSampleData(i)->getPackedSampleDataSize();
+        if (size > 0)
+            items.add(">raw(" + juce::String(size) + ")");
+    };
+    for (int i = 0; i < 36; ++i)
+        sample(i);
+    for (int j = 0; j < 16; ++j)
+    {
+        const int size = bank.getSequenceData(j)->getDataSize();
+        items.add(">SequenceInfoDump(q" + juce::String(j) + ",v7=" + juce::String(size) + ")");
+        if (size > 0)
+            items.add(">raw(" + juce::String(size) + ")");
+    }
+    return items.joinIntoString(" ");
+}
+
+/** The host's requests of a bank receive in the dump order. */
+inline juce::String bankReceiveItems(const BankData& bank)
+{
+    juce::StringArray items;
+    for (int i = 0; i < 36; ++i)
+    {
+        items.add(">RequestSampleHeader(s" + juce::String(i) + ")");
+        if (bank.getSampleData(i)->getPackedSampleDataSize() > 0)
+            items.add(">RequestSampleData");
+        if (i < 16)
+        {
+            items.add(">RequestSequenceInfo(q" + juce::String(i) + ")");
+            items.add(">RequestSequenceData");
+        }
+    }
+    return items.joinIntoString(" ");
+}
+} // namespace transfertest
