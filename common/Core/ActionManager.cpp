@@ -20,7 +20,23 @@
 #include "common/DataCenter/GlobalData.h"
 #include "common/DataCenter/SampleData.h"
 #include "common/DataCenter/SampleOperator.h"
+#include "common/DataCenter/SampleSet.h"
 #include "common/GUI/ReceiveBankSelectionState.h"
+#include "common/GUI/WriteBankSelectionState.h"
+#include "common/UsbSession/AllBankReceive.h"
+#include "common/UsbSession/AllBankWrite.h"
+#include "common/UsbSession/BankReceive.h"
+#include "common/UsbSession/BankWrite.h"
+#include "common/UsbSession/EffectReceive.h"
+#include "common/UsbSession/EffectWrite.h"
+#include "common/UsbSession/GlobalReceive.h"
+#include "common/UsbSession/GlobalWrite.h"
+#include "common/UsbSession/SampleReceive.h"
+#include "common/UsbSession/SampleWrite.h"
+#include "common/UsbSession/SelectedBankReceive.h"
+#include "common/UsbSession/SelectedBankWrite.h"
+#include "common/UsbSession/SequenceSetReceive.h"
+#include "common/UsbSession/SequenceSetWrite.h"
 #include "common/UsbSession/UsbSession.h"
 #include "common/UsbSession/UsbSessionManager.h"
 
@@ -76,23 +92,23 @@ const ActionManager::CommandDesc ActionManager::m_descs[kNumCommands + 1] = {
     {"Command_Name_Edit_InitBank", nullptr, "Command_Category_Edit", 0, noModifier, nullptr, &ActionManager::performEditInitBank},
     {"Command_Name_Edit_InitGlobal", nullptr, "Command_Category_Edit", 0, noModifier, nullptr, &ActionManager::performEditInitGlobal},
     {"Command_Name_ShowBankMemoryEdit", nullptr, "Command_Category_Operation", 'b', commandModifier, nullptr, &ActionManager::performShowBankMemoryEdit},
-    {"Command_Name_ReceiveAllBanks", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, nullptr},
-    {"Command_Name_WriteAllBanks", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, nullptr},
-    {"Command_Name_ReceiveCurrentBank", nullptr, "Command_Category_Communication", 'l', commandModifier, nullptr, nullptr},
-    {"Command_Name_TransmitCurrentBank", nullptr, "Command_Category_Communication", 't', commandModifier, nullptr, nullptr},
+    {"Command_Name_ReceiveAllBanks", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, &ActionManager::performReceiveAllBanks},
+    {"Command_Name_WriteAllBanks", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, &ActionManager::performWriteAllBanks},
+    {"Command_Name_ReceiveCurrentBank", nullptr, "Command_Category_Communication", 'l', commandModifier, nullptr, &ActionManager::performReceiveCurrentBank},
+    {"Command_Name_TransmitCurrentBank", nullptr, "Command_Category_Communication", 't', commandModifier, nullptr, &ActionManager::performTransmitCurrentBank},
     {"Command_Name_ReceiveBank", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, &ActionManager::performReceiveBank},
     {"Command_Name_WriteBank", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, &ActionManager::performWriteBank},
-    {"Command_Name_ReceiveEditTarget", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, nullptr},
-    {"Command_Name_TransmitEditTarget", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, nullptr},
-    {"Command_Name_ReceiveSample", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, nullptr},
-    {"Command_Name_TransmitSample", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, nullptr},
-    {"Command_Name_TransmitSampleParameter", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, nullptr},
-    {"Command_Name_ReceiveSequence", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, nullptr},
-    {"Command_Name_TransmitSequence", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, nullptr},
-    {"Command_Name_ReceiveEffect", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, nullptr},
-    {"Command_Name_TransmitEffect", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, nullptr},
-    {"Command_Name_ReceiveGlobal", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, nullptr},
-    {"Command_Name_WriteGlobal", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, nullptr},
+    {"Command_Name_ReceiveEditTarget", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, &ActionManager::performReceiveEditTarget},
+    {"Command_Name_TransmitEditTarget", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, &ActionManager::performTransmitEditTarget},
+    {"Command_Name_ReceiveSample", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, &ActionManager::performReceiveSample},
+    {"Command_Name_TransmitSample", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, &ActionManager::performTransmitSample},
+    {"Command_Name_TransmitSampleParameter", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, &ActionManager::performPreviewParameter},
+    {"Command_Name_ReceiveSequence", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, &ActionManager::performReceiveSequence},
+    {"Command_Name_TransmitSequence", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, &ActionManager::performTransmitSequence},
+    {"Command_Name_ReceiveEffect", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, &ActionManager::performReceiveEffect},
+    {"Command_Name_TransmitEffect", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, &ActionManager::performTransmitEffect},
+    {"Command_Name_ReceiveGlobal", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, &ActionManager::performReceiveGlobal},
+    {"Command_Name_WriteGlobal", nullptr, "Command_Category_Communication", 0, noModifier, nullptr, &ActionManager::performWriteGlobal},
     {"Command_Name_SampleSelectAll", nullptr, "Command_Category_Sample", 'A', commandModifier, nullptr, &ActionManager::performSampleSelectAll},
     {"Command_Name_SampleSelectedToRange", nullptr, "Command_Category_Sample", 0, noModifier, nullptr, &ActionManager::performSampleSelectedToRange},
     {"Command_Name_SampleRangeToSelected", nullptr, "Command_Category_Sample", 0, noModifier, nullptr, &ActionManager::performSampleRangeToSelected},
@@ -109,10 +125,10 @@ const ActionManager::CommandDesc ActionManager::m_descs[kNumCommands + 1] = {
     {"Command_Name_SamplePlayer_PlayStop", nullptr, "Command_Category_Sample", ' ', noModifier, nullptr, &ActionManager::performSamplePlayerPlayStop},
     {"Command_Name_SamplePlayer_Rewind", nullptr, "Command_Category_Sample", 0, noModifier, nullptr, &ActionManager::performSamplePlayerRewind},
     {"Command_Name_Gui_UpdateFileTree", nullptr, "Command_Category_Other", f5KeyCode, noModifier, nullptr, &ActionManager::performGuiUpdateFileTree},
-    {"Command_Name_BankMemoryBackup", nullptr, "Command_Category_BankMemory", 0, noModifier, nullptr, nullptr},
-    {"Command_Name_BankMemoryRestore", nullptr, "Command_Category_BankMemory", 0, noModifier, nullptr, nullptr},
-    {"Command_Name_BankMemoryReceiveBank", nullptr, "Command_Category_BankMemory", 0, noModifier, nullptr, nullptr},
-    {"Command_Name_BankMemoryWriteBank", nullptr, "Command_Category_BankMemory", 0, noModifier, nullptr, nullptr},
+    {"Command_Name_BankMemoryBackup", nullptr, "Command_Category_BankMemory", 0, noModifier, nullptr, &ActionManager::performBankMemoryBackup},
+    {"Command_Name_BankMemoryRestore", nullptr, "Command_Category_BankMemory", 0, noModifier, nullptr, &ActionManager::performBankMemoryRestore},
+    {"Command_Name_BankMemoryReceiveBank", nullptr, "Command_Category_BankMemory", 0, noModifier, nullptr, &ActionManager::performBankMemoryReceiveBank},
+    {"Command_Name_BankMemoryWriteBank", nullptr, "Command_Category_BankMemory", 0, noModifier, nullptr, &ActionManager::performBankMemoryWriteBank},
     {"Command_Name_PrevTarget", nullptr, "Command_Category_Edit", '1', commandModifier, nullptr, &ActionManager::performPrevTarget},
     {"Command_Name_NextTarget", nullptr, "Command_Category_Edit", '2', commandModifier, nullptr, &ActionManager::performNextTarget},
     {"Command_Name_Preferences", nullptr, "Command_Category_Edit", ',', commandModifier, nullptr, &ActionManager::performPreferences},
@@ -272,9 +288,14 @@ void ActionManager::handleMessage(const juce::Message& message)
         // A back-up target serves one receive only, whatever its outcome.
         const auto target = m_backupTarget;
         m_backupTarget = juce::File();
-        if (appMessage->getParam2() != 0 && target != juce::File())
-            if (auto* files = getFileManager())
-                files->executeSaveAllData(target);
+        if (appMessage->getParam2() == 0 || target == juce::File())
+            break;
+        // The session is over; without the dialog's modal flag a failed
+        // save can say so.
+        if (auto* controller = getController())
+            controller->hideUsbSessionDialog();
+        if (auto* files = getFileManager())
+            files->executeSaveAllData(target);
         break;
     }
     case MessageSelectedBankReceived:
@@ -782,4 +803,270 @@ bool ActionManager::performQuit()
     if (mayQuit && juce::JUCEApplicationBase::getInstance() != nullptr)
         juce::JUCEApplicationBase::quit();
     return mayQuit;
+}
+
+bool ActionManager::performReceiveAllBanks()
+{
+    // A back-up that was chosen earlier must not take this receive's banks.
+    m_backupTarget = juce::File();
+    auto* dataCenter = getDataCenter();
+    if (dataCenter == nullptr)
+        return false;
+    return startUsbSession(new AllBankReceive(dataCenter->getAllData()), "Command_Name_ReceiveAllBanks", true,
+                           GuiController::bankMemoryWindowSession);
+}
+
+bool ActionManager::performWriteAllBanks()
+{
+    auto* dataCenter = getDataCenter();
+    if (dataCenter == nullptr)
+        return false;
+    if (!confirmWritingData(false, true))
+        return true;
+    return startUsbSession(new AllBankWrite(dataCenter->getAllData()), "Command_Name_WriteAllBanks", true,
+                           GuiController::bankMemoryWindowSession);
+}
+
+bool ActionManager::performReceiveCurrentBank()
+{
+    auto* bank = getCurrentBankData();
+    if (bank == nullptr)
+        return false;
+    return startUsbSession(new BankReceive(bank, -1, false, false), "Command_Name_ReceiveCurrentBank", true,
+                           GuiController::mainWindowSession);
+}
+
+bool ActionManager::performTransmitCurrentBank()
+{
+    auto* bank = getCurrentBankData();
+    if (bank == nullptr)
+        return false;
+    if (!confirmWritingData(true, false))
+        return true;
+    return startUsbSession(new BankWrite(bank, -1, false), "Command_Name_TransmitCurrentBank", true,
+                           GuiController::mainWindowSession);
+}
+
+bool ActionManager::performReceiveEditTarget()
+{
+    auto* host = getHost();
+    if (host == nullptr || host->getGuiController() == nullptr)
+        return false;
+    switch (host->getCurrentEditTargetType())
+    {
+    case kSamplePage:
+        return performReceiveSample();
+    case kEffectPage:
+        return performReceiveEffect();
+    case kPatternPage:
+        return performReceiveSequence();
+    default:
+        return false;
+    }
+}
+
+bool ActionManager::performTransmitEditTarget()
+{
+    auto* host = getHost();
+    if (host == nullptr || host->getGuiController() == nullptr)
+        return false;
+    switch (host->getCurrentEditTargetType())
+    {
+    case kSamplePage:
+        return performTransmitSample();
+    case kEffectPage:
+        return performTransmitEffect();
+    case kPatternPage:
+        return performTransmitSequence();
+    default:
+        return false;
+    }
+}
+
+bool ActionManager::performReceiveSample()
+{
+    auto* host = getHost();
+    if (host == nullptr)
+        return false;
+    if (!checkBankMemorySampleFreeSpace())
+    {
+        showMessageBox("Error_NoFreeMemoryToReceiveSample", juce::AlertWindow::WarningIcon, false);
+        return false;
+    }
+    return startUsbSession(new SampleReceive(host->getCurrentSampleNumber()), "Command_Name_ReceiveSample",
+                           true, GuiController::mainWindowSession);
+}
+
+bool ActionManager::performTransmitSample()
+{
+    auto* host = getHost();
+    auto* sample = getCurrentSampleData();
+    if (host == nullptr || sample == nullptr)
+        return false;
+    return startUsbSession(
+        new SampleWrite(sample, host->getCurrentSampleNumber(), SampleWrite::headerDataAndParameter),
+        "Command_Name_TransmitSample", true, GuiController::mainWindowSession);
+}
+
+bool ActionManager::performPreviewParameter()
+{
+    auto* host = getHost();
+    auto* sample = getCurrentSampleData();
+    if (host == nullptr || sample == nullptr)
+        return false;
+    return startUsbSession(
+        new SampleWrite(sample, host->getCurrentSampleNumber(), SampleWrite::parameterOnly),
+        "Command_Name_TransmitSampleParameter", false, GuiController::mainWindowSession);
+}
+
+bool ActionManager::performReceiveSequence()
+{
+    return startUsbSession(new SequenceSetReceive(), "Command_Name_ReceiveSequence", false,
+                           GuiController::mainWindowSession);
+}
+
+bool ActionManager::performTransmitSequence()
+{
+    auto* bank = getCurrentBankData();
+    if (bank == nullptr)
+        return false;
+    return startUsbSession(new SequenceSetWrite(bank->getSequenceSet()), "Command_Name_TransmitSequence",
+                           false, GuiController::mainWindowSession);
+}
+
+bool ActionManager::performReceiveEffect()
+{
+    return startUsbSession(new EffectReceive(), "Command_Name_ReceiveEffect", false,
+                           GuiController::mainWindowSession);
+}
+
+bool ActionManager::performTransmitEffect()
+{
+    auto* bank = getCurrentBankData();
+    if (bank == nullptr)
+        return false;
+    return startUsbSession(new EffectWrite(bank->getEffectData()), "Command_Name_TransmitEffect", false,
+                           GuiController::mainWindowSession);
+}
+
+bool ActionManager::performReceiveGlobal()
+{
+    auto* dataCenter = getDataCenter();
+    if (dataCenter == nullptr)
+        return false;
+    return startUsbSession(new GlobalReceive(dataCenter->getGlobalData()), "Command_Name_ReceiveGlobal",
+                           false, GuiController::preferencesWindowSession);
+}
+
+bool ActionManager::performWriteGlobal()
+{
+    auto* dataCenter = getDataCenter();
+    if (dataCenter == nullptr)
+        return false;
+    if (!confirmWritingData(false, true))
+        return true;
+    return startUsbSession(new GlobalWrite(dataCenter->getGlobalData()), "Command_Name_WriteGlobal", false,
+                           GuiController::preferencesWindowSession);
+}
+
+bool ActionManager::performBankMemoryBackup()
+{
+    auto* files = getFileManager();
+    auto* dataCenter = getDataCenter();
+    if (files == nullptr || dataCenter == nullptr)
+        return false;
+    const auto target = files->showBackupFileSelector();
+    if (target == juce::File())
+        return false;
+    m_backupTarget = target;
+    const bool started =
+        startUsbSession(new AllBankReceive(dataCenter->getAllData()), "Command_Name_ReceiveAllBanks", true,
+                        GuiController::bankMemoryWindowSession);
+    if (!started)
+        m_backupTarget = juce::File();
+    return started;
+}
+
+bool ActionManager::performBankMemoryRestore()
+{
+    auto* files = getFileManager();
+    auto* dataCenter = getDataCenter();
+    if (files == nullptr || dataCenter == nullptr)
+        return false;
+    if (!confirmWritingData(false, true))
+        return true;
+    if (!files->openAllData())
+        return false;
+    return startUsbSession(new AllBankWrite(dataCenter->getAllData()), "Command_Name_WriteAllBanks", true,
+                           GuiController::bankMemoryWindowSession);
+}
+
+bool ActionManager::performBankMemoryReceiveBank()
+{
+    auto* host = getHost();
+    auto* files = getFileManager();
+    auto* dataCenter = getDataCenter();
+    auto* selection = host != nullptr ? host->getReceiveBankSelectionState() : nullptr;
+    if (files == nullptr || dataCenter == nullptr || selection == nullptr)
+        return false;
+    const int numSelected = selection->getNumSelected();
+    if (numSelected < 1)
+        return false;
+    if (numSelected >= 2)
+    {
+        if (!files->showMultipleReceiveBankSelector())
+            return false;
+    }
+    else
+    {
+        const auto file = files->showReceiveBankFileSelector();
+        if (file == juce::File())
+            return false;
+        selection->setTargetFile(file);
+    }
+    return startUsbSession(new SelectedBankReceive(dataCenter->getAllData(), selection),
+                           "Command_Name_BankMemoryReceiveBank", true,
+                           GuiController::bankMemoryWindowSession);
+}
+
+bool ActionManager::performBankMemoryWriteBank()
+{
+    auto* host = getHost();
+    auto* files = getFileManager();
+    auto* dataCenter = getDataCenter();
+    auto* selection = host != nullptr ? host->getWriteBankSelectionState() : nullptr;
+    if (files == nullptr || dataCenter == nullptr || selection == nullptr)
+        return false;
+    if (selection->getNumSelected() < 1)
+        return false;
+    if (!confirmWritingData(true, true))
+        return true;
+
+    // Every file is checked and read before the bank memory image is touched,
+    // so a missing or unreadable file changes nothing.
+    for (int bank = 0; bank < WriteBankSelectionState::kNumBanks; ++bank)
+        if (selection->isSelected(bank) && !selection->getBankFile(bank).existsAsFile())
+        {
+            showMessageBox(juce::AlertWindow::WarningIcon,
+                           getLocalizedString("Command_Name_BankMemoryWriteBank"),
+                           getLocalizedString("Action_NotFoundBankDataFile"), false);
+            return false;
+        }
+    std::vector<std::pair<int, std::unique_ptr<BankData>>> loaded;
+    for (int bank = 0; bank < WriteBankSelectionState::kNumBanks; ++bank)
+    {
+        if (!selection->isSelected(bank))
+            continue;
+        auto data = std::make_unique<BankData>();
+        if (!files->executeLoadBankData(selection->getBankFile(bank), data.get()))
+            return false;
+        loaded.emplace_back(bank, std::move(data));
+    }
+
+    auto* allData = dataCenter->getAllData();
+    allData->initialize();
+    for (auto& [bank, data] : loaded)
+        allData->getBankSet()->storeBankDataTo(data.get(), bank);
+    return startUsbSession(new SelectedBankWrite(allData, selection), "Command_Name_BankMemoryWriteBank",
+                           true, GuiController::bankMemoryWindowSession);
 }

@@ -123,8 +123,23 @@ public:
     bool performEditInitBank() { return false; }
     bool performEditInitGlobal();
     bool performShowBankMemoryEdit();
+    bool performReceiveAllBanks();
+    bool performWriteAllBanks();
+    bool performReceiveCurrentBank();
+    bool performTransmitCurrentBank();
     bool performReceiveBank() { return false; }
     bool performWriteBank() { return false; }
+    bool performReceiveEditTarget();
+    bool performTransmitEditTarget();
+    bool performReceiveSample();
+    bool performTransmitSample();
+    bool performPreviewParameter();
+    bool performReceiveSequence();
+    bool performTransmitSequence();
+    bool performReceiveEffect();
+    bool performTransmitEffect();
+    bool performReceiveGlobal();
+    bool performWriteGlobal();
     bool performSampleSelectAll();
     bool performSampleSelectedToRange();
     bool performSampleRangeToSelected();
@@ -141,6 +156,10 @@ public:
     bool performSamplePlayerPlayStop();
     bool performSamplePlayerRewind();
     bool performGuiUpdateFileTree();
+    bool performBankMemoryBackup();
+    bool performBankMemoryRestore();
+    bool performBankMemoryReceiveBank();
+    bool performBankMemoryWriteBank();
     bool performPrevTarget();
     bool performNextTarget();
     bool performPreferences();

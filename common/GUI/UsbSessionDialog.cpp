@@ -42,6 +42,7 @@ UsbSessionDialog::UsbSessionDialog(const juce::String& title)
     m_button.addListener(this);
     content->setSize(kWidth, kHeight);
     setContentOwned(content, true);
+    layout();
     centreWithSize(getWidth(), getHeight());
 
     if (auto* host = CTBXSingleton<Host>::sm_pInstance)
@@ -66,10 +67,13 @@ void UsbSessionDialog::layout()
     auto area = content->getLocalBounds().reduced(16, 12);
     m_statusLabel.setBounds(area.removeFromTop(24));
     if (m_showingError)
-        m_detailLabel.setBounds(area.removeFromTop(kErrorHeight - kHeight + 30));
-    area.removeFromTop(8);
-    m_progressBar.setBounds(area.removeFromTop(24));
-    area.removeFromTop(12);
+        m_detailLabel.setBounds(area.removeFromTop(kErrorHeight - kHeight + 42));
+    else
+    {
+        area.removeFromTop(8);
+        m_progressBar.setBounds(area.removeFromTop(24));
+        area.removeFromTop(12);
+    }
     m_button.setBounds(
         area.removeFromTop(26).withSizeKeepingCentre(100, 26).withX(content->getWidth() - 116));
 }
@@ -78,7 +82,6 @@ void UsbSessionDialog::sessionProgressUpdated(UsbSession*, double progress)
 {
     if (m_showingError)
         return;
-    m_progress = progress;
     m_progressBar.setValue(progress, juce::dontSendNotification);
 }
 
@@ -107,6 +110,7 @@ void UsbSessionDialog::sessionEnded(UsbSession* session, bool succeeded)
     m_detailLabel.setText(hasLocalizedString(detailKey) ? getLocalizedString(detailKey) : juce::String(),
                           juce::dontSendNotification);
     m_detailLabel.setVisible(true);
+    m_progressBar.setVisible(false);
     m_button.setButtonText(getLocalizedString("Button_Ok"));
     m_button.setEnabled(true);
     if (auto* content = getContentComponent())

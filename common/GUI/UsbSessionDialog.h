@@ -49,7 +49,6 @@ private:
     juce::Label m_detailLabel;
     ProgressBarComponent m_progressBar{"progress"};
     juce::TextButton m_button;
-    double m_progress = 0.0;
     bool m_showingError = false;
     bool m_closeRequested = false;
 };

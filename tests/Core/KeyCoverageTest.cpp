@@ -200,7 +200,12 @@ TEST(KeyCoverage, EveryKeyTheCodeNamesHasItsTextImageOrFont)
     }
     EXPECT_GT(textKeys, 0);
 
-    for (const auto& key : vxtest::composedTextKeys())
+    const auto composed = vxtest::composedTextKeys();
+    // The reading of the code found the command categories and the undo steps.
+    EXPECT_TRUE(composed.contains("Command_Category_BankMemory"));
+    EXPECT_TRUE(composed.contains("UndoableAction_WaveEdit"));
+    EXPECT_TRUE(composed.contains("UndoableAction_ClearSample"));
+    for (const auto& key : composed)
         EXPECT_TRUE(resource->hasLocalizedString(key)) << key;
     CTBXSingleton<CTBXResource>::DestroyInstance();
 }

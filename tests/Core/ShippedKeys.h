@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 #include <map>
+#include <regex>
 #include <vector>
 
 namespace vxtest
@@ -60,24 +61,31 @@ inline const juce::StringArray& fontKeys()
     return keys;
 }
 
-/** Text keys the code composes at run time: "Command_Category_" + each command
-    category and "UndoableAction_" + each transaction name. Until the command
-    table and the undoable actions exist in the code, their words are listed
-    here; then these lists are to be read from those tables. */
+/** Text keys the code composes at run time, read from the code itself: the
+    category keys of the command table (its category column holds whole
+    keys) and "UndoableAction_" + the name of every undo transaction the code
+    begins (the literal first argument of beginNewTransaction,
+    beginUndoProcess or performUndoable), which the Undo and Redo commands
+    show. */
 inline juce::StringArray composedTextKeys()
 {
+    const juce::File root(VXGBX_SOURCE_DIR);
     juce::StringArray keys;
-    for (const auto* category :
-         {"File", "Edit", "Operation", "Communication", "Sample", "Other", "BankMemory", "Help"})
-        keys.add(juce::String("Command_Category_") + category);
-    for (const auto* transaction :
-         {"WaveEdit",          "FsConvert",     "EditSampleParameter",   "EditSampleName",
-          "CopySample",        "SwapSample",    "ClearSample",           "CutSample",
-          "PasteSample",       "ClearSequence", "SwapSequence",          "CopySequence",
-          "CutSequence",       "PasteSequence", "EditSequenceParameter", "EditEffectParameter",
-          "EditBankParameter", "ReceiveSample", "ReceiveSequence",       "ReceiveEffect",
-          "LoadSample",        "ImportSample",  "LoadSequence",          "ImportSmf"})
-        keys.add(juce::String("UndoableAction_") + transaction);
+    const std::regex category("\"(Command_Category_[A-Za-z0-9]+)\"");
+    const auto table = root.getChildFile("common/Core/ActionManager.cpp").loadFileAsString().toStdString();
+    for (std::sregex_iterator it(table.begin(), table.end(), category), end; it != end; ++it)
+        keys.addIfNotAlreadyThere(juce::String((*it)[1].str()));
+
+    const std::regex transaction(
+        "\\b(?:beginNewTransaction|beginUndoProcess|performUndoable)\\s*\\(\\s*\"([A-Za-z0-9]+)\"");
+    for (const auto* folder : {"app", "common"})
+        for (const auto& file :
+             root.getChildFile(folder).findChildFiles(juce::File::findFiles, true, "*.cpp;*.h"))
+        {
+            const auto source = file.loadFileAsString().toStdString();
+            for (std::sregex_iterator it(source.begin(), source.end(), transaction), end; it != end; ++it)
+                keys.addIfNotAlreadyThere("UndoableAction_" + juce::String((*it)[1].str()));
+        }
     return keys;
 }
 } // namespace vxtest
