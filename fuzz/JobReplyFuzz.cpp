@@ -1,0 +1,122 @@
+// The transfer jobs' reply handling: the simulated instrument's bank A is
+// filled with the input (bank parameters, effect, sample headers, parameters
+// and PCM, patterns, in pieces whose lengths the input names), so that it
+// answers a bank receive with these payloads through the real protocol, the
+// transport and the job frame. A receive that fails leaves the current bank
+// unmodified.
+
+#include <atomic>
+#include <cstdlib>
+#include <juce_data_structures/juce_data_structures.h>
+#include <memory>
+
+#include "common/Actions/ActionEnvironment.h"
+#include "common/Core/MessageEngine.h"
+#include "common/DataCenter/BankData.h"
+#include "common/DataCenter/DataCenter.h"
+#include "common/UsbSession/BankReceive.h"
+#include "common/UsbSession/TransferEnvironment.h"
+#include "common/UsbSession/UsbSessionListener.h"
+#include "common/UsbSession/UsbSessionManager.h"
+#include "common/UsbSession/UsbTiming.h"
+#include "fuzz/FuzzSupport.h"
+#include "library/tbx/CTBXClipboard.h"
+#include "platform/simulated/PlainInstrumentImageFactory.h"
+#include "platform/simulated/SimulatedInstrument.h"
+#include "platform/simulated/SimulatedUsbAccess.h"
+#include "platform/userstore/ClipboardFileStore.h"
+
+namespace
+{
+struct EndListener : UsbSessionListener
+{
+    void sessionEnded(UsbSession*, bool result) override
+    {
+        succeeded = result;
+        ended = true;
+    }
+    std::atomic<bool> ended{false};
+    std::atomic<bool> succeeded{false};
+};
+
+struct Program
+{
+    Program()
+    {
+        CTBXSingleton<MessageEngine>::CreateInstance();
+        CTBXSingleton<CTBXClipboard>::CreateInstance()->setStore(std::make_unique<ClipboardFileStore>());
+        dataCenter = std::make_unique<DataCenter>(nullptr);
+        auto& e = ActionEnvironment::get();
+        e.getDataCenter = [this] { return dataCenter.get(); };
+        e.getUndoManager = [this] { return &undo; };
+        e.isParameterChangeEnabled = [] { return false; };
+        auto& t = TransferEnvironment::get();
+        t.clearTransmitNotices = [] {};
+        t.resetCurrentSampleToPlayer = [](bool) {};
+        instrument = std::make_shared<SimulatedInstrument>(PlainInstrumentImageFactory(), false);
+        UsbSessionManager::setUsbAccessFactory(
+            [this](int) { return std::make_unique<SimulatedUsbAccess>(instrument, UsbTiming{0.002}); });
+        manager = std::make_unique<UsbSessionManager>();
+        manager->addListener(&listener);
+        manager->openUsbPort();
+        defaultBank = instrument->getBank(0);
+    }
+
+    juce::UndoManager undo{10000000, 1};
+    std::unique_ptr<DataCenter> dataCenter;
+    std::shared_ptr<SimulatedInstrument> instrument;
+    std::unique_ptr<UsbSessionManager> manager;
+    EndListener listener;
+    SimulatedInstrument::Bank defaultBank;
+};
+
+juce::MemoryBlock takeBlock(vxfuzz::InputReader& input)
+{
+    std::size_t taken = 0;
+    const auto* bytes = input.takeBytes(static_cast<std::size_t>(input.takeInt(4096)), taken);
+    return juce::MemoryBlock(bytes, taken);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    vxfuzz::initialise();
+    static Program program;
+    vxfuzz::InputReader input(data, size);
+
+    auto bank = program.defaultBank;
+    bank.parameters = takeBlock(input);
+    bank.effect = takeBlock(input);
+    while (!input.isEmpty())
+    {
+        const int item = input.takeByte();
+        if (item < 0x80)
+        {
+            auto& sample = bank.samples[static_cast<size_t>(item % SimulatedInstrument::numSamples)];
+            sample.header = takeBlock(input);
+            sample.parameters = takeBlock(input);
+            sample.pcm = takeBlock(input);
+        }
+        else
+        {
+            bank.patterns[static_cast<size_t>(item % SimulatedInstrument::numPatterns)] = takeBlock(input);
+        }
+    }
+    program.instrument->setBank(0, bank);
+
+    auto& dc = *program.dataCenter;
+    dc.initialize();
+    program.undo.clearUndoHistory();
+    program.listener.ended = false;
+    if (!program.manager->startSession(std::make_unique<BankReceive>(dc.getCurrentBank(), 0, false, false)))
+        return 0;
+    const auto end = juce::Time::getMillisecondCounter() + 20000;
+    while (!program.listener.ended && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+    if (!program.listener.ended)
+        std::abort(); // the job must end on its own
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+    if (!program.listener.succeeded && dc.isModified())
+        std::abort(); // a failed receive changes nothing
+    return 0;
+}
