@@ -177,7 +177,9 @@ TEST_F(BankJobs, FailuresLeaveDumpModeOnceAndChangeNothing)
             expected.notices[static_cast<size_t>(i)] = false;
         EXPECT_TRUE(state() == expected) << c.name;
         if (c.rules.front().kind != Rule::drop)
+        {
             EXPECT_EQ(instrument->getDumpSessionBank(), -1) << c.name;
+        }
         instrument->clearFaults();
     }
     EXPECT_EQ(playerResets, 0);
