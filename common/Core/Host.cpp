@@ -32,6 +32,7 @@
 #include "common/GUI/ReceiveBankSelectionState.h"
 #include "common/GUI/WriteBankSelectionState.h"
 #include "common/UsbSession/DeviceChangeNotifier.h"
+#include "common/UsbSession/TransferEnvironment.h"
 #include "common/UsbSession/UsbSessionManager.h"
 #include "library/tbx/CTBXClipboard.h"
 #include "library/tbx/CTBXResource.h"
@@ -176,6 +177,12 @@ void Host::build()
             });
     };
 
+    TransferEnvironment::get().resetCurrentSampleToPlayer = [](bool restart)
+    {
+        if (auto* host = CTBXSingleton<Host>::sm_pInstance)
+            host->resetCurrentSampleToPlayer(restart);
+    };
+
     m_actionManager = createManager<ActionManager>("ActionManager");
     m_fileManager = createManager<FileManager>("FileManager");
     m_commandManager->registerAllCommandsForTarget(m_actionManager.get());
@@ -194,6 +201,7 @@ void Host::build()
 void Host::tearDown()
 {
     ActionEnvironment::restoreDefaults();
+    TransferEnvironment::restoreDefaults();
     if (auto* engine = CTBXSingleton<MessageEngine>::sm_pInstance)
         engine->removeListener(this);
 
