@@ -99,7 +99,9 @@ TEST_F(CommandFixture, EveryCommandIsDisabledUnderTheModalFlagOrWithTheMenusOff)
     {
         const juce::String s(state);
         if (s == "modal")
+        {
             ASSERT_TRUE(controller->openModalDialog());
+        }
         if (s == "menu flag cleared")
             actions->setMenuEnable(false);
         EXPECT_EQ(actions->canExecuteMenu(), s == "free");

@@ -168,7 +168,9 @@ TEST_F(CommandsGui, CommandInfoFollowsThePageAndEveryBlockingState)
         for (const auto& state : states)
         {
             if (state == "modal")
+            {
                 ASSERT_TRUE(controller->openModalDialog());
+            }
             if (state == "overlay")
                 controller->showAboutComponent();
             if (state == "menu flag cleared")
