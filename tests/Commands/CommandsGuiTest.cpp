@@ -365,7 +365,9 @@ TEST_F(CommandsGui, TheCommunicationDialogFollowsItsSession)
     EXPECT_TRUE(controller->isModalDialogShowing());
     EXPECT_EQ(dialog->getStatusLabel().getText(), getLocalizedString("Error_UsbTimeout"));
     if (hasLocalizedString("Error_UsbTimeout_Detail1"))
+    {
         EXPECT_EQ(dialog->getDetailLabel().getText(), getLocalizedString("Error_UsbTimeout_Detail1"));
+    }
     EXPECT_EQ(dialog->getButton().getButtonText(), getLocalizedString("Button_Ok"));
     screenshot(*dialog, "communication_dialog_failed");
     dialog->getButton().triggerClick();
