@@ -58,8 +58,16 @@ TEST(EditorProcess, OpensItsWindowAndShutsDownInOrderWhenClosed)
         << "the editor ended before it opened its window; another instance may be "
            "running (only one may run at a time)";
 
-    windows.requestClose(window);
-    ASSERT_TRUE(waitFor([&] { return !editor.isRunning(); }, 20000)) << "the editor did not quit";
+    // The window system may replace a window's native peer while it is being
+    // set up (title bar, menu bar): ask again, once a second, as a user would,
+    // whichever window holds the title by then.
+    const auto quitAsked = [&]
+    {
+        if (const auto current = windows.findWindow(kTitle); current != 0)
+            windows.requestClose(current);
+        return waitFor([&] { return !editor.isRunning(); }, 1000);
+    };
+    ASSERT_TRUE(waitFor(quitAsked, 20000)) << "the editor did not quit";
     EXPECT_EQ(editor.getExitCode(), 0u);
 
     juce::StringArray steps;
