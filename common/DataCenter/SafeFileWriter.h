@@ -9,6 +9,8 @@
     The content goes to a hidden sibling file, which is flushed to disk and
     renamed over the target only when the writer and every write succeeded;
     otherwise the sibling is removed and the old file stays byte for byte.
+    Siblings that an earlier run left when it ended inside a write (a crash, a
+    kill) are removed by the next write of the same file.
     Every file of the system's own formats is written through it. */
 class SafeFileWriter
 {

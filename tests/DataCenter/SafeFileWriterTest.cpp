@@ -42,3 +42,39 @@ TEST(SafeFileWriter, AWriteCutShortByTheFileSizeLimitKeepsTheOldFile)
     EXPECT_EQ(target.getSize(), 4096 * 4);
     folder.deleteRecursively();
 }
+
+TEST(SafeFileWriter, AWriteRemovesOnlyTheSiblingsThatAnEarlierRunLeftBehind)
+{
+    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("stale");
+    ASSERT_TRUE(folder.createDirectory());
+    const auto target = folder.getChildFile("song.vxb");
+    const auto anHourAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours(1);
+    const auto make = [&](const juce::String& name, bool stale)
+    {
+        const auto file = folder.getChildFile(name);
+        EXPECT_TRUE(file.replaceWithText("left"));
+        if (stale)
+            EXPECT_TRUE(file.setLastModificationTime(anHourAgo));
+        return file;
+    };
+    const struct
+    {
+        juce::String name;
+        bool stale;
+        bool removed;
+    } cases[] = {
+        {".song.vxb.tmp", true, true},   {".song.vxb2.tmp", true, true},  {".song.vxb_3.tmp", true, true},
+        {".song.vxb.tmp", false, false}, {".song.vxbx.tmp", true, false}, {".song.vxb2x.tmp", true, false},
+        {".other.vxb.tmp", true, false}, {"song.vxb.tmp", true, false},   {".song.vxb.tmp.keep", true, false},
+    };
+    for (const auto& c : cases)
+    {
+        folder.deleteRecursively();
+        ASSERT_TRUE(folder.createDirectory());
+        const auto left = make(c.name, c.stale);
+        EXPECT_TRUE(
+            SafeFileWriter::write(target, [](juce::OutputStream& out) { return out.write("new", 3); }));
+        EXPECT_EQ(left.existsAsFile(), !c.removed) << c.name << (c.stale ? " (stale)" : " (this run's)");
+        EXPECT_EQ(target.loadFileAsString(), "new");
+    }
+}

@@ -164,7 +164,7 @@ protected:
 
     /** Every file in the file's folder that is neither a loop file nor a
         temporary sibling that no file kind claims fails the test; returns the
-        siblings found. */
+        siblings found. They stay: the next driver's writes must remove them. */
     int checkSiblings(const juce::File& folder, const juce::StringArray& loopFiles)
     {
         int siblings = 0;
@@ -179,7 +179,6 @@ protected:
             EXPECT_EQ(CTBXSingleton<FileFormatManager>::sm_pInstance->getFileType(entry),
                       kFileTypeNotSupported)
                 << entry.getFullPathName();
-            entry.deleteFile();
         }
         return siblings;
     }
@@ -220,7 +219,6 @@ TEST_P(KillTest, EveryFileIsWholeOldOrWholeNewAfterEachKill)
         ASSERT_EQ(driver.wait(), -SIGKILL);
         ++figures.kills;
 
-        bool leftSibling = false;
         for (int i = 0; i < names.size(); ++i)
         {
             const auto file = loop.getChildFile(names[i]);
@@ -236,9 +234,13 @@ TEST_P(KillTest, EveryFileIsWholeOldOrWholeNewAfterEachKill)
         juce::StringArray loopFiles;
         for (const auto& name : names)
             loopFiles.add(name.fromLastOccurrenceOf("/", false, false));
+        int siblings = 0;
         for (const auto& folder : {loop, loop.getChildFile("config/vexaGRAINBOX")})
-            leftSibling = checkSiblings(folder, loopFiles) > 0 || leftSibling;
-        figures.killedInsideWrite += leftSibling ? 1 : 0;
+            siblings += checkSiblings(folder, loopFiles);
+        // The driver had saved every file once before it was killed, which
+        // removed what earlier kills left: only the write it was killed in remains.
+        ASSERT_LE(siblings, 1) << "after kill " << kill;
+        figures.killedInsideWrite += siblings;
         loop.getChildFile("tmp").deleteRecursively();
     }
 
