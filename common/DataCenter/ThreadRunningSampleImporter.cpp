@@ -122,8 +122,12 @@ void ThreadRunningSampleImporter::perform()
         fail("Error_FileOver2Channel");
         return;
     }
+    // The readers decode 8-, 16-, 24- and 32-bit frames only; any other depth
+    // would come back as silence.
+    const int bits = static_cast<int>(reader->bitsPerSample);
+    const bool readableDepth = bits == 8 || bits == 16 || bits == 24 || bits == 32;
     const int rate = static_cast<int>(reader->sampleRate);
-    if (channels < 1 || !isDeviceRate(rate) || reader->lengthInSamples < 0)
+    if (channels < 1 || !readableDepth || !isDeviceRate(rate) || reader->lengthInSamples < 0)
     {
         fail("ThreadRunningSampleImporter_FailedToImport");
         return;
@@ -131,7 +135,7 @@ void ThreadRunningSampleImporter::perform()
 
     // A header may claim more frames than the file holds: only the frames
     // that its bytes can carry are taken, so nothing is allocated for the rest.
-    const juce::int64 bytesPerFrame = juce::jmax(1, static_cast<int>(reader->bitsPerSample) / 8) * channels;
+    const juce::int64 bytesPerFrame = bits / 8 * channels;
     const juce::int64 framesInFile = m_file.getSize() / bytesPerFrame;
     const int frames = static_cast<int>(juce::jmin(reader->lengthInSamples, m_maxFrames, framesInFile));
     try

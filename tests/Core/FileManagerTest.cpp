@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 
 #include "common/DataCenter/AllData.h"
@@ -16,13 +17,14 @@ using Kind = vxtest::StrictModalRunner::Kind;
 
 namespace
 {
-/** One sine file written by sox; false when sox is missing or failed. */
-bool soxSine(const juce::File& file, int rate, int channels, double seconds)
+/** One sine file written by sox (16-bit unless encoding says otherwise);
+    false when sox is missing or failed. */
+bool soxSine(const juce::File& file, int rate, int channels, double seconds, const char* encoding = "-b 16")
 {
-    return vxtest::runTool({"sox", "-n", "-r", juce::String(rate), "-c", juce::String(channels), "-b", "16",
-                            file.getFullPathName(), "synth", juce::String(seconds), "sine", "440"})
-               .isEmpty() &&
-           file.existsAsFile();
+    juce::StringArray args{"sox", "-n", "-r", juce::String(rate), "-c", juce::String(channels)};
+    args.addTokens(encoding, " ", "");
+    args.addArray({file.getFullPathName(), "synth", juce::String(seconds), "sine", "440"});
+    return vxtest::runTool(args).isEmpty() && file.existsAsFile();
 }
 } // namespace
 
@@ -303,18 +305,22 @@ TEST_F(FileManagerLoading, SampleFilesOfTheWrongKindOrRateAreRefused)
         int channels;
         bool imported;
         const char* status;
+        const char* encoding = "-b 16";
     };
     const Case cases[] = {
         {"mono24k.wav", 24000, 1, true, "ThreadRunningSampleImporter_Finished"},
         {"stereo12k.aif", 12000, 2, true, "ThreadRunningSampleImporter_Finished"},
+        {"float32.wav", 48000, 1, true, "ThreadRunningSampleImporter_Finished", "-b 32 -e floating-point"},
         {"rate32k.wav", 32000, 1, false, "ThreadRunningSampleImporter_FailedToImport"},
         {"three.wav", 48000, 3, false, "Error_FileOver2Channel"},
+        {"float64.wav", 48000, 1, false, "ThreadRunningSampleImporter_FailedToImport",
+         "-b 64 -e floating-point"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         const auto file = folder.getChildFile(c.name);
-        ASSERT_TRUE(soxSine(file, c.rate, c.channels, 0.1));
+        ASSERT_TRUE(soxSine(file, c.rate, c.channels, 0.1, c.encoding));
         runner.answerProgress();
         EXPECT_EQ(files->executeImportSample(7, file), c.imported);
         EXPECT_EQ(runner.calls().back().statusAtEnd, getLocalizedString(c.status));
@@ -324,6 +330,22 @@ TEST_F(FileManagerLoading, SampleFilesOfTheWrongKindOrRateAreRefused)
             EXPECT_EQ(files->getSampleData(7)->getNumChannels(), c.channels);
         }
     }
+
+    // A depth the readers cannot decode (20 bits written into a 16-bit file's
+    // header) is refused, not imported as silence.
+    const auto twenty = folder.getChildFile("twenty.aif");
+    ASSERT_TRUE(folder.getChildFile("stereo12k.aif").copyFileTo(twenty));
+    juce::MemoryBlock aiff;
+    ASSERT_TRUE(twenty.loadFileAsData(aiff));
+    const auto* begin = static_cast<const char*>(aiff.getData());
+    const auto* comm = std::search(begin, begin + aiff.getSize(), "COMM", "COMM" + 4);
+    ASSERT_LT(comm + 16, begin + aiff.getSize());
+    aiff[static_cast<size_t>(comm - begin) + 15] = 20; // sampleSize, low byte
+    ASSERT_TRUE(twenty.replaceWithData(aiff.getData(), aiff.getSize()));
+    runner.answerProgress();
+    EXPECT_FALSE(files->executeImportSample(7, twenty));
+    EXPECT_EQ(runner.calls().back().statusAtEnd,
+              getLocalizedString("ThreadRunningSampleImporter_FailedToImport"));
 
     // An extension of neither format ends at once, without a status text.
     const auto odd = folder.getChildFile("sound.snd");
