@@ -30,8 +30,8 @@ ActionEnvironment& env()
 } // namespace
 
 DataCenter::DataCenter(const StringTable* stringTable)
-    : m_stringTable(stringTable), m_allData(std::make_unique<AllData>()),
-      m_currentBank(std::make_unique<BankData>()), m_globalData(std::make_unique<GlobalData>()),
+    : m_allData(std::make_unique<AllData>()), m_currentBank(std::make_unique<BankData>()),
+      m_globalData(std::make_unique<GlobalData>()),
       m_effectParameterAccessor(std::make_unique<EffectParameterAccessor>(stringTable))
 {
     StoredGlobalSettings::readGlobalDataFromStoredSettings(*m_globalData,

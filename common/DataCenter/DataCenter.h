@@ -82,7 +82,6 @@ private:
     void perform(std::unique_ptr<ActionBase> action);
     void sampleChangedDirectly(int index);
 
-    const StringTable* m_stringTable;
     std::unique_ptr<AllData> m_allData;
     std::unique_ptr<BankData> m_currentBank;
     std::unique_ptr<GlobalData> m_globalData;
