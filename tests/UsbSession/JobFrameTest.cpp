@@ -94,7 +94,7 @@ protected:
                 EXPECT_FALSE(result);
                 EXPECT_TRUE(row.keys.contains(key)) << key << " is none of " << row.keys.joinIntoString(", ");
             }
-            EXPECT_EQ(UsbSession::getNumProcessingSessions(), 0);
+            EXPECT_TRUE(processingSessionsReachZero());
         }
     }
 

@@ -42,6 +42,13 @@ inline bool pumpUntil(const std::function<bool()>& done, int maxMs = 10000)
     return true;
 }
 
+/** True once no job counts as processing. A job thread leaves the count just
+    after it posted its end, so the end may be delivered a moment before. */
+inline bool processingSessionsReachZero()
+{
+    return pumpUntil([] { return UsbSession::getNumProcessingSessions() == 0; });
+}
+
 /** Delivers what is queued for the message thread now. */
 inline void pumpPending()
 {

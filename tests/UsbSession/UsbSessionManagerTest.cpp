@@ -65,7 +65,7 @@ TEST_F(UsbSessionManagerTest, RunsOneJobAtATimeAndCancelsWithoutWaiting)
     ASSERT_TRUE(pumpUntil([&] { return listener.ended(); }));
     EXPECT_FALSE(listener.events().back().result);
     EXPECT_EQ(running->getErrorMessageKey(), "");
-    EXPECT_EQ(UsbSession::getNumProcessingSessions(), 0);
+    EXPECT_TRUE(processingSessionsReachZero());
     EXPECT_FALSE(exchangesContain(*instrument, ">RequestSampleData")) << "no new item after the cancel";
 
     // The ended job is replaced by the next one.
@@ -170,7 +170,7 @@ TEST_F(UsbSessionManagerTest, AnythingThrownEndsWithTheUnknownErrorAndIsRelayed)
     ASSERT_TRUE(pumpUntil([&] { return listener.ended(); }));
     EXPECT_FALSE(listener.events().back().result);
     EXPECT_EQ(raw->getErrorMessageKey(), "Error_UnknownError");
-    EXPECT_EQ(UsbSession::getNumProcessingSessions(), 0);
+    EXPECT_TRUE(processingSessionsReachZero());
 }
 
 TEST_F(UsbSessionManagerTest, DestroyingTheManagerMidJobEndsTheJobWithoutKillingIt)
