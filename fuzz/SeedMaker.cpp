@@ -1,8 +1,8 @@
 // Writes the seed corpus of the fuzz targets from the program's own code:
 // every file kind with varied content, clipboard blocks, pattern images,
-// device messages and their USB packets, and the preferences and resource
-// files. The Standard MIDI Files and audio files of other programs are made
-// by scripts/fuzz with python3-mido and sox.
+// device messages and their USB packets, the instrument's side of every
+// transfer job, and the preferences and resource files. The Standard MIDI Files and audio files of other
+// programs are made by scripts/fuzz with python3-mido and sox.
 //
 //   vxgbx-fuzz-seeds <corpus folder>     one folder per target below it
 
@@ -24,10 +24,13 @@
 #include "common/DataCenter/SequenceSet.h"
 #include "common/DataCenter/SmfExportConverter.h"
 #include "common/DataCenter/StoredBankData.h"
+#include "common/UsbSession/BankWrite.h"
 #include "common/UsbSession/DirectUsbAccessBase.h"
 #include "common/UsbSession/SysExCommand.h"
 #include "common/UsbSession/UsbMidiInterpreter.h"
+#include "fuzz/AnswerScriptWriter.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/JobAnswerJobs.h"
 #include "library/tbx/CTBXResource.h"
 
 namespace
@@ -294,6 +297,260 @@ void makeDeviceSeeds()
     save("fuzz_transport", "several", several.getMemoryBlock());
 }
 
+/** The instrument's answers to every transfer job (fuzz_job_answers): the
+    exchanges of a job that succeeds, with real images where the job checks
+    them, and a few that fail on the way. */
+namespace answers
+{
+using vxfuzz::AnswerScriptWriter;
+using C = SysExCommand;
+
+template <size_t N>
+juce::MemoryBlock blockOf(const std::array<unsigned char, N>& bytes)
+{
+    return juce::MemoryBlock(bytes.data(), bytes.size());
+}
+
+void save(const juce::String& name, const AnswerScriptWriter& script)
+{
+    ::save("fuzz_job_answers", name, script.getData());
+}
+
+/** The job's own bank with short samples in 0 and 1, as fuzz_job_answers writes. */
+void fillAnswerBank(BankData& bank, int seed)
+{
+    bank.setBankName("FUZZ" + juce::String(seed));
+    fillSample(*bank.getSampleData(0), 1, 89 + seed, 48000, seed);
+    fillSample(*bank.getSampleData(1), 2, 39, 24000, seed + 1);
+    bank.getSequenceData(0)->setDataSize(SequenceData::kInitialSize + 6);
+    bank.getSequenceData(1)->setDataSize(0);
+}
+
+/** A sample's answers: its header, and its data when it has some. */
+void sendSample(AnswerScriptWriter& w, const SampleData& sample, int number)
+{
+    w.inquiryReply();
+    w.dump(C::SampleHeaderDump, blockOf(sample.getPackedSampleHeader().bytes), {{C::Sample, number}});
+    if (sample.getPackedSampleDataSize() > 0)
+        w.raw(sample.getPackedSampleDataSize(), static_cast<std::uint8_t>(number));
+}
+
+/** A pattern's answers: its information, and its image when it has one. */
+void sendPattern(AnswerScriptWriter& w, int size, int number)
+{
+    w.inquiryReply();
+    w.reply(C::SequenceInfoDump, {{C::Sequence, number}, {C::Value7, size}});
+    if (size > 0)
+        w.raw(size, static_cast<std::uint8_t>(number + 100));
+}
+
+/** A whole bank as the instrument sends it, then the end of the dump. */
+void sendBank(AnswerScriptWriter& w, const BankData& bank, int dumpId, bool withInquiry = true)
+{
+    if (withInquiry)
+        w.inquiryReply();
+    w.dump(dumpId, BankWrite::createBankBlock(bank));
+    for (int i = 0; i < 36; ++i)
+    {
+        sendSample(w, *bank.getSampleData(i), i);
+        if (i < 16)
+            sendPattern(w, bank.getSequenceData(i)->getDataSize(), i);
+    }
+    w.reply(C::BankDumpModeResult);
+}
+
+/** The replies to a whole bank written: the block, every sample and pattern, the end. */
+void acceptBank(AnswerScriptWriter& w, const BankData& bank)
+{
+    w.inquiryReply().reply(C::Reply23);
+    for (int i = 0; i < 36; ++i)
+    {
+        w.inquiryReply().reply(C::Reply23);
+        if (bank.getSampleData(i)->getPackedSampleDataSize() > 0)
+            w.reply(C::Reply21);
+    }
+    for (int j = 0; j < 16; ++j)
+    {
+        w.inquiryReply().reply(C::Reply27);
+        if (bank.getSequenceData(j)->getDataSize() > 0)
+            w.reply(C::Reply21);
+    }
+    w.reply(C::BankDumpModeResult);
+}
+
+void make()
+{
+    using namespace jobanswers;
+    SampleData sample;
+    fillSample(sample, 1, 100, 48000, 3);
+    const auto header = blockOf(sample.getPackedSampleHeader().bytes);
+    const auto parameter = blockOf(sample.getPackedSampleParameter().bytes);
+    const int pcmSize = sample.getPackedSampleDataSize();
+    GlobalData global;
+    EffectData effect;
+    effect.setEffectType(5);
+
+    save("inquiry", AnswerScriptWriter(deviceInquiry, 0).inquiryReply());
+    save("inquiry-other-device",
+         AnswerScriptWriter(deviceInquiry, 0).reply(C::DeviceInquiryReply, {{C::Value4, 0x1234}}));
+    save("inquiry-after-a-change",
+         AnswerScriptWriter(deviceInquiry, 0).unsolicited(C::ParameterChange).inquiryReply());
+    save("inquiry-silent", AnswerScriptWriter(deviceInquiry, 0).silence());
+
+    save("global-receive", AnswerScriptWriter(globalReceive, 0)
+                               .inquiryReply()
+                               .dump(C::GlobalDataDump, blockOf(global.getPackedGlobalData().bytes)));
+    save("global-receive-refused", AnswerScriptWriter(globalReceive, 0).inquiryReply().reply(C::Reply24));
+    save("global-write", AnswerScriptWriter(globalWrite, 0).inquiryReply().reply(C::Reply23));
+    save("global-write-refused", AnswerScriptWriter(globalWrite, 0).inquiryReply().reply(C::Reply22));
+
+    for (const int job : {effectReceive, effectReceiveInternal})
+    {
+        const auto name = juce::String(job == effectReceive ? "effect-receive" : "effect-receive-internal");
+        save(name, AnswerScriptWriter(job, 0).inquiryReply().dump(
+                       C::EffectDataDump, blockOf(effect.getPackedEffectData().bytes)));
+        save(name + "-seeded", AnswerScriptWriter(job, 0).inquiryReply().seededDump(C::EffectDataDump, 7));
+    }
+    save("effect-write", AnswerScriptWriter(effectWrite, 0).inquiryReply().reply(C::Reply23));
+    save("effect-write-failing", AnswerScriptWriter(effectWrite, 0).inquiryReply().writeFails());
+
+    const auto sampleAnswers = [&](AnswerScriptWriter w, bool data, bool parameters)
+    {
+        w.inquiryReply().dump(C::SampleHeaderDump, header, {{C::Sample, 3}});
+        if (data)
+            w.raw(pcmSize, 1, 64);
+        if (parameters)
+            w.dump(C::SampleParameterDump, parameter, {{C::Sample, 3}});
+        return w;
+    };
+    save("sample-receive", sampleAnswers(AnswerScriptWriter(sampleReceive, 3), true, true));
+    save("sample-receive-not-ready", AnswerScriptWriter(sampleReceive, 3).inquiryReply().reply(C::Reply29));
+    save("sample-receive-short", AnswerScriptWriter(sampleReceive, 3)
+                                     .inquiryReply()
+                                     .dump(C::SampleHeaderDump, header)
+                                     .raw(pcmSize - 3, 1)
+                                     .silence());
+    save("sample-receive-internal-data",
+         sampleAnswers(AnswerScriptWriter(sampleReceiveInternal, 3), true, false));
+    save("sample-receive-internal-parameter",
+         sampleAnswers(AnswerScriptWriter(sampleReceiveInternal, 3 + 36), false, true));
+    save("sample-receive-internal-both",
+         sampleAnswers(AnswerScriptWriter(sampleReceiveInternal, 3 + 72), true, true));
+    // Sample 0 of the job's bank (with data) and sample 2 (empty), each of the three targets.
+    for (const int target : {0, 1, 2})
+    {
+        AnswerScriptWriter w(sampleWrite, 3 * target);
+        w.inquiryReply();
+        if (target != 1)
+            w.reply(C::Reply23).reply(C::Reply21);
+        if (target != 0)
+            w.reply(C::Reply23);
+        save("sample-write-" + juce::String(target), w);
+        AnswerScriptWriter empty(sampleWrite, 3 * target + 2);
+        empty.inquiryReply();
+        if (target != 1)
+            empty.reply(C::Reply27);
+        if (target != 0)
+            empty.reply(C::Reply21);
+        save("sample-write-empty-" + juce::String(target), empty);
+    }
+    save("sample-write-not-ready", AnswerScriptWriter(sampleWrite, 0).inquiryReply().reply(C::Reply28));
+
+    save("pattern-receive", AnswerScriptWriter(sequenceReceive, 4)
+                                .inquiryReply()
+                                .reply(C::SequenceInfoDump, {{C::Sequence, 4}, {C::Value7, 1400}})
+                                .raw(1400, 9, 100));
+    save("pattern-receive-empty", AnswerScriptWriter(sequenceReceive, 4)
+                                      .inquiryReply()
+                                      .reply(C::SequenceInfoDump, {{C::Sequence, 4}, {C::Value7, 0}}));
+    save("pattern-write",
+         AnswerScriptWriter(sequenceWrite, 0).inquiryReply().reply(C::Reply27).reply(C::Reply21));
+    save("pattern-write-empty", AnswerScriptWriter(sequenceWrite, 1).inquiryReply().reply(C::Reply27));
+
+    BankData bank;
+    fillAnswerBank(bank, 0);
+    {
+        AnswerScriptWriter w(sequenceSetReceive, 0);
+        for (int j = 0; j < 16; ++j)
+            sendPattern(w, j % 3 == 0 ? 0 : SequenceData::kInitialSize + j, j);
+        save("pattern-set-receive", w);
+        AnswerScriptWriter failing(sequenceSetReceive, 0);
+        sendPattern(failing, SequenceData::kInitialSize, 0);
+        failing.inquiryReply().reply(C::Reply29);
+        save("pattern-set-receive-not-ready", failing);
+
+        AnswerScriptWriter write(sequenceSetWrite, 0);
+        for (int j = 0; j < 16; ++j)
+        {
+            write.inquiryReply().reply(C::Reply27);
+            if (bank.getSequenceData(j)->getDataSize() > 0)
+                write.reply(C::Reply23);
+        }
+        save("pattern-set-write", write);
+    }
+
+    {
+        AnswerScriptWriter w(bankWrite, 0);
+        acceptBank(w, bank);
+        save("bank-write-current", w);
+        AnswerScriptWriter other(bankWrite, 3 | 0x10);
+        acceptBank(other, bank);
+        save("bank-write-follows", other);
+        save("bank-write-refused", AnswerScriptWriter(bankWrite, 1)
+                                       .inquiryReply()
+                                       .reply(C::Reply24)
+                                       .reply(C::BankDumpModeResult, {{C::Bank, 1}}));
+    }
+
+    {
+        BankData received;
+        fillAnswerBank(received, 4);
+        AnswerScriptWriter w(bankReceive, 0);
+        sendBank(w, received, C::CurrentBankDataDump);
+        save("bank-receive-current", w);
+        AnswerScriptWriter stored(bankReceive, 3);
+        sendBank(stored, BankData(), C::BankDataDump);
+        save("bank-receive-stored", stored);
+        AnswerScriptWriter aborted(bankReceive, 0);
+        aborted.inquiryReply().seededDump(C::CurrentBankDataDump, 5);
+        sendSample(aborted, *received.getSampleData(0), 0);
+        aborted.inquiryReply().reply(C::Reply29).reply(C::BankDumpModeResult, {{C::Bank, 1}});
+        save("bank-receive-not-ready", aborted);
+    }
+
+    for (const int job : {allBankReceive, selectedBankReceive})
+    {
+        const int mask = job == allBankReceive ? 0xFF : 0x05;
+        AnswerScriptWriter w(job, mask);
+        for (int b = 0; b < 8; ++b)
+            if (((mask >> b) & 1) != 0)
+            {
+                BankData received;
+                fillAnswerBank(received, b + 1);
+                sendBank(w, received, C::BankDataDump);
+            }
+        if (job == allBankReceive)
+            w.inquiryReply().dump(C::GlobalDataDump, blockOf(global.getPackedGlobalData().bytes));
+        save(job == allBankReceive ? "all-bank-receive" : "selected-bank-receive", w);
+    }
+    for (const int job : {allBankWrite, selectedBankWrite})
+    {
+        const int mask = job == allBankWrite ? 0xFF : 0x06;
+        AnswerScriptWriter w(job, mask);
+        for (int b = 0; b < 8; ++b)
+            if (((mask >> b) & 1) != 0)
+            {
+                BankData written;
+                fillAnswerBank(written, b + 1);
+                acceptBank(w, written);
+            }
+        if (job == allBankWrite)
+            w.inquiryReply().reply(C::Reply23);
+        save(job == allBankWrite ? "all-bank-write" : "selected-bank-write", w);
+    }
+}
+} // namespace answers
+
 void makeTextSeeds()
 {
     PreferencesData preferences;
@@ -330,6 +587,7 @@ int main(int argc, char** argv)
     g_root.createDirectory();
     makeChunkFiles();
     makeDeviceSeeds();
+    answers::make();
     makeTextSeeds();
     return 0;
 }
