@@ -122,13 +122,8 @@ BankData::PackedBankParameter BankData::getPackedBankParameter() const
 void BankData::setByPackedBankParameter(const PackedBankParameter& image)
 {
     const auto* b = image.bytes.data();
-    char name[9];
-    extractString(name, reinterpret_cast<const char*>(b), 8);
-    bool ascii = true;
-    for (int i = 0; name[i] != 0; ++i)
-        ascii = ascii && static_cast<unsigned char>(name[i]) < 0x80;
-    if (ascii)
-        setBankName(juce::String(name));
+    if (juce::String name; PackedBytes::getAsciiName(b, name))
+        setBankName(name);
     m_bpm = PackedBytes::getUInt16(b + 8);
     m_audioInThruFx = (b[11] & 0x80) != 0;
 }

@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+#include <juce_core/juce_core.h>
+
+#include "library/tbx/TBXUtilities.h"
+
 /** Little-endian numbers inside the byte images and chunk headers. */
 namespace PackedBytes
 {
@@ -38,5 +42,18 @@ inline std::uint32_t getUInt32(const unsigned char* src)
 inline std::int32_t getInt32(const unsigned char* src)
 {
     return static_cast<std::int32_t>(getUInt32(src));
+}
+
+/** The name in the eight bytes at src (ending at the first zero byte). False,
+    leaving name as it was, when a byte above 127 stands in it. */
+inline bool getAsciiName(const unsigned char* src, juce::String& name)
+{
+    char text[9];
+    extractString(text, reinterpret_cast<const char*>(src), 8);
+    for (int i = 0; text[i] != 0; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return false;
+    name = juce::String(text);
+    return true;
 }
 } // namespace PackedBytes

@@ -305,14 +305,8 @@ int SampleData::getPackedSampleData(void* buffer, int size) const
 void SampleData::setByPackedData(const PackedSampleParameter& parameter)
 {
     const auto* b = parameter.bytes.data();
-
-    char name[9];
-    extractString(name, reinterpret_cast<const char*>(b), 8);
-    bool ascii = true;
-    for (int i = 0; name[i] != 0; ++i)
-        ascii = ascii && static_cast<unsigned char>(name[i]) < 0x80;
-    if (ascii)
-        setSampleName(juce::String(name));
+    if (juce::String name; PackedBytes::getAsciiName(b, name))
+        setSampleName(name);
 
     setParameter(kLoop, (b[8] >> 7) & 1);
     setParameter(kPitchTimeMode, (b[8] >> 5) & 3);
