@@ -344,12 +344,15 @@ void sendPattern(AnswerScriptWriter& w, int size, int number)
         w.raw(size, static_cast<std::uint8_t>(number + 100));
 }
 
-/** A whole bank as the instrument sends it, then the end of the dump. */
-void sendBank(AnswerScriptWriter& w, const BankData& bank, int dumpId, bool withInquiry = true)
+/** A whole bank as the instrument sends it, then the end of the dump; the bank
+    block is the bank's own, or made from a seed byte to keep the input short. */
+void sendBank(AnswerScriptWriter& w, const BankData& bank, int dumpId, bool ownBlock)
 {
-    if (withInquiry)
-        w.inquiryReply();
-    w.dump(dumpId, BankWrite::createBankBlock(bank));
+    w.inquiryReply();
+    if (ownBlock)
+        w.dump(dumpId, BankWrite::createBankBlock(bank));
+    else
+        w.seededDump(dumpId, static_cast<std::uint8_t>(bank.getBpm()));
     for (int i = 0; i < 36; ++i)
     {
         sendSample(w, *bank.getSampleData(i), i);
@@ -506,10 +509,10 @@ void make()
         BankData received;
         fillAnswerBank(received, 4);
         AnswerScriptWriter w(bankReceive, 0);
-        sendBank(w, received, C::CurrentBankDataDump);
+        sendBank(w, received, C::CurrentBankDataDump, true);
         save("bank-receive-current", w);
         AnswerScriptWriter stored(bankReceive, 3);
-        sendBank(stored, BankData(), C::BankDataDump);
+        sendBank(stored, BankData(), C::BankDataDump, false);
         save("bank-receive-stored", stored);
         AnswerScriptWriter aborted(bankReceive, 0);
         aborted.inquiryReply().seededDump(C::CurrentBankDataDump, 5);
@@ -527,7 +530,7 @@ void make()
             {
                 BankData received;
                 fillAnswerBank(received, b + 1);
-                sendBank(w, received, C::BankDataDump);
+                sendBank(w, received, C::BankDataDump, false);
             }
         if (job == allBankReceive)
             w.inquiryReply().dump(C::GlobalDataDump, blockOf(global.getPackedGlobalData().bytes));
