@@ -54,7 +54,9 @@ TEST(SafeFileWriter, AWriteRemovesOnlyTheSiblingsThatAnEarlierRunLeftBehind)
         const auto file = folder.getChildFile(name);
         EXPECT_TRUE(file.replaceWithText("left"));
         if (stale)
+        {
             EXPECT_TRUE(file.setLastModificationTime(anHourAgo));
+        }
         return file;
     };
     const struct
