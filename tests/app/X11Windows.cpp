@@ -12,6 +12,14 @@ Display* asDisplay(void* display)
     return static_cast<Display*>(display);
 }
 
+/** The program's windows come and go while the tree is searched: a window
+    that is gone by the time it is asked makes that request fail, nothing more
+    (Xlib's default handler would end the test process). */
+int ignoreError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 juce::String textProperty(Display* display, Window window, const char* name)
 {
     Atom type = 0;
@@ -56,6 +64,7 @@ Window search(Display* display, Window parent, const juce::String& title)
 
 X11Windows::X11Windows() : m_display(XOpenDisplay(nullptr))
 {
+    XSetErrorHandler(ignoreError);
     // A bare X server has none of a window manager's atoms; programs that look
     // them up only if they exist would otherwise never learn the close request.
     if (auto* display = asDisplay(m_display))
