@@ -10,55 +10,18 @@
 #include "common/DataCenter/DataCenter.h"
 #include "common/DataCenter/GlobalData.h"
 
-namespace
-{
-juce::String keyOrUnknown(const juce::String& key)
-{
-    return key.isNotEmpty() ? key : juce::String("Error_UnknownError");
-}
-} // namespace
-
 BankListReceive::BankListReceive(AllData* allData, int messageId, const juce::String& preKey,
                                  const juce::String& postKey, const juce::String& globalKey)
-    : m_allData(allData), m_messageId(messageId), m_bankPre(getLocalizedString(preKey)),
-      m_bankPost(getLocalizedString(postKey)), m_withGlobal(globalKey.isNotEmpty()),
-      m_globalStatus(m_withGlobal ? getLocalizedString(globalKey) : juce::String())
+    : BankListSession(allData, messageId, preKey, postKey, globalKey)
 {
 }
 
 BankListReceive::~BankListReceive() = default;
 
-void BankListReceive::cancel(int timeOutMilliseconds)
-{
-    {
-        const std::lock_guard<std::mutex> lock(m_childLock);
-        if (m_bankChild != nullptr)
-        {
-            m_bankChild->setAnotherBankFollows(false);
-            m_bankChild->cancel(timeOutMilliseconds);
-        }
-        if (m_globalChild != nullptr)
-            m_globalChild->cancel(timeOutMilliseconds);
-    }
-    UsbSession::cancel(timeOutMilliseconds);
-}
-
-void BankListReceive::sessionProgressUpdated(UsbSession*, double progress)
-{
-    setProgress((m_banksDone.load() + progress) / m_numBanks.load());
-}
-
 bool BankListReceive::process()
 {
-    {
-        // Fresh children for every run: the cancel of an earlier run stays with the old ones.
-        const std::lock_guard<std::mutex> lock(m_childLock);
-        m_bankChild = std::make_unique<BankReceive>(nullptr, -1, false, true);
-        m_bankChild->addListener(this);
-        m_globalChild = std::make_unique<GlobalReceive>(nullptr);
-    }
-    m_banksDone.store(0);
-    m_numBanks.store(1);
+    startRun(std::make_unique<BankReceive>(nullptr, -1, false, true),
+             std::make_unique<GlobalReceive>(nullptr));
 
     bool haveModified = false;
     bool wasModified = false;
@@ -107,14 +70,8 @@ bool BankListReceive::receiveAll(const std::vector<int>& banks)
         auto received = std::make_unique<BankData>();
         m_banksDone.store(static_cast<int>(i));
         m_bankChild->setBank(received.get(), bank, i + 1 < banks.size());
-        setStatusString(m_bankPre + getBankNumberString(bank) + m_bankPost);
-        if (!m_bankChild->execute())
-        {
-            if (shouldCancel())
-                return false;
-            throw Exception(keyOrUnknown(m_bankChild->getErrorMessageKey()));
-        }
-        if (shouldCancel())
+        setBankStatus(bank);
+        if (!runChild(*m_bankChild) || shouldCancel())
             return false;
         bool stored = false;
         if (!commitOnMessageThread([&] { stored = bankSet->storeBankDataTo(received.get(), bank); }))
@@ -129,13 +86,9 @@ bool BankListReceive::receiveAll(const std::vector<int>& banks)
             return false;
         GlobalData received;
         m_globalChild->setGlobalData(&received);
-        setStatusString(m_globalStatus);
-        if (!m_globalChild->execute())
-        {
-            if (shouldCancel())
-                return false;
-            throw Exception(keyOrUnknown(m_globalChild->getErrorMessageKey()));
-        }
+        setGlobalStatus();
+        if (!runChild(*m_globalChild))
+            return false;
         auto* global = m_allData->getGlobalData();
         if (!commitOnMessageThread([&] { global->assign(received); }))
             return false;

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <atomic>
-#include <memory>
-#include <mutex>
 #include <vector>
 
+#include "common/UsbSession/BankListSession.h"
 #include "common/UsbSession/BankReceive.h"
 #include "common/UsbSession/GlobalReceive.h"
 
@@ -19,13 +17,10 @@ class AllData;
 
     A slot that cannot store its bank does not break off the dump session: the
     job goes on and ends false with "Error_FileFailedToWriteTemporaryFile". */
-class BankListReceive : public UsbSession, private UsbSessionListener
+class BankListReceive : public BankListSession<BankReceive, GlobalReceive>
 {
 public:
     ~BankListReceive() override;
-
-    /** Ends the dump session with the bank under way, then cancels it and the job. */
-    void cancel(int timeOutMilliseconds = 0) override;
 
 protected:
     /** Status texts: preKey + bank letter + postKey per bank, globalKey for the
@@ -38,21 +33,6 @@ protected:
 
     bool process() override;
 
-    AllData* m_allData;
-
 private:
-    void sessionProgressUpdated(UsbSession* child, double progress) override;
     bool receiveAll(const std::vector<int>& banks);
-
-    const int m_messageId;
-    std::atomic<int> m_banksDone{0};
-    std::atomic<int> m_numBanks{1};
-    std::mutex m_childLock;
-    std::unique_ptr<BankReceive> m_bankChild;
-    std::unique_ptr<GlobalReceive> m_globalChild;
-
-    const juce::String m_bankPre;
-    const juce::String m_bankPost;
-    const bool m_withGlobal;
-    const juce::String m_globalStatus;
 };

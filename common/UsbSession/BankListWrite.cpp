@@ -8,55 +8,17 @@
 #include "common/DataCenter/BankSet.h"
 #include "common/DataCenter/GlobalData.h"
 
-namespace
-{
-juce::String keyOrUnknown(const juce::String& key)
-{
-    return key.isNotEmpty() ? key : juce::String("Error_UnknownError");
-}
-} // namespace
-
 BankListWrite::BankListWrite(AllData* allData, int messageId, const juce::String& preKey,
                              const juce::String& postKey, const juce::String& globalKey)
-    : m_allData(allData), m_messageId(messageId), m_bankPre(getLocalizedString(preKey)),
-      m_bankPost(getLocalizedString(postKey)), m_withGlobal(globalKey.isNotEmpty()),
-      m_globalStatus(m_withGlobal ? getLocalizedString(globalKey) : juce::String())
+    : BankListSession(allData, messageId, preKey, postKey, globalKey)
 {
 }
 
 BankListWrite::~BankListWrite() = default;
 
-void BankListWrite::cancel(int timeOutMilliseconds)
-{
-    {
-        const std::lock_guard<std::mutex> lock(m_childLock);
-        if (m_bankChild != nullptr)
-        {
-            m_bankChild->setAnotherBankFollows(false);
-            m_bankChild->cancel(timeOutMilliseconds);
-        }
-        if (m_globalChild != nullptr)
-            m_globalChild->cancel(timeOutMilliseconds);
-    }
-    UsbSession::cancel(timeOutMilliseconds);
-}
-
-void BankListWrite::sessionProgressUpdated(UsbSession*, double progress)
-{
-    setProgress((m_banksDone.load() + progress) / m_numBanks.load());
-}
-
 bool BankListWrite::process()
 {
-    {
-        // Fresh children for every run: the cancel of an earlier run stays with the old ones.
-        const std::lock_guard<std::mutex> lock(m_childLock);
-        m_bankChild = std::make_unique<BankWrite>(nullptr, -1, false);
-        m_bankChild->addListener(this);
-        m_globalChild = std::make_unique<GlobalWrite>(nullptr);
-    }
-    m_banksDone.store(0);
-    m_numBanks.store(1);
+    startRun(std::make_unique<BankWrite>(nullptr, -1, false), std::make_unique<GlobalWrite>(nullptr));
     m_loadFailed = false;
 
     bool sizeChecked = false;
@@ -127,13 +89,9 @@ bool BankListWrite::writeAll(const std::vector<int>& banks)
         const int bank = banks[static_cast<size_t>(position)];
         m_banksDone.store(position);
         m_bankChild->setBank(current.get(), bank, nextPosition >= 0);
-        setStatusString(m_bankPre + getBankNumberString(bank) + m_bankPost);
-        if (!m_bankChild->execute())
-        {
-            if (shouldCancel())
-                return false;
-            throw Exception(keyOrUnknown(m_bankChild->getErrorMessageKey()));
-        }
+        setBankStatus(bank);
+        if (!runChild(*m_bankChild))
+            return false;
         current = std::move(next);
         position = nextPosition;
     }
@@ -147,13 +105,9 @@ bool BankListWrite::writeAll(const std::vector<int>& banks)
         if (!commitOnMessageThread([&] { global.assign(*m_allData->getGlobalData()); }))
             return false;
         m_globalChild->setGlobalData(&global);
-        setStatusString(m_globalStatus);
-        if (!m_globalChild->execute())
-        {
-            if (shouldCancel())
-                return false;
-            throw Exception(keyOrUnknown(m_globalChild->getErrorMessageKey()));
-        }
+        setGlobalStatus();
+        if (!runChild(*m_globalChild))
+            return false;
     }
     if (m_loadFailed)
         throw Exception("Error_FileFailedToReadTemporaryFile");

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
-#include <mutex>
 #include <vector>
 
+#include "common/UsbSession/BankListSession.h"
 #include "common/UsbSession/BankWrite.h"
 #include "common/UsbSession/GlobalWrite.h"
 
@@ -21,13 +20,10 @@ class BankData;
     loaded is skipped and never leaves the dump session open. A skipped bank
     does not break off the session either: the job goes on and ends false with
     "Error_FileFailedToReadTemporaryFile". */
-class BankListWrite : public UsbSession, private UsbSessionListener
+class BankListWrite : public BankListSession<BankWrite, GlobalWrite>
 {
 public:
     ~BankListWrite() override;
-
-    /** Ends the dump session with the bank under way, then cancels it and the job. */
-    void cancel(int timeOutMilliseconds = 0) override;
 
 protected:
     /** Status texts: preKey + bank letter + postKey per bank, globalKey for the
@@ -42,25 +38,11 @@ protected:
 
     bool process() override;
 
-    AllData* m_allData;
-
 private:
-    void sessionProgressUpdated(UsbSession* child, double progress) override;
     bool writeAll(const std::vector<int>& banks);
     /** Loads the first loadable bank of banks from position from; its position, or
         -1 when none is left (or on a cancel). Notes each bank skipped. */
     int loadFrom(const std::vector<int>& banks, size_t from, std::unique_ptr<BankData>& loaded);
 
-    const int m_messageId;
-    std::atomic<int> m_banksDone{0};
-    std::atomic<int> m_numBanks{1};
     bool m_loadFailed = false;
-    std::mutex m_childLock;
-    std::unique_ptr<BankWrite> m_bankChild;
-    std::unique_ptr<GlobalWrite> m_globalChild;
-
-    const juce::String m_bankPre;
-    const juce::String m_bankPost;
-    const bool m_withGlobal;
-    const juce::String m_globalStatus;
 };

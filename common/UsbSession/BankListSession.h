@@ -1,0 +1,98 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "common/Core/Exception.h"
+#include "common/Core/Utilities.h"
+#include "common/UsbSession/UsbSession.h"
+#include "common/UsbSession/UsbSessionListener.h"
+
+class AllData;
+
+/** What the jobs that move a list of banks, and optionally then the global
+    settings, in one communication session share: a bank child and a global
+    child (made afresh for every run), the status texts, the progress over
+    the banks and a cancel that first ends the dump session of the bank under
+    way. BankJob is BankReceive or BankWrite, GlobalJob GlobalReceive or
+    GlobalWrite. */
+template <class BankJob, class GlobalJob>
+class BankListSession : public UsbSession, private UsbSessionListener
+{
+public:
+    /** Ends the dump session with the bank under way, then cancels it and the job. */
+    void cancel(int timeOutMilliseconds = 0) override
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_childLock);
+            if (m_bankChild != nullptr)
+            {
+                m_bankChild->setAnotherBankFollows(false);
+                m_bankChild->cancel(timeOutMilliseconds);
+            }
+            if (m_globalChild != nullptr)
+                m_globalChild->cancel(timeOutMilliseconds);
+        }
+        UsbSession::cancel(timeOutMilliseconds);
+    }
+
+protected:
+    /** Status texts: preKey + bank letter + postKey per bank, globalKey for the
+        global settings; an empty globalKey moves no global settings. */
+    BankListSession(AllData* allData, int messageId, const juce::String& preKey, const juce::String& postKey,
+                    const juce::String& globalKey)
+        : m_allData(allData), m_messageId(messageId), m_withGlobal(globalKey.isNotEmpty()),
+          m_bankPre(getLocalizedString(preKey)), m_bankPost(getLocalizedString(postKey)),
+          m_globalStatus(m_withGlobal ? getLocalizedString(globalKey) : juce::String())
+    {
+    }
+
+    /** Gives the run its fresh children (the cancel of an earlier run stays with
+        the old ones) and resets the progress. */
+    void startRun(std::unique_ptr<BankJob> bankChild, std::unique_ptr<GlobalJob> globalChild)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_childLock);
+            m_bankChild = std::move(bankChild);
+            m_bankChild->addListener(this);
+            m_globalChild = std::move(globalChild);
+        }
+        m_banksDone.store(0);
+        m_numBanks.store(1);
+    }
+
+    /** Runs a child in this job's thread: true when it succeeded, false when
+        this job was cancelled; otherwise throws the child's error key. */
+    bool runChild(UsbSession& child)
+    {
+        if (child.execute())
+            return true;
+        if (shouldCancel())
+            return false;
+        const auto key = child.getErrorMessageKey();
+        throw Exception(key.isNotEmpty() ? key : juce::String("Error_UnknownError"));
+    }
+
+    void setBankStatus(int bank) { setStatusString(m_bankPre + getBankNumberString(bank) + m_bankPost); }
+    void setGlobalStatus() { setStatusString(m_globalStatus); }
+
+    AllData* m_allData;
+    const int m_messageId;
+    const bool m_withGlobal;
+    std::atomic<int> m_banksDone{0};
+    std::atomic<int> m_numBanks{1};
+    std::unique_ptr<BankJob> m_bankChild;
+    std::unique_ptr<GlobalJob> m_globalChild;
+
+private:
+    void sessionProgressUpdated(UsbSession*, double progress) override
+    {
+        setProgress((m_banksDone.load() + progress) / m_numBanks.load());
+    }
+
+    std::mutex m_childLock;
+    const juce::String m_bankPre;
+    const juce::String m_bankPost;
+    const juce::String m_globalStatus;
+};
