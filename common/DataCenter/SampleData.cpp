@@ -293,13 +293,7 @@ int SampleData::getPackedSampleData(void* buffer, int size) const
     if (getNumSamples() == 0 || channels == 0 || buffer == nullptr || size <= 0)
         return 0;
     const int frames = juce::jmin(getNumSamples(), size / 2 / channels);
-    const float* pointers[2] = {getReadPointer(0), channels == 2 ? getReadPointer(1) : nullptr};
-    auto* out = static_cast<unsigned char*>(buffer);
-    if (channels == 2)
-        packFrames<2>(pointers, frames, out);
-    else
-        packFrames<1>(pointers, frames, out);
-    return frames * channels * 2;
+    return packFramesAt(static_cast<unsigned char*>(buffer), 0, frames);
 }
 
 void SampleData::setByPackedData(const PackedSampleParameter& parameter)
@@ -341,14 +335,7 @@ void SampleData::setByPackedData(const PackedSampleHeader& header, const void* p
         const auto available = size / 2u / static_cast<size_t>(channels);
         const int converted = static_cast<int>(juce::jmin(static_cast<size_t>(frames), available));
         if (converted > 0)
-        {
-            float* pointers[2] = {getWritePointer(0), channels == 2 ? getWritePointer(1) : nullptr};
-            const auto* in = static_cast<const unsigned char*>(pcm);
-            if (channels == 2)
-                unpackFrames<2>(in, converted, pointers);
-            else
-                unpackFrames<1>(in, converted, pointers);
-        }
+            unpackFramesAt(static_cast<const unsigned char*>(pcm), 0, converted);
     }
 
     if (reapplyParameters)
