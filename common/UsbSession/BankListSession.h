@@ -4,7 +4,6 @@
 #include <memory>
 #include <mutex>
 
-#include "common/Core/Exception.h"
 #include "common/Core/Utilities.h"
 #include "common/UsbSession/UsbSession.h"
 #include "common/UsbSession/UsbSessionListener.h"
@@ -60,18 +59,6 @@ protected:
         }
         m_banksDone.store(0);
         m_numBanks.store(1);
-    }
-
-    /** Runs a child in this job's thread: true when it succeeded, false when
-        this job was cancelled; otherwise throws the child's error key. */
-    bool runChild(UsbSession& child)
-    {
-        if (child.execute())
-            return true;
-        if (shouldCancel())
-            return false;
-        const auto key = child.getErrorMessageKey();
-        throw Exception(key.isNotEmpty() ? key : juce::String("Error_UnknownError"));
     }
 
     void setBankStatus(int bank) { setStatusString(m_bankPre + getBankNumberString(bank) + m_bankPost); }

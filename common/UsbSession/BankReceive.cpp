@@ -22,11 +22,6 @@ constexpr int numPatterns = 16;
 constexpr int bankBlockSize = 2420;
 constexpr int sampleParametersOffset = 64;
 constexpr int effectOffset = 2384;
-
-juce::String keyOrUnknown(const juce::String& key)
-{
-    return key.isNotEmpty() ? key : juce::String("Error_UnknownError");
-}
 } // namespace
 
 BankReceive::BankReceive(BankData* bankData, int bank, bool anotherBankFollows, bool withinMultiBank)
@@ -149,7 +144,7 @@ bool BankReceive::receive(BankData& work)
             const bool received = sampleChild.execute();
             m_inSampleStep.store(false);
             if (!received)
-                throw Exception(keyOrUnknown(sampleChild.getErrorMessageKey()));
+                throwError(sampleChild.getErrorMessageKey());
             SampleData::PackedSampleParameter parameter{};
             std::memcpy(parameter.bytes.data(), block + sampleParametersOffset + 64 * i,
                         parameter.bytes.size());
@@ -167,7 +162,7 @@ bool BankReceive::receive(BankData& work)
                 sequenceChild.setSequence(work.getSequenceData(i), i);
                 setStatusString(m_sequencePre + getSequenceNumberString(i) + m_sequencePost);
                 if (!sequenceChild.execute())
-                    throw Exception(keyOrUnknown(sequenceChild.getErrorMessageKey()));
+                    throwError(sequenceChild.getErrorMessageKey());
                 m_patternsDone.store(i + 1);
                 setProgress(progressOfItemsDone());
             }

@@ -1,6 +1,5 @@
 #include "common/UsbSession/BankWrite.h"
 
-#include "common/Core/Exception.h"
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/EffectData.h"
@@ -18,11 +17,6 @@ constexpr int bankBlockSize = 2420;
 constexpr int sampleParametersOffset = 64;
 constexpr int patternLengthOffset = 2368;
 constexpr int effectOffset = 2384;
-
-juce::String keyOrUnknown(const juce::String& key)
-{
-    return key.isNotEmpty() ? key : juce::String("Error_UnknownError");
-}
 } // namespace
 
 BankWrite::BankWrite(BankData* bankData, int bank, bool anotherBankFollows)
@@ -131,7 +125,7 @@ bool BankWrite::write(BankData& bank)
             sampleChild.setSample(bank.getSampleData(i), i, SampleWrite::headerAndData);
             setStatusString(m_samplePre + getSampleNumberString(i) + m_samplePost);
             if (!sampleChild.execute())
-                throw Exception(keyOrUnknown(sampleChild.getErrorMessageKey()));
+                throwError(sampleChild.getErrorMessageKey());
             m_samplesDone.store(i + 1);
         }
 
@@ -149,7 +143,7 @@ bool BankWrite::write(BankData& bank)
                 setStatusString(m_sequencePre + getSequenceNumberString(j) + m_sequencePost);
                 sequenceChild.setSequence(bank.getSequenceData(j), j);
                 if (!sequenceChild.execute())
-                    throw Exception(keyOrUnknown(sequenceChild.getErrorMessageKey()));
+                    throwError(sequenceChild.getErrorMessageKey());
                 m_patternsDone.store(j + 1);
             }
         }

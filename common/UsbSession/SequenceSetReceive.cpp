@@ -4,17 +4,8 @@
 
 #include "common/Actions/ActionEnvironment.h"
 #include "common/Actions/SetNewSequenceAction.h"
-#include "common/Core/Exception.h"
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/SequenceSet.h"
-
-namespace
-{
-juce::String keyOrUnknown(const juce::String& key)
-{
-    return key.isNotEmpty() ? key : juce::String("Error_UnknownError");
-}
-} // namespace
 
 SequenceSetReceive::SequenceSetReceive()
     : m_statusPre(getLocalizedString("Communication_Status_SequenceSetReceive_Pre")),
@@ -53,12 +44,8 @@ bool SequenceSetReceive::process()
                 m_index.store(i);
                 m_child.setSequence(working.getSequenceData(i), i);
                 setStatusString(m_statusPre + juce::String(i + 1) + m_statusPost);
-                if (!m_child.execute())
-                {
-                    if (shouldCancel())
-                        return false;
-                    throw Exception(keyOrUnknown(m_child.getErrorMessageKey()));
-                }
+                if (!runChild(m_child))
+                    return false;
             }
             if (shouldCancel())
                 return false;

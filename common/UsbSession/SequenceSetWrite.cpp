@@ -5,14 +5,6 @@
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/SequenceSet.h"
 
-namespace
-{
-juce::String keyOrUnknown(const juce::String& key)
-{
-    return key.isNotEmpty() ? key : juce::String("Error_UnknownError");
-}
-} // namespace
-
 SequenceSetWrite::SequenceSetWrite(SequenceSet* sequenceSet)
     : m_sequenceSet(sequenceSet),
       m_numSequences(sequenceSet != nullptr ? sequenceSet->getNumChildren() : SequenceSet::kNumSequences),
@@ -67,12 +59,8 @@ bool SequenceSetWrite::process()
                 m_index.store(i);
                 setStatusString(m_statusPre + juce::String(i + 1) + m_statusPost);
                 m_child.setSequence(sequence, i);
-                if (!m_child.execute())
-                {
-                    if (shouldCancel())
-                        return false;
-                    throw Exception(keyOrUnknown(m_child.getErrorMessageKey()));
-                }
+                if (!runChild(m_child))
+                    return false;
             }
             ActionEnvironment::get().setPatternNotice(false);
             setProgress(1.0);

@@ -54,15 +54,6 @@ int UsbSession::getNumProcessingSessions()
     return m_numProcessingSessions.load();
 }
 
-namespace
-{
-/** A step's failure; a key the step left empty still reads as a failure. */
-[[noreturn]] void fail(const juce::String& key)
-{
-    throw Exception(key.isNotEmpty() ? key : juce::String("Error_UnknownError"));
-}
-} // namespace
-
 UsbAccess& UsbSession::requireUsbAccess()
 {
     auto* access = m_usbAccess.load();
@@ -222,12 +213,23 @@ int UsbSession::runDeviceInquiry()
 {
     DeviceInquiry inquiry;
     if (!inquiry.execute())
-    {
-        const auto key = inquiry.getErrorMessageKey();
-        throw Exception(key.isNotEmpty() ? key : juce::String("Error_UnknownError"));
-    }
+        throwError(inquiry.getErrorMessageKey());
     m_channel = inquiry.getChannel();
     return m_channel;
+}
+
+void UsbSession::throwError(const juce::String& key)
+{
+    throw Exception(key.isNotEmpty() ? key : juce::String("Error_UnknownError"));
+}
+
+bool UsbSession::runChild(UsbSession& child)
+{
+    if (child.execute())
+        return true;
+    if (shouldCancel())
+        return false;
+    throwError(child.getErrorMessageKey());
 }
 
 std::unique_ptr<SysExCommand> UsbSession::runStep(UsbSessionStep& step)
@@ -241,22 +243,22 @@ std::unique_ptr<SysExCommand> UsbSession::runStep(UsbSessionStep& step)
         access.startReceiveSpecificCommand(step.awaitedIds, step.callback);
 
     if (!access.sendCommand(step.request, step.blockSize, step.callback))
-        fail(step.sendKey);
+        throwError(step.sendKey);
     auto reply = access.waitCommand();
     if (reply == nullptr)
         throw Exception("Error_UsbTimeout");
 
     const auto id = static_cast<SysExCommand::CommandId>(reply->getCommandId());
     if (step.notReadyIds.contains(id))
-        fail(step.notReadyKey.isNotEmpty() ? step.notReadyKey : step.receiveKey);
+        throwError(step.notReadyKey.isNotEmpty() ? step.notReadyKey : step.receiveKey);
     const bool passes = !step.passIds.isEmpty() ? step.passIds.contains(id)
                         : raw                   ? id == step.rawId
                                                 : step.awaitedIds.contains(id);
     if (!passes)
-        fail(step.receiveKey);
+        throwError(step.receiveKey);
     const auto size = static_cast<int>(reply->getDataRef().getSize());
     if ((raw && size != step.rawSize) || (!raw && step.payloadSize >= 0 && size != step.payloadSize))
-        fail(step.receiveKey);
+        throwError(step.receiveKey);
     return reply;
 }
 

@@ -83,6 +83,12 @@ protected:
     /** One request and reply; returns the passing reply, or throws Exception with
         the step's key (the time-out key when no reply came). */
     std::unique_ptr<SysExCommand> runStep(UsbSessionStep& step);
+    /** Runs a child job on this thread: true when it succeeded, false when this
+        job was cancelled; otherwise throws the child's error key. */
+    bool runChild(UsbSession& child);
+    /** Throws Exception with key; an empty key still reads as a failure
+        ("Error_UnknownError"). */
+    [[noreturn]] static void throwError(const juce::String& key);
     /** Leaves bank dump mode: LeaveBankDumpMode with its end-of-session byte (1 when
         endOfSession or while cancelling), answered by BankDumpModeResult. A
         nominal time-out above 0 is set first. Throws Exception on failure; while
