@@ -52,12 +52,6 @@ Host* getHost()
     return CTBXSingleton<Host>::sm_pInstance;
 }
 
-GuiController* getController()
-{
-    auto* host = getHost();
-    return host != nullptr ? host->getGuiController() : nullptr;
-}
-
 juce::UndoManager* getUndoManager()
 {
     auto* host = getHost();
@@ -271,7 +265,7 @@ bool ActionManager::perform(const InvocationInfo& info)
 
 bool ActionManager::canExecuteMenu() const
 {
-    auto* controller = getController();
+    auto* controller = getGuiController();
     return controller != nullptr && !controller->isModalDialogShowing() &&
            !controller->isBankSelectShowing() && !controller->isOverlayComponentShowing() && m_menuEnabled;
 }
@@ -292,7 +286,7 @@ void ActionManager::handleMessage(const juce::Message& message)
             break;
         // The session is over; without the dialog's modal flag a failed
         // save can say so.
-        if (auto* controller = getController())
+        if (auto* controller = getGuiController())
             controller->hideUsbSessionDialog();
         if (auto* files = getFileManager())
             files->executeSaveAllData(target);
@@ -313,22 +307,10 @@ FileManager* ActionManager::getFileManager() const
     return host != nullptr ? host->getFileManager() : nullptr;
 }
 
-void ActionManager::clearUndoHistory()
-{
-    if (auto* undo = getUndoManager())
-        undo->clearUndoHistory();
-}
-
 bool ActionManager::checkBankMemorySampleFreeSpace() const
 {
     auto* dataCenter = getDataCenter();
     return dataCenter != nullptr && dataCenter->checkBankMemorySampleFreeSpace();
-}
-
-bool ActionManager::checkBankMemorySequenceFreeSpace() const
-{
-    auto* dataCenter = getDataCenter();
-    return dataCenter != nullptr && dataCenter->checkBankMemorySequenceFreeSpace();
 }
 
 void ActionManager::updatedCurrentSample()
@@ -345,7 +327,7 @@ bool ActionManager::startUsbSession(UsbSession* job, const juce::String& titleKe
 {
     std::unique_ptr<UsbSession> owned(job);
     auto* host = getHost();
-    auto* controller = getController();
+    auto* controller = getGuiController();
     auto* manager = host != nullptr ? host->getUsbSessionManager() : nullptr;
     if (owned == nullptr || controller == nullptr || manager == nullptr)
         return false;
@@ -378,7 +360,7 @@ bool ActionManager::startUsbSession(UsbSession* job, const juce::String& titleKe
 
 bool ActionManager::confirmWritingData(bool mayBeSkipped, bool isWrite)
 {
-    auto* controller = getController();
+    auto* controller = getGuiController();
     if (controller == nullptr)
         return false;
     if (mayBeSkipped)
@@ -394,7 +376,7 @@ bool ActionManager::confirmWritingData(bool mayBeSkipped, bool isWrite)
 
 int ActionManager::confirmFileOverwrite(const juce::String& fileName)
 {
-    auto* controller = getController();
+    auto* controller = getGuiController();
     if (controller == nullptr || !controller->openModalDialog())
         return 0;
     const GuiController::ModalDialogScope scope(*controller);
@@ -612,7 +594,7 @@ bool ActionManager::performEditInitGlobal()
 
 bool ActionManager::performShowBankMemoryEdit()
 {
-    if (auto* controller = getController())
+    if (auto* controller = getGuiController())
         controller->showBankMemoryManageWindow();
     return true;
 }
@@ -764,7 +746,7 @@ bool ActionManager::moveCurrentSample(int step)
 
 void ActionManager::previewSample()
 {
-    auto* controller = getController();
+    auto* controller = getGuiController();
     auto* preferences = CTBXSingleton<PreferencesData>::sm_pInstance;
     auto* player = getAudioPlayerManager();
     if (controller != nullptr && preferences != nullptr && player != nullptr &&
@@ -784,14 +766,14 @@ bool ActionManager::performNextTarget()
 
 bool ActionManager::performPreferences()
 {
-    if (auto* controller = getController())
+    if (auto* controller = getGuiController())
         controller->showPreferencesDialog();
     return true;
 }
 
 bool ActionManager::performAbout()
 {
-    if (auto* controller = getController())
+    if (auto* controller = getGuiController())
         controller->showAboutComponent();
     return true;
 }

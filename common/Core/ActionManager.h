@@ -169,9 +169,7 @@ public:
 
 private:
     FileManager* getFileManager() const;
-    void clearUndoHistory();
     bool checkBankMemorySampleFreeSpace() const;
-    bool checkBankMemorySequenceFreeSpace() const;
     void updatedCurrentSample();
     /** Moves the current sample by the step with wrap-around, on the sample page only. */
     bool moveCurrentSample(int step);

@@ -39,12 +39,6 @@ Host* getHost()
     return CTBXSingleton<Host>::sm_pInstance;
 }
 
-GuiController* getGuiController()
-{
-    auto* host = getHost();
-    return host != nullptr ? host->getGuiController() : nullptr;
-}
-
 void showWarning(const juce::String& key)
 {
     showMessageBox(key, juce::AlertWindow::WarningIcon, false);
@@ -135,14 +129,14 @@ bool FileManager::checkFileExisting(const juce::File& file)
 
 bool FileManager::checkBankMemorySampleFreeSpace() const
 {
-    auto* bank = getCurrentBankData();
-    return bank != nullptr && bank->getSampleFreeStorageSize() >= 0;
+    auto* dataCenter = ::getDataCenter();
+    return dataCenter != nullptr && dataCenter->checkBankMemorySampleFreeSpace();
 }
 
 bool FileManager::checkBankMemorySequenceFreeSpace() const
 {
-    auto* bank = getCurrentBankData();
-    return bank != nullptr && bank->getSequenceFreeStorageSize() >= 0;
+    auto* dataCenter = ::getDataCenter();
+    return dataCenter != nullptr && dataCenter->checkBankMemorySequenceFreeSpace();
 }
 
 SampleData* FileManager::getSampleData(int sample) const

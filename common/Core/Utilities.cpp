@@ -15,14 +15,14 @@
 #include "library/tbx/CTBXResource.h"
 #include "library/tbx/TBXUtilities.h"
 
-namespace
-{
 GuiController* getGuiController()
 {
     auto* host = CTBXSingleton<Host>::sm_pInstance;
     return host != nullptr ? host->getGuiController() : nullptr;
 }
 
+namespace
+{
 /** Runs fn inside the GUI controller's modal bracket; 0 when the bracket is taken. */
 template <typename Fn>
 int runInModalBracket(Fn&& fn)

@@ -6,6 +6,7 @@ class AudioPlayerManager;
 class BankData;
 class DataCenter;
 class Exception;
+class GuiController;
 class SampleData;
 class SequenceData;
 
@@ -30,6 +31,8 @@ bool showMessageBox(juce::AlertWindow::AlertIconType icon, const juce::String& t
 int showYesNoCancelBox(juce::AlertWindow::AlertIconType icon, const juce::String& title,
                        const juce::String& message);
 
+/** The Host's GUI controller; null without a Host or a controller. */
+GuiController* getGuiController();
 /** Whether the GUI controller's modal flag is held; false without one. */
 bool isModalDialogShowing();
 

@@ -1,8 +1,8 @@
 #include "common/GUI/ThreadRunningDialog.h"
 
 #include "common/Core/GuiController.h"
-#include "common/Core/Host.h"
 #include "common/Core/ModalRunner.h"
+#include "common/Core/Utilities.h"
 
 ThreadRunningDialog::ThreadRunningDialog(ThreadRunningAction* action, const juce::String& title,
                                          bool keepOpenWhenFinished, juce::Component* centreAround)
@@ -13,8 +13,7 @@ ThreadRunningDialog::ThreadRunningDialog(ThreadRunningAction* action, const juce
 
 bool ThreadRunningDialog::execute()
 {
-    auto* host = CTBXSingleton<Host>::sm_pInstance;
-    auto* controller = host != nullptr ? host->getGuiController() : nullptr;
+    auto* controller = getGuiController();
     auto* runner = ModalRunner::getCurrent();
     if (controller == nullptr || m_action == nullptr || runner == nullptr || !controller->openModalDialog())
         return false;

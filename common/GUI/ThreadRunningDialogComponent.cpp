@@ -69,8 +69,7 @@ void ThreadRunningDialogComponent::changeListenerCallback(juce::ChangeBroadcaste
     const auto status = m_action->getCurrentStatusText();
     if (status.isNotEmpty() && status != m_statusLabel->getText())
         m_statusLabel->setText(status, juce::dontSendNotification);
-    m_progress = m_action->getProgress();
-    m_progressBar->setValue(m_progress, juce::dontSendNotification);
+    m_progressBar->setValue(m_action->getProgress(), juce::dontSendNotification);
 
     if (m_action->isFinished() && !m_finished)
     {

@@ -34,7 +34,6 @@ private:
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
     void buttonClicked(juce::Button* button) override;
 
-    double m_progress = 0.0;
     bool m_keepOpenWhenFinished;
     bool m_finished = false;
     ThreadRunningAction* m_action;
