@@ -178,7 +178,6 @@ void SimulatedInstrument::forgetSessionState()
 void SimulatedInstrument::unplugNow()
 {
     m_unplugged.store(true);
-    m_unpluggedByFault = true;
     forgetSessionState();
 }
 
@@ -345,7 +344,6 @@ UsbPipeResult SimulatedInstrument::hostWrite(const void* data, int size, int tim
             m_outUnplugIn -= take;
             unplugAfter = m_outUnplugIn == 0;
         }
-        m_unpluggedByFault = false;
         if (take > 0)
         {
             m_log.addTransfer(SimulatedWireLog::Direction::toDevice, bytes, take);
@@ -371,11 +369,10 @@ UsbPipeResult SimulatedInstrument::hostWrite(const void* data, int size, int tim
         {
             m_log.addNote("unplugged after " + juce::String(take) + " bytes of a write");
             unplugNow();
+            unpluggedCallback = m_plugChanged;
         }
         if (take < size)
             result = UsbPipeResult::noDevice;
-        if (m_unpluggedByFault)
-            unpluggedCallback = m_plugChanged;
     }
     m_inChanged.notify_all();
     if (unpluggedCallback)

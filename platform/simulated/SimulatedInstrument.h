@@ -293,7 +293,6 @@ private:
     /** Bytes of host writes still taken before an injected unplug; -1 when none is due. */
     int m_outUnplugIn = -1;
     std::function<void(bool)> m_plugChanged;
-    bool m_unpluggedByFault = false;
 
     UsbMidiInterpreter m_interpreter;
     SimulatedWireLog m_log;
