@@ -6,16 +6,17 @@
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/ChunkReader.h"
 #include "common/DataCenter/ChunkWriter.h"
+#include "common/DataCenter/PatternImageLayout.h"
 #include "library/tbx/TBXUtilities.h"
 
 namespace
 {
-constexpr int kSpecifiedLengthOffset = 8;
-constexpr int kRecordedLengthOffset = 10;
-constexpr int kSampleNumberOffset = 480;
-constexpr int kNameOffset = 488;
-constexpr int kNameSize = 8;
-constexpr int kEventsOffset = 512;
+using PatternImageLayout::kEventsOffset;
+using PatternImageLayout::kNameOffset;
+using PatternImageLayout::kNameSize;
+using PatternImageLayout::kRecordedLengthOffset;
+using PatternImageLayout::kSampleNumberOffset;
+using PatternImageLayout::kSpecifiedLengthOffset;
 constexpr int kNumMeasures = 100;
 constexpr int kPaddingAlignment = 16;
 

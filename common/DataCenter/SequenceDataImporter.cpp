@@ -1,16 +1,14 @@
 #include "common/DataCenter/SequenceDataImporter.h"
 
 #include "common/Core/Utilities.h"
+#include "common/DataCenter/PatternImageLayout.h"
 #include "common/DataCenter/SequenceData.h"
 #include "common/DataCenter/SmfImportConverter.h"
 
 #include <algorithm>
 
-namespace
-{
-constexpr int kNameOffset = 488;
-constexpr int kNameSize = 8;
-} // namespace
+using PatternImageLayout::kNameOffset;
+using PatternImageLayout::kNameSize;
 
 int SequenceDataImporter::execute(SequenceData* pattern, const juce::File& file, int globalChannel,
                                   int keyboardChannel)

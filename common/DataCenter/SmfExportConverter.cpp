@@ -2,12 +2,14 @@
 
 #include <cstring>
 
+#include "common/DataCenter/PatternImageLayout.h"
+
 namespace
 {
-constexpr int kEventsOffset = 512;
-constexpr int kRecordedLengthOffset = 10;
-constexpr int kSampleNumberOffset = 480;
-constexpr int kNameOffset = 488;
+using PatternImageLayout::kEventsOffset;
+using PatternImageLayout::kNameOffset;
+using PatternImageLayout::kRecordedLengthOffset;
+using PatternImageLayout::kSampleNumberOffset;
 /** The smallest image that holds every header field. */
 constexpr int kMinImageSize = 1308;
 /** Room kept free at the end of the file buffer. */

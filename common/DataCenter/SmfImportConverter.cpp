@@ -4,16 +4,18 @@
 #include <cstring>
 #include <functional>
 
+#include "common/DataCenter/PatternImageLayout.h"
+
 namespace
 {
 constexpr int kHeaderSize = 14;
 constexpr std::size_t kTrackHeaderSize = 8;
 /** A track chunk is expected only where at least this many bytes remain. */
 constexpr std::size_t kMinTrackChunk = 12;
-constexpr int kEventsOffset = 512;
+using PatternImageLayout::kEventsOffset;
 constexpr int kMeasureTableOffset = 16;
-constexpr int kSampleNumberOffset = 480;
-constexpr int kNameOffset = 488;
+using PatternImageLayout::kNameOffset;
+using PatternImageLayout::kSampleNumberOffset;
 constexpr int kPatternTicksPerQuarter = 96;
 
 int big16(const std::uint8_t* p)
