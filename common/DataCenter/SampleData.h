@@ -57,6 +57,9 @@ public:
     /** Copies the audio only when the change ids differ, then the names,
         the parameters and the not-converted flag. */
     SampleData& operator=(const SampleData& other);
+    /** Takes the other's audio, names, parameters and flag without copying
+        the audio; the other gets this one's audio. */
+    void takeFrom(SampleData& other);
     ~SampleData() override;
 
     int getParameter(int id) const;
@@ -114,9 +117,6 @@ private:
     static constexpr int kStreamBlockSize = 65536;
 
     void setDefaultParameters();
-    /** Takes the other's audio, names, parameters and flag; the other gets
-        this one's audio. */
-    void takeFrom(SampleData& other);
     /** Packs frames [frame, frame + frames) as big-endian PCM; the bytes written. */
     int packFramesAt(unsigned char* out, int frame, int frames) const;
     /** Converts big-endian PCM into frames [frame, frame + frames). */

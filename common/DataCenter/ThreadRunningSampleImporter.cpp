@@ -202,7 +202,7 @@ void ThreadRunningSampleImporter::perform()
         setCurrentStatusText(textOf("ThreadRunningSampleImporter_Converting"));
         copy.setParameter(SampleData::kStartPoint, 0);
         copy.setParameter(SampleData::kEndPoint, juce::jmax(0, copy.getNumPublicSamples() - 1));
-        *m_target = copy;
+        m_target->takeFrom(copy);
     }
     catch (const std::bad_alloc&)
     {
