@@ -11,16 +11,17 @@
 #include "common/DataCenter/DataCenter.h"
 #include "common/DataCenter/EffectData.h"
 #include "common/DataCenter/SampleData.h"
+#include "common/DataCenter/SampleSet.h"
+#include "common/DataCenter/SequenceSet.h"
 #include "common/UsbSession/SampleReceiveInternal.h"
 #include "common/UsbSession/SequenceReceive.h"
 #include "common/UsbSession/TransferEnvironment.h"
 
 namespace
 {
-constexpr int numSamples = 36;
-constexpr int numPatterns = 16;
-constexpr int bankBlockSize = 2420;
-constexpr int sampleParametersOffset = 64;
+constexpr int numSamples = SampleSet::kNumSamples;
+constexpr int numPatterns = SequenceSet::kNumSequences;
+constexpr int sampleParametersOffset = BankData::kPackedParameterSize;
 constexpr int effectOffset = 2384;
 } // namespace
 
@@ -111,7 +112,7 @@ bool BankReceive::receive(BankData& work)
                            SysExCommand::Reply29, SysExCommand::Reply24};
         step.passIds = {SysExCommand::CurrentBankDataDump, SysExCommand::BankDataDump};
         step.notReadyIds = {SysExCommand::Reply29};
-        step.payloadSize = bankBlockSize;
+        step.payloadSize = SysExCommand::getFixedPayloadSize(SysExCommand::BankDataDump);
         step.sendKey = "Error_UsbFailedToSendBankDataRequest";
         step.notReadyKey = "Error_UsbNotReadyToReceiveBankData";
         step.receiveKey = "Error_UsbFailedToReceiveBankData";
@@ -146,7 +147,8 @@ bool BankReceive::receive(BankData& work)
             if (!received)
                 throwError(sampleChild.getErrorMessageKey());
             SampleData::PackedSampleParameter parameter{};
-            std::memcpy(parameter.bytes.data(), block + sampleParametersOffset + 64 * i,
+            std::memcpy(parameter.bytes.data(),
+                        block + sampleParametersOffset + SampleData::kPackedParameterSize * i,
                         parameter.bytes.size());
             sample->setByPackedData(parameter);
             m_samplesDone.store(i + 1);

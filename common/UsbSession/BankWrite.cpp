@@ -4,17 +4,18 @@
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/EffectData.h"
 #include "common/DataCenter/SampleData.h"
+#include "common/DataCenter/SampleSet.h"
 #include "common/DataCenter/SequenceData.h"
+#include "common/DataCenter/SequenceSet.h"
 #include "common/UsbSession/SampleWrite.h"
 #include "common/UsbSession/SequenceWrite.h"
 #include "common/UsbSession/TransferEnvironment.h"
 
 namespace
 {
-constexpr int numSamples = 36;
-constexpr int numPatterns = 16;
-constexpr int bankBlockSize = 2420;
-constexpr int sampleParametersOffset = 64;
+constexpr int numSamples = SampleSet::kNumSamples;
+constexpr int numPatterns = SequenceSet::kNumSequences;
+constexpr int sampleParametersOffset = BankData::kPackedParameterSize;
 constexpr int patternLengthOffset = 2368;
 constexpr int effectOffset = 2384;
 } // namespace
@@ -43,14 +44,15 @@ bool BankWrite::setBank(BankData* bankData, int bank, bool anotherBankFollows)
 
 juce::MemoryBlock BankWrite::createBankBlock(const BankData& bank)
 {
-    juce::MemoryBlock block(bankBlockSize, true);
+    juce::MemoryBlock block(SysExCommand::getFixedPayloadSize(SysExCommand::BankDataDump), true);
     auto* b = static_cast<unsigned char*>(block.getData());
     const auto parameter = bank.getPackedBankParameter();
     std::copy(parameter.bytes.begin(), parameter.bytes.end(), b);
     for (int i = 0; i < numSamples; ++i)
     {
         const auto sample = bank.getSampleData(i)->getPackedSampleParameter();
-        std::copy(sample.bytes.begin(), sample.bytes.end(), b + sampleParametersOffset + 64 * i);
+        std::copy(sample.bytes.begin(), sample.bytes.end(),
+                  b + sampleParametersOffset + SampleData::kPackedParameterSize * i);
     }
     for (int j = 0; j < numPatterns; ++j)
         b[patternLengthOffset + j] =
