@@ -222,11 +222,8 @@ void UsbSessionManager::removeListener(UsbSessionListener* listener)
 
 void UsbSessionManager::sendParameterChangeMessage(int a, int b, int c)
 {
-    {
-        const juce::ScopedLock lock(m_lock);
-        if (m_currentSession != nullptr && m_currentStarted && !m_currentEndRelayed)
-            return;
-    }
+    if (isSessionRunning())
+        return;
     if (m_usbAccess == nullptr || !m_usbAccess->isOpened())
         return;
     const auto* preferences = CTBXSingleton<PreferencesData>::sm_pInstance;
