@@ -17,7 +17,7 @@ namespace vxtest
 {
 /** The running Host on the simulated instrument, with the strict modal seam
     and a recorder of the application messages. */
-class CommandFixture : public testing::Test
+class CommandFixture : public testing::Test, protected MessageRecording
 {
 protected:
     void SetUp() override
@@ -54,23 +54,8 @@ protected:
 
     bool invoke(int id) const { return actions->perform(juce::ApplicationCommandTarget::InvocationInfo(id)); }
 
-    /** Delivers what was posted; the message ids seen since the last call. */
-    std::vector<int> takeMessages()
-    {
-        pumpPostedMessages();
-        auto ids = messages.ids;
-        messages.ids.clear();
-        return ids;
-    }
-
-    static bool contains(const std::vector<int>& ids, int id)
-    {
-        return std::find(ids.begin(), ids.end(), id) != ids.end();
-    }
-
     ScopedEnvironment simulated{"VXGBX_INSTRUMENT", "simulated"};
     StrictModalRunner runner;
-    RecordingListener messages;
     Host* host = nullptr;
     ActionManager* actions = nullptr;
     juce::ApplicationCommandManager* commands = nullptr;

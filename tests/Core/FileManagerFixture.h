@@ -31,7 +31,7 @@ inline juce::String runTool(const juce::StringArray& command)
 
 /** The running Host with the strict modal seam, a folder of files of its
     own, and a recorder of the application messages. */
-class FileManagerFixture : public testing::Test
+class FileManagerFixture : public testing::Test, protected MessageRecording
 {
 protected:
     void SetUp() override
@@ -60,20 +60,6 @@ protected:
 
     BankData& bank() { return *dataCenter->getCurrentBank(); }
 
-    /** Delivers what was posted; the message ids seen since the last call. */
-    std::vector<int> takeMessages()
-    {
-        pumpPostedMessages();
-        auto ids = messages.ids;
-        messages.ids.clear();
-        return ids;
-    }
-
-    static bool contains(const std::vector<int>& ids, int id)
-    {
-        return std::find(ids.begin(), ids.end(), id) != ids.end();
-    }
-
     /** Writes a bank of that name to a file, as the system writes banks. */
     juce::File writeBankFile(const juce::String& fileName, const juce::String& bankName)
     {
@@ -96,7 +82,6 @@ protected:
     }
 
     StrictModalRunner runner;
-    RecordingListener messages;
     Host* host = nullptr;
     FileManager* files = nullptr;
     DataCenter* dataCenter = nullptr;

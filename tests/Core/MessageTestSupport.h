@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <juce_events/juce_events.h>
@@ -70,6 +71,27 @@ public:
 
     std::vector<int> ids;
     std::vector<bool> onMessageThread;
+};
+
+/** For fixtures that record the application messages: the recorder, and the
+    ids it was handed since the last look. */
+struct MessageRecording
+{
+    /** Delivers what was posted; the message ids seen since the last call. */
+    std::vector<int> takeMessages()
+    {
+        pumpPostedMessages();
+        auto ids = messages.ids;
+        messages.ids.clear();
+        return ids;
+    }
+
+    static bool contains(const std::vector<int>& ids, int id)
+    {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    }
+
+    RecordingListener messages;
 };
 
 } // namespace vxtest
