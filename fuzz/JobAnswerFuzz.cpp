@@ -9,15 +9,11 @@
 // it writes.
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <juce_data_structures/juce_data_structures.h>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "common/Actions/ActionEnvironment.h"
 #include "common/Core/MessageEngine.h"
@@ -63,8 +59,6 @@ namespace
 {
 /** Durations at a small scale: the jobs' 5000 ms of silence become 5 ms. */
 constexpr double kTimingScale = 0.001;
-/** Far beyond any run the input can ask for. */
-constexpr juce::uint32 kJobBoundMs = 60000;
 
 /** The chunk of an object: everything it would save. */
 juce::MemoryBlock imageOf(Data& item)
@@ -98,58 +92,6 @@ void fillWriteBank(BankData& bank, int seed)
     bank.getSequenceData(1)->setDataSize(0);
     bank.getEffectData()->setEffectType(3 + seed % 5);
 }
-
-/** Aborts the process when a job runs longer than kJobBoundMs: every job must end on its own. */
-class Watchdog
-{
-public:
-    Watchdog()
-        : m_thread(
-              [this]
-              {
-                  std::unique_lock<std::mutex> lock(m_mutex);
-                  for (;;)
-                  {
-                      if (m_changed.wait_for(lock, std::chrono::milliseconds(100), [this] { return m_stop; }))
-                          return;
-                      if (m_armed && std::chrono::steady_clock::now() > m_deadline)
-                          std::abort();
-                  }
-              })
-    {
-    }
-
-    ~Watchdog()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_changed.notify_all();
-        m_thread.join();
-    }
-
-    void arm()
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kJobBoundMs);
-        m_armed = true;
-    }
-
-    void disarm()
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_armed = false;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_stop = false;
-    bool m_armed = false;
-    std::chrono::steady_clock::time_point m_deadline;
-    std::thread m_thread;
-};
 
 struct Program
 {
@@ -222,17 +164,15 @@ struct Program
     BankData writeBank;
     std::vector<juce::MemoryBlock> slotImages;
     std::atomic<int> notices{0};
-    Watchdog watchdog;
 };
 
 /** Runs the job to its end on this, the message thread, as a parent job runs
     its children, so that its commits run in place; then delivers what it
-    posted. The job's result. */
-bool runToEnd(UsbSession& job, Watchdog& watchdog)
+    posted. The job's result. A job that never ends is caught by libFuzzer's
+    time-out (scripts/fuzz sets it). */
+bool runToEnd(UsbSession& job)
 {
-    watchdog.arm();
     const bool result = job.execute();
-    watchdog.disarm();
     bool delivered = false;
     juce::MessageManager::callAsync([&delivered] { delivered = true; });
     while (!delivered)
@@ -384,7 +324,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const auto givenBefore = given != nullptr ? imageOf(*given) : juce::MemoryBlock();
 
-    const bool succeeded = runToEnd(*session, program.watchdog);
+    const bool succeeded = runToEnd(*session);
     program.pipe.setInput(nullptr);
     const bool receives = jobanswers::isReceive(static_cast<jobanswers::Job>(job));
 
