@@ -1,4 +1,3 @@
-#include "common/Actions/SetNewEffectAction.h"
 #include "common/UsbSession/BankReceive.h"
 #include "common/UsbSession/BankWrite.h"
 #include "tests/UsbSession/BankTransferSupport.h"
@@ -23,7 +22,7 @@ struct State
     }
 };
 
-class BankJobs : public TransferFixture
+class BankJobs : public BankTransferFixture
 {
 protected:
     Outcome writeCurrent() { return runJob(std::make_unique<BankWrite>(&currentBank(), -1, false)); }
@@ -36,18 +35,6 @@ protected:
     {
         return {bankImages(currentBank()), dataCenter->isModified(), undo.canUndo(), sampleNotices,
                 patternNotice};
-    }
-
-    /** A current bank unlike the instrument's, with an undo step, set notices and the modified flag. */
-    void prepareLocalState()
-    {
-        fillTransferBank(currentBank(), "LOCAL", 900, 7);
-        EffectData effect;
-        effect.setEffectType(3);
-        dataCenter->beginUndoProcess("ReceiveEffect");
-        undo.perform(new SetNewEffectAction(&effect));
-        dataCenter->setModified(true);
-        setAllNotices(true);
     }
 
     /** The progress values and status texts the job told its own listener. */

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Actions/SetNewEffectAction.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/EffectData.h"
 #include "common/DataCenter/SampleData.h"
@@ -127,4 +128,21 @@ inline juce::String bankReceiveItems(const BankData& bank)
     }
     return items.joinIntoString(" ");
 }
+
+/** The transfer fixture, with a current bank that can be set apart from the instrument's. */
+class BankTransferFixture : public TransferFixture
+{
+protected:
+    /** A current bank unlike the instrument's, with an undo step, set notices and the modified flag. */
+    void prepareLocalState()
+    {
+        fillTransferBank(currentBank(), "LOCAL", 900, 7);
+        EffectData effect;
+        effect.setEffectType(3);
+        dataCenter->beginUndoProcess("ReceiveEffect");
+        undo.perform(new SetNewEffectAction(&effect));
+        dataCenter->setModified(true);
+        setAllNotices(true);
+    }
+};
 } // namespace transfertest

@@ -1,6 +1,5 @@
 #include <chrono>
 
-#include "common/Actions/SetNewEffectAction.h"
 #include "common/Core/MessageIds.h"
 #include "common/DataCenter/BankSet.h"
 #include "common/UsbSession/AllBankReceive.h"
@@ -17,7 +16,7 @@ using namespace transfertest;
 namespace
 {
 /** Jobs started through the manager and cancelled, or cut off, while they run. */
-class TransferEndToEnd : public TransferFixture
+class TransferEndToEnd : public BankTransferFixture
 {
 protected:
     /** Starts the job, waits until the host has sent what contains text, cancels
@@ -44,17 +43,6 @@ protected:
     {
         for (int i = 0; i < 36; ++i)
             banktest::fillSample(*bank.getSampleData(i), 1 + i % 2, 300 + i, 24000.0, i);
-    }
-
-    void prepareLocalState()
-    {
-        fillTransferBank(currentBank(), "LOCAL", 900, 7);
-        EffectData effect;
-        effect.setEffectType(3);
-        dataCenter->beginUndoProcess("ReceiveEffect");
-        undo.perform(new SetNewEffectAction(&effect));
-        dataCenter->setModified(true);
-        setAllNotices(true);
     }
 };
 } // namespace
