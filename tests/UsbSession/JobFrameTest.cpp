@@ -109,12 +109,7 @@ TEST_F(JobFrameTest, TheInquirySendsTheUniversalRequestAndLearnsTheChannel)
 {
     DeviceInquiry inquiry;
     ASSERT_TRUE(inquiry.execute());
-    const auto events = instrument->getWireLog().getEvents();
-    const auto write = std::find_if(
-        events.begin(), events.end(),
-        [](const auto& e) { return e.size > 0 && e.direction == SimulatedWireLog::Direction::toDevice; });
-    ASSERT_NE(write, events.end());
-    EXPECT_EQ(usbtest::hex(write->getBytes()), "14 F0 7E 7F 17 06 01 F7");
+    EXPECT_EQ(firstWriteHex(instrument->getWireLog()), "14 F0 7E 7F 17 06 01 F7");
     EXPECT_EQ(inquiry.getChannel(), 0);
 
     instrument->setChannel(3);

@@ -18,6 +18,7 @@
 #include "common/UsbSession/UsbSession.h"
 #include "common/UsbSession/UsbSessionManager.h"
 #include "platform/simulated/SimulatedUsbAccess.h"
+#include "tests/UsbSession/Bytes.h"
 
 /** Helpers of the session tests: the simulated instrument behind a session
     manager at test timing, a recording listener, and small jobs built on the
@@ -47,6 +48,15 @@ inline bool pumpUntil(const std::function<bool()>& done, int maxMs = 10000)
 inline bool processingSessionsReachZero()
 {
     return pumpUntil([] { return UsbSession::getNumProcessingSessions() == 0; });
+}
+
+/** The host's first write that carried bytes, in hex; empty when it wrote nothing. */
+inline std::string firstWriteHex(const SimulatedWireLog& log)
+{
+    for (const auto& e : log.getEvents())
+        if (e.size > 0 && e.direction == SimulatedWireLog::Direction::toDevice)
+            return usbtest::hex(e.getBytes());
+    return {};
 }
 
 /** Delivers what is queued for the message thread now. */

@@ -326,13 +326,8 @@ TEST_F(UsbSessionManagerTest, ParameterChangesGoOutOnlyWhenAllowed)
     manager->openUsbPort();
     manager->sendParameterChangeMessage(0x05, 0x81, 0x3FFF);
     ASSERT_EQ(count(), 1);
-    const auto events = instrument->getWireLog().getEvents();
-    const auto write = std::find_if(
-        events.begin(), events.end(),
-        [](const auto& e) { return e.size > 0 && e.direction == SimulatedWireLog::Direction::toDevice; });
-    ASSERT_NE(write, events.end());
     // Channel 0 without global settings; parameters 4-6 in two 7-bit bytes each; the flag set.
-    EXPECT_EQ(usbtest::hex(write->getBytes()), "14 F0 7D 30 14 7F 41 05 14 00 01 01 17 7F 7F F7");
+    EXPECT_EQ(firstWriteHex(instrument->getWireLog()), "14 F0 7D 30 14 7F 41 05 14 00 01 01 17 7F 7F F7");
 
     preferences->m_enableParameterChange = false;
     manager->sendParameterChangeMessage(1, 2, 3);

@@ -28,12 +28,8 @@ TEST(UsbStartup, TheSimulatedInstrumentIsConnectedAtStartAndFollowedThroughItsPl
     host->getDataCenter()->getGlobalData()->setParameter(GlobalData::kGlobalMidiChannel, 3);
     CTBXSingleton<PreferencesData>::sm_pInstance->m_enableParameterChange = true;
     manager->sendParameterChangeMessage(0x10, 0x20, 0x30);
-    const auto events = instrument->getWireLog().getEvents();
-    const auto write = std::find_if(
-        events.begin(), events.end(),
-        [](const auto& e) { return e.size > 0 && e.direction == SimulatedWireLog::Direction::toDevice; });
-    ASSERT_NE(write, events.end());
-    EXPECT_EQ(usbtest::hex(write->getBytes()), "14 F0 7D 33 14 7F 41 10 14 00 20 00 17 30 00 F7");
+    EXPECT_EQ(sessiontest::firstWriteHex(instrument->getWireLog()),
+              "14 F0 7D 33 14 7F 41 10 14 00 20 00 17 30 00 F7");
 
     // Pulled out and plugged in again, through the device change notices.
     instrument->setUnplugged(true);
