@@ -58,7 +58,7 @@ bool SampleWrite::process()
                 step.awaitedIds = {SysExCommand::Reply21, SysExCommand::Reply22, SysExCommand::Reply23,
                                    SysExCommand::Reply24};
                 step.passIds = {SysExCommand::Reply21, SysExCommand::Reply23};
-                step.blockSize = 16384;
+                step.blockSize = UsbSessionStep::rawDataBlockSize;
                 step.callback = getProgressCallback();
                 step.sendKey = "Error_UsbFailedToSendSampleData";
                 step.receiveKey = "Error_UsbFailedToReceiveSampleDataReply";

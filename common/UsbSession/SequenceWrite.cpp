@@ -48,7 +48,7 @@ bool SequenceWrite::process()
                 data.request = SysExCommand(SysExCommand::SequenceDataDirect, m_sequence->getImage());
                 data.awaitedIds = {SysExCommand::Reply21, SysExCommand::Reply23, SysExCommand::Reply22};
                 data.passIds = {SysExCommand::Reply21, SysExCommand::Reply23};
-                data.blockSize = 16384;
+                data.blockSize = UsbSessionStep::rawDataBlockSize;
                 data.callback = getProgressCallback();
                 data.sendKey = "Error_UsbFailedToSendSeqData";
                 data.receiveKey = "Error_UsbFailedToReceiveSeqDataReply";

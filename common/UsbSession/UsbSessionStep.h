@@ -18,6 +18,9 @@ struct UsbSessionStep
     /** For a raw-data step: the raw id (12 or 13) and the byte count announced. */
     SysExCommand::CommandId rawId = SysExCommand::None;
     int rawSize = 0;
+    /** The bytes per write of the raw-data sends (sample and pattern data). */
+    static constexpr int rawDataBlockSize = 16384;
+
     /** Bytes per write; below 1 sends everything at once. */
     int blockSize = 0;
     /** Hears the progress of the send and the receive; may be null. */
