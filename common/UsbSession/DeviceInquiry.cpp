@@ -24,8 +24,3 @@ bool DeviceInquiry::process()
             return true;
         });
 }
-
-void DeviceInquiry::commandProgressUpdated(UsbAccess*, int, double progress, bool)
-{
-    setProgress(progress);
-}

@@ -6,7 +6,7 @@
     learns the channel it answers on: sends the universal device inquiry and
     checks the identity reply. Jobs run it with execute() on their own thread
     before their first request; it is never started on its own. */
-class DeviceInquiry : public UsbSession, private UsbAccessCallback
+class DeviceInquiry : public UsbSession
 {
 public:
     DeviceInquiry() = default;
@@ -21,8 +21,6 @@ protected:
     bool process() override;
 
 private:
-    void commandProgressUpdated(UsbAccess* access, int commandId, double progress, bool sending) override;
-
     int m_channel = 0;
     int m_familyCode = 0;
     int m_memberCode = 0;
