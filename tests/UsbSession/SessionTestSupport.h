@@ -15,8 +15,10 @@
 #include "common/Core/ApplicationMessage.h"
 #include "common/Core/Exception.h"
 #include "common/Core/MessageEngine.h"
+#include "common/UsbSession/DeviceChangeNotifier.h"
 #include "common/UsbSession/UsbSession.h"
 #include "common/UsbSession/UsbSessionManager.h"
+#include "platform/simulated/SimulatedDeviceEventSource.h"
 #include "platform/simulated/SimulatedUsbAccess.h"
 #include "tests/UsbSession/Bytes.h"
 
@@ -251,6 +253,11 @@ protected:
         if (HasFailure())
             std::cout << "Exchanges: " << instrument->getWireLog().getExchanges() << std::endl;
         manager.reset();
+        if (hearsPlugging)
+        {
+            CTBXSingleton<DeviceChangeNotifier>::DestroyInstance();
+            DeviceChangeNotifier::setEventSourceFactory(nullptr);
+        }
         UsbSessionManager::setUsbAccessFactory(nullptr);
         pumpPending();
         CTBXSingleton<MessageEngine>::DestroyInstance();
@@ -274,10 +281,25 @@ protected:
         return raw->getErrorMessageKey();
     }
 
+    /** Starts a new manager that hears the simulated instrument's plugging
+        through the device change notifier, which TearDown ends. */
+    void restartHearingPlugging()
+    {
+        manager.reset();
+        DeviceChangeNotifier::setEventSourceFactory(
+            [instrument = instrument] { return std::make_unique<SimulatedDeviceEventSource>(instrument); },
+            testTiming);
+        CTBXSingleton<DeviceChangeNotifier>::CreateInstance();
+        hearsPlugging = true;
+        manager = std::make_unique<UsbSessionManager>();
+        manager->addListener(&listener);
+    }
+
     SimulatedUsbAccess& access() { return *dynamic_cast<SimulatedUsbAccess*>(manager->getUsbAccess()); }
 
     std::shared_ptr<SimulatedInstrument> instrument;
     std::unique_ptr<UsbSessionManager> manager;
     RecordingListener listener;
+    bool hearsPlugging = false;
 };
 } // namespace sessiontest

@@ -5,10 +5,8 @@
 #include "common/UsbSession/AllBankReceive.h"
 #include "common/UsbSession/BankReceive.h"
 #include "common/UsbSession/BankWrite.h"
-#include "common/UsbSession/DeviceChangeNotifier.h"
 #include "common/UsbSession/SampleWrite.h"
 #include "common/UsbSession/SequenceSetWrite.h"
-#include "platform/simulated/SimulatedDeviceEventSource.h"
 #include "tests/UsbSession/BankTransferSupport.h"
 
 using namespace transfertest;
@@ -133,13 +131,7 @@ TEST_F(TransferEndToEnd, CancelledWritesKeepTheNoticesOfWhatWasNotWritten)
 
 TEST_F(TransferEndToEnd, AnUnplugEndsTheJobAtOnceAndAReplugWorksFirstTime)
 {
-    manager.reset();
-    DeviceChangeNotifier::setEventSourceFactory(
-        [instrument = instrument] { return std::make_unique<SimulatedDeviceEventSource>(instrument); },
-        testTiming);
-    CTBXSingleton<DeviceChangeNotifier>::CreateInstance();
-    manager = std::make_unique<UsbSessionManager>();
-    manager->addListener(&listener);
+    restartHearingPlugging();
     ASSERT_TRUE(manager->openUsbPort());
     BroadcastRecorder recorder;
 
@@ -173,8 +165,4 @@ TEST_F(TransferEndToEnd, AnUnplugEndsTheJobAtOnceAndAReplugWorksFirstTime)
     banktest::fillSample(sample, 2, 5000, 48000.0, 1);
     EXPECT_EQ(runJob(std::make_unique<SampleWrite>(&sample, 1, SampleWrite::headerAndData)),
               (Outcome{false, "Error_UsbFailedToSendSampleData"}));
-
-    manager.reset();
-    CTBXSingleton<DeviceChangeNotifier>::DestroyInstance();
-    DeviceChangeNotifier::setEventSourceFactory(nullptr);
 }

@@ -1,8 +1,6 @@
 #include <atomic>
 
 #include "common/Core/PreferencesData.h"
-#include "common/UsbSession/DeviceChangeNotifier.h"
-#include "platform/simulated/SimulatedDeviceEventSource.h"
 #include "tests/UsbSession/Bytes.h"
 #include "tests/UsbSession/SessionTestSupport.h"
 
@@ -275,13 +273,7 @@ TEST_F(UsbSessionManagerTest, DeviceChangesFollowTheTransport)
 TEST_F(UsbSessionManagerTest, UnpluggedMidRawReceiveTimesOutAtOnceAndAReplugWorksFirstTime)
 {
     // The notifier hears the simulated instrument's plugging.
-    manager.reset();
-    DeviceChangeNotifier::setEventSourceFactory(
-        [instrument = instrument] { return std::make_unique<SimulatedDeviceEventSource>(instrument); },
-        testTiming);
-    CTBXSingleton<DeviceChangeNotifier>::CreateInstance();
-    manager = std::make_unique<UsbSessionManager>();
-    manager->addListener(&listener);
+    restartHearingPlugging();
     BroadcastRecorder recorder;
 
     instrument->injectFault(Rule::onInstrument(Rule::unplugAtByte, C::SampleDataDirect, 64 + 20000));
@@ -300,10 +292,6 @@ TEST_F(UsbSessionManagerTest, UnpluggedMidRawReceiveTimesOutAtOnceAndAReplugWork
     EXPECT_EQ(run([&pcm](FrameJob& j) { return headerAndDataBody(j, 0, &pcm); }), "");
     EXPECT_TRUE(pcm == usbtest::toBytes(instrument->getBank(0).samples[0].pcm));
     EXPECT_TRUE(instrument->getWireLog().getViolations().isEmpty());
-
-    manager.reset();
-    CTBXSingleton<DeviceChangeNotifier>::DestroyInstance();
-    DeviceChangeNotifier::setEventSourceFactory(nullptr);
 }
 
 TEST_F(UsbSessionManagerTest, ParameterChangesGoOutOnlyWhenAllowed)
