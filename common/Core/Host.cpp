@@ -153,20 +153,8 @@ void Host::build()
     m_undoManager->addChangeListener(this);
 
     auto& actions = ActionEnvironment::get();
-    actions.clearSampleSelection = []
-    {
-        // The receive jobs run their actions on the session thread: the
-        // selection belongs to the message thread.
-        const auto clear = []
-        {
-            if (auto* host = CTBXSingleton<Host>::sm_pInstance)
-                host->clearSampleSelectedStatus();
-        };
-        if (juce::MessageManager::existsAndIsCurrentThread())
-            clear();
-        else
-            juce::MessageManager::callAsync(clear);
-    };
+    // Actions run on the message thread only: the transfer jobs commit theirs there.
+    actions.clearSampleSelection = [this] { clearSampleSelectedStatus(); };
     actions.transmitEffectLater = []
     {
         juce::MessageManager::callAsync(
