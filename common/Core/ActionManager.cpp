@@ -376,13 +376,6 @@ bool ActionManager::confirmWritingData(bool mayBeSkipped, bool isWrite)
 
 int ActionManager::confirmFileOverwrite(const juce::String& fileName)
 {
-    auto* controller = getGuiController();
-    if (controller == nullptr || !controller->openModalDialog())
-        return 0;
-    const GuiController::ModalDialogScope scope(*controller);
-    auto* runner = ModalRunner::getCurrent();
-    if (runner == nullptr)
-        return 0;
     ModalBox box;
     box.buttons = ModalBox::Buttons::yesNoCancel;
     box.icon = juce::AlertWindow::WarningIcon;
@@ -392,7 +385,7 @@ int ActionManager::confirmFileOverwrite(const juce::String& fileName)
     box.buttonTexts.addArray({getLocalizedString("ConfirmOverwrite_ButtonOverwrite"),
                               getLocalizedString("ConfirmOverwrite_ButtonSaveAs"),
                               getLocalizedString("Button_Cancel")});
-    const int result = runner->runBox(box);
+    const int result = runWithModalRunner([&](ModalRunner& runner) { return runner.runBox(box); });
     return result == 1 || result == 2 ? result : 0;
 }
 

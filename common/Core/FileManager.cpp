@@ -172,17 +172,19 @@ GlobalData* FileManager::getGlobalData() const
 juce::File FileManager::choose(ModalChooser::Kind kind, const juce::String& titleKey, int folderKind,
                                const juce::String& filter)
 {
-    auto* controller = getGuiController();
-    auto* runner = ModalRunner::getCurrent();
-    if (controller == nullptr || runner == nullptr || !controller->openModalDialog())
-        return {};
-    const GuiController::ModalDialogScope scope(*controller);
     ModalChooser chooser;
     chooser.kind = kind;
     chooser.title = getLocalizedString(titleKey);
     chooser.folder = getInitialFolder(folderKind);
     chooser.filter = filter;
-    return runner->runChooser(chooser);
+    juce::File chosen;
+    runWithModalRunner(
+        [&](ModalRunner& runner)
+        {
+            chosen = runner.runChooser(chooser);
+            return 1;
+        });
+    return chosen;
 }
 
 juce::File FileManager::chooseSaveFile(const juce::String& titleKey, int folderKind,
@@ -621,19 +623,21 @@ juce::File FileManager::showBackupFileSelector()
 bool FileManager::showMultipleReceiveBankSelector()
 {
     auto* controller = getGuiController();
-    auto* runner = ModalRunner::getCurrent();
-    if (controller == nullptr || runner == nullptr || !controller->openModalDialog())
+    if (controller == nullptr)
         return false;
-    const GuiController::ModalDialogScope scope(*controller);
-    MultipleFileSelectorComponent content;
-    ModalDialog dialog;
-    dialog.content = &content;
-    dialog.title = getLocalizedString("Command_Name_BankMemoryReceiveBank");
-    dialog.background = juce::Colours::white;
-    dialog.centreAround = controller->getMainWindow();
-    dialog.escapeKeyCloses = true;
-    dialog.resizable = false;
-    return runner->runDialog(dialog) != 0;
+    return runWithModalRunner(
+               [controller](ModalRunner& runner)
+               {
+                   MultipleFileSelectorComponent content;
+                   ModalDialog dialog;
+                   dialog.content = &content;
+                   dialog.title = getLocalizedString("Command_Name_BankMemoryReceiveBank");
+                   dialog.background = juce::Colours::white;
+                   dialog.centreAround = controller->getMainWindow();
+                   dialog.escapeKeyCloses = true;
+                   dialog.resizable = false;
+                   return runner.runDialog(dialog);
+               }) != 0;
 }
 
 bool FileManager::saveBankData()
@@ -804,11 +808,6 @@ juce::File FileManager::addExtension(const juce::File& file, const juce::String&
 
 bool FileManager::confirmFileOverwrite(const juce::String& fileName)
 {
-    auto* controller = getGuiController();
-    auto* runner = ModalRunner::getCurrent();
-    if (controller == nullptr || runner == nullptr || !controller->openModalDialog())
-        return false;
-    const GuiController::ModalDialogScope scope(*controller);
     ModalBox box;
     box.buttons = ModalBox::Buttons::okCancel;
     box.icon = juce::AlertWindow::WarningIcon;
@@ -817,7 +816,7 @@ bool FileManager::confirmFileOverwrite(const juce::String& fileName)
                   getLocalizedString("ConfirmOverwrite_MessagePostfix");
     box.buttonTexts.add(getLocalizedString("ConfirmOverwrite_ButtonOverwrite"));
     box.buttonTexts.add(getLocalizedString("Button_Cancel"));
-    return runner->runBox(box) == 1;
+    return runWithModalRunner([&](ModalRunner& runner) { return runner.runBox(box); }) == 1;
 }
 
 bool FileManager::deleteTargetFile(const juce::File& file)

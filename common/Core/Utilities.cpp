@@ -35,6 +35,14 @@ int runInModalBracket(Fn&& fn)
 }
 } // namespace
 
+int runWithModalRunner(const std::function<int(ModalRunner&)>& fn)
+{
+    auto* runner = ModalRunner::getCurrent();
+    if (runner == nullptr)
+        return 0;
+    return runInModalBracket([&] { return fn(*runner); });
+}
+
 void broadcastMessage(juce::Message* message, juce::MessageListener* sender)
 {
     if (auto* engine = CTBXSingleton<MessageEngine>::sm_pInstance)
@@ -77,12 +85,9 @@ int showMessageBox(const juce::String& key, juce::AlertWindow::AlertIconType ico
 bool showMessageBox(juce::AlertWindow::AlertIconType icon, const juce::String& title,
                     const juce::String& message, bool withCancel)
 {
-    return runInModalBracket(
-               [&]
+    return runWithModalRunner(
+               [&](ModalRunner& runner)
                {
-                   auto* runner = ModalRunner::getCurrent();
-                   if (runner == nullptr)
-                       return 0;
                    ModalBox box;
                    box.buttons = withCancel ? ModalBox::Buttons::okCancel : ModalBox::Buttons::ok;
                    box.icon = icon;
@@ -91,23 +96,20 @@ bool showMessageBox(juce::AlertWindow::AlertIconType icon, const juce::String& t
                    box.buttonTexts.add(getLocalizedString("Button_Ok"));
                    if (!withCancel)
                    {
-                       runner->runBox(box);
+                       runner.runBox(box);
                        return 1;
                    }
                    box.buttonTexts.add(getLocalizedString("Button_Cancel"));
-                   return runner->runBox(box) == 1 ? 1 : 0;
+                   return runner.runBox(box) == 1 ? 1 : 0;
                }) != 0;
 }
 
 int showYesNoCancelBox(juce::AlertWindow::AlertIconType icon, const juce::String& title,
                        const juce::String& message)
 {
-    return runInModalBracket(
-        [&]
+    return runWithModalRunner(
+        [&](ModalRunner& runner)
         {
-            auto* runner = ModalRunner::getCurrent();
-            if (runner == nullptr)
-                return 0;
             ModalBox box;
             box.buttons = ModalBox::Buttons::yesNoCancel;
             box.icon = icon;
@@ -115,7 +117,7 @@ int showYesNoCancelBox(juce::AlertWindow::AlertIconType icon, const juce::String
             box.message = message;
             box.buttonTexts.addArray({getLocalizedString("Button_Yes"), getLocalizedString("Button_No"),
                                       getLocalizedString("Button_Cancel")});
-            const int result = runner->runBox(box);
+            const int result = runner.runBox(box);
             return result == 1 || result == 2 ? result : 0;
         });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class AudioPlayerManager;
@@ -7,6 +8,7 @@ class BankData;
 class DataCenter;
 class Exception;
 class GuiController;
+class ModalRunner;
 class SampleData;
 class SequenceData;
 
@@ -30,6 +32,11 @@ bool showMessageBox(juce::AlertWindow::AlertIconType icon, const juce::String& t
 /** 1 for yes, 2 for no, 0 for cancel. */
 int showYesNoCancelBox(juce::AlertWindow::AlertIconType icon, const juce::String& title,
                        const juce::String& message);
+
+/** Runs fn with the installed modal runner inside the GUI controller's modal
+    bracket, which is given back afterwards; 0 without a runner or while the
+    bracket is taken. */
+int runWithModalRunner(const std::function<int(ModalRunner&)>& fn);
 
 /** The Host's GUI controller; null without a Host or a controller. */
 GuiController* getGuiController();

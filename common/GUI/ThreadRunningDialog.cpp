@@ -1,6 +1,5 @@
 #include "common/GUI/ThreadRunningDialog.h"
 
-#include "common/Core/GuiController.h"
 #include "common/Core/ModalRunner.h"
 #include "common/Core/Utilities.h"
 
@@ -13,15 +12,12 @@ ThreadRunningDialog::ThreadRunningDialog(ThreadRunningAction* action, const juce
 
 bool ThreadRunningDialog::execute()
 {
-    auto* controller = getGuiController();
-    auto* runner = ModalRunner::getCurrent();
-    if (controller == nullptr || m_action == nullptr || runner == nullptr || !controller->openModalDialog())
+    if (m_action == nullptr)
         return false;
-    const GuiController::ModalDialogScope scope(*controller);
     ModalProgress progress;
     progress.action = m_action;
     progress.title = m_title;
     progress.keepOpenWhenFinished = m_keepOpenWhenFinished;
     progress.centreAround = m_centreAround;
-    return runner->runProgress(progress) == 1;
+    return runWithModalRunner([&](ModalRunner& runner) { return runner.runProgress(progress); }) == 1;
 }
