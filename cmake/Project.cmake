@@ -2,7 +2,8 @@
 
 # Warning flags for our own code (never for JUCE's).
 function(vxgbx_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${VXGBX_WERROR}>:-Werror>)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wconversion -Wsign-conversion -Wpedantic
+    $<$<BOOL:${VXGBX_WERROR}>:-Werror>)
 endfunction()
 
 # A static library of our own code.

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "common/Actions/ActionBase.h"
-#include "common/GUI/WaveSelectedStatus.h"
+#include "common/GUI/Model/WaveSelectedStatus.h"
 
 /** A destructive edit of a sample's waveform (delete, truncate, silence,
     normalize, fades) on a selection; undo puts the old sample back. */

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "common/Core/GuiController.h"
-#include "common/GUI/WaveSelectedStatus.h"
+#include "common/GUI/Model/WaveSelectedStatus.h"
 #include "library/tbx/CTBXSingleton.h"
 
 class FileManager;

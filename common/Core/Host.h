@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "common/GUI/WaveGraphViewInfo.h"
-#include "common/GUI/WaveSelectedStatus.h"
+#include "common/GUI/Model/WaveGraphViewInfo.h"
+#include "common/GUI/Model/WaveSelectedStatus.h"
 #include "library/tbx/CTBXSingleton.h"
 
 namespace juce

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "common/DataCenter/SampleData.h"
-#include "common/GUI/WaveSelectedStatus.h"
+#include "common/GUI/Model/WaveSelectedStatus.h"
 
 namespace
 {

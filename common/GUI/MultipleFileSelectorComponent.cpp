@@ -4,7 +4,7 @@
 #include "common/Core/ModalRunner.h"
 #include "common/Core/PreferencesData.h"
 #include "common/Core/Utilities.h"
-#include "common/GUI/ReceiveBankSelectionState.h"
+#include "common/GUI/Model/ReceiveBankSelectionState.h"
 
 namespace
 {

@@ -1,8 +1,6 @@
 list(APPEND vx_core_sources
   GUI/MessageDisplay.cpp
-  GUI/ReceiveBankSelectionState.cpp
-  GUI/ThreadRunningDialog.cpp
-  GUI/WriteBankSelectionState.cpp)
+  GUI/ThreadRunningDialog.cpp)
 list(APPEND vx_gui_sources
   GUI/BankMemoryWindow.cpp
   GUI/ChainedCommandTarget.cpp
@@ -17,3 +15,10 @@ list(APPEND vx_gui_sources
   GUI/ToolWindow.cpp
   GUI/UsbSessionDialog.cpp
   GUI/WriteWarningComponent.cpp)
+
+# Each area of the interface lists its own sources in GUI/<area>/Sources.cmake.
+foreach(area Model Controls Dialogs Main Waveform SamplePage EffectPage PatternPage Windows)
+  if(EXISTS "${CMAKE_CURRENT_LIST_DIR}/${area}/Sources.cmake")
+    include("${CMAKE_CURRENT_LIST_DIR}/${area}/Sources.cmake")
+  endif()
+endforeach()

@@ -1,7 +1,7 @@
 #include "common/UsbSession/SelectedBankReceive.h"
 
 #include "common/Core/MessageIds.h"
-#include "common/GUI/ReceiveBankSelectionState.h"
+#include "common/GUI/Model/ReceiveBankSelectionState.h"
 
 SelectedBankReceive::SelectedBankReceive(AllData* allData, ReceiveBankSelectionState* selection)
     : BankListReceive(allData, MessageSelectedBankReceived, "Communication_Status_SelectedBankReceive_Pre",

@@ -1,7 +1,7 @@
 #include "common/UsbSession/SelectedBankWrite.h"
 
 #include "common/Core/MessageIds.h"
-#include "common/GUI/WriteBankSelectionState.h"
+#include "common/GUI/Model/WriteBankSelectionState.h"
 
 SelectedBankWrite::SelectedBankWrite(AllData* allData, WriteBankSelectionState* selection)
     : BankListWrite(allData, MessageSelectedBankWritten, "Communication_Status_SelectedBankWrite_Pre",

@@ -8,8 +8,8 @@
 #include "common/DataCenter/SequenceData.h"
 #include "common/DataCenter/SequenceSet.h"
 #include "common/DataCenter/StoredBankData.h"
+#include "common/GUI/Model/ReceiveBankSelectionState.h"
 #include "common/GUI/MultipleFileSelectorComponent.h"
-#include "common/GUI/ReceiveBankSelectionState.h"
 #include "tests/Core/FileManagerFixture.h"
 
 using vxtest::FileManagerFixture;

@@ -1,8 +1,8 @@
-#include "common/GUI/ReceiveBankSelectionState.h"
+#include "common/GUI/Model/WriteBankSelectionState.h"
 
 #include <algorithm>
 
-int ReceiveBankSelectionState::getNumSelected() const
+int WriteBankSelectionState::getNumSelected() const
 {
     return static_cast<int>(std::count(m_selected.begin(), m_selected.end(), true));
 }

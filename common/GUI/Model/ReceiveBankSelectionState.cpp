@@ -1,8 +1,8 @@
-#include "common/GUI/WriteBankSelectionState.h"
+#include "common/GUI/Model/ReceiveBankSelectionState.h"
 
 #include <algorithm>
 
-int WriteBankSelectionState::getNumSelected() const
+int ReceiveBankSelectionState::getNumSelected() const
 {
     return static_cast<int>(std::count(m_selected.begin(), m_selected.end(), true));
 }

@@ -1,0 +1,4 @@
+# Window-free state of the interface: the core, the actions and the device jobs use it.
+list(APPEND vx_core_sources
+  GUI/Model/ReceiveBankSelectionState.cpp
+  GUI/Model/WriteBankSelectionState.cpp)
