@@ -49,8 +49,9 @@ public:
         for (std::size_t c = 0; c < m_data.size(); ++c)
         {
             for (std::uint32_t i = 0; i < n; ++i)
-                dst[c][offset + i] =
-                    static_cast<vxac::PcmSample>(std::lround(m_data[c][at + i] * 32768.0)) * 65536;
+                dst[c][offset + i] = static_cast<vxac::PcmSample>(
+                                         std::lround(m_data[c][static_cast<std::size_t>(at) + i] * 32768.0)) *
+                                     65536;
         }
         return Advance(n);
     }

@@ -110,11 +110,12 @@ public:
     std::size_t Process(float** in, std::size_t n, float** out, std::size_t capacity) override
     {
         // libsamplerate takes interleaved frames: the interleaving is part of its cost here.
-        m_in.resize(n * m_channels);
-        m_out.resize(capacity * m_channels);
+        const auto channels = static_cast<std::size_t>(m_channels);
+        m_in.resize(n * channels);
+        m_out.resize(capacity * channels);
         for (std::size_t i = 0; i < n; ++i)
-            for (int c = 0; c < m_channels; ++c)
-                m_in[i * m_channels + c] = in[c][i];
+            for (std::size_t c = 0; c < channels; ++c)
+                m_in[i * channels + c] = in[c][i];
         SRC_DATA data{};
         data.data_in = m_in.data();
         data.data_out = m_out.data();
@@ -124,8 +125,8 @@ public:
         src_process(m_src, &data);
         const auto produced = static_cast<std::size_t>(data.output_frames_gen);
         for (std::size_t i = 0; i < produced; ++i)
-            for (int c = 0; c < m_channels; ++c)
-                out[c][i] = m_out[i * m_channels + c];
+            for (std::size_t c = 0; c < channels; ++c)
+                out[c][i] = m_out[i * channels + c];
         return produced;
     }
 
@@ -239,8 +240,10 @@ std::vector<std::size_t> Blocks(std::size_t total, const Pair& pair, bool device
         std::size_t n = 4096;
         if (device)
         {
-            const auto next = static_cast<std::size_t>(std::llround((k + 1) * 512.0 * pair.in / pair.out));
-            const auto here = static_cast<std::size_t>(std::llround(k * 512.0 * pair.in / pair.out));
+            const auto next = static_cast<std::size_t>(
+                std::llround(static_cast<double>(k + 1) * 512.0 * pair.in / pair.out));
+            const auto here =
+                static_cast<std::size_t>(std::llround(static_cast<double>(k) * 512.0 * pair.in / pair.out));
             n = next - here;
         }
         n = std::min(n, total - at);
@@ -279,13 +282,13 @@ std::vector<float> Convert(Resampler& r, const std::vector<std::vector<float>>& 
         for (std::size_t c = 0; c < channels; ++c)
         {
             // A copy per block: the real-time converter may work in the caller's input.
-            std::copy(x[c].begin() + at, x[c].begin() + at + n, inBuf[c].begin());
+            std::copy_n(x[c].begin() + static_cast<std::ptrdiff_t>(at), n, inBuf[c].begin());
             in[c] = inBuf[c].data();
             out[c] = outBuf[c].data();
         }
         const std::size_t k = r.Process(in.data(), n, out.data(), capacity);
         for (std::size_t c = 0; c < channels; ++c)
-            y[c].insert(y[c].end(), outBuf[c].begin(), outBuf[c].begin() + k);
+            y[c].insert(y[c].end(), outBuf[c].begin(), outBuf[c].begin() + static_cast<std::ptrdiff_t>(k));
         at += n;
     }
     return std::move(y[0]);
@@ -301,7 +304,7 @@ Speed Measure(const Library& lib, const Pair& pair, int channels, bool device, d
 {
     std::mt19937 rng(1234);
     std::uniform_real_distribution<float> dist(-0.5f, 0.5f);
-    std::vector<std::vector<float>> x(channels,
+    std::vector<std::vector<float>> x(static_cast<std::size_t>(channels),
                                       std::vector<float>(static_cast<std::size_t>(seconds * pair.in)));
     for (auto& ch : x)
         for (float& v : ch)
@@ -428,7 +431,8 @@ Quality MeasureQuality(const Library& lib, const Pair& pair, bool quick)
     {
         const double w = 2 * kPi * freqs[k] / pair.in;
         for (std::size_t n = 0; n < frames; ++n)
-            x[n] += static_cast<float>(a * std::sin(w * static_cast<double>(n) + 0.7 * k * k));
+            x[n] += static_cast<float>(
+                a * std::sin(w * static_cast<double>(n) + 0.7 * static_cast<double>(k * k)));
     }
     const auto s = AnalyseOutput(lib, pair, x);
     // Noise relative to the sum of the tones: relative to one tone, minus 10 log10(31).

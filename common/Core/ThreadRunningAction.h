@@ -19,7 +19,7 @@
 class ThreadRunningAction : public juce::ChangeBroadcaster, public juce::Thread
 {
 public:
-    explicit ThreadRunningAction(const juce::String& threadName);
+    explicit ThreadRunningAction(const juce::String& name);
     ~ThreadRunningAction() override;
 
     /** The work; runs on the worker thread. */

@@ -458,7 +458,7 @@ TEST_F(FileManagerSaving, SampleExportsAreReadBackBySox)
     sample->setSize(2, 20001, 24000.0);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 20000; ++i)
-            sample->getWritePointer(ch)[i] = (i % 100) / 50.0f - 1.0f;
+            sample->getWritePointer(ch)[i] = static_cast<float>(i % 100) / 50.0f - 1.0f;
     sample->modified();
     struct Case
     {

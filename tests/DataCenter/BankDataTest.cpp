@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <initializer_list>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -395,7 +396,7 @@ TEST(BankData, EveryTruncationAndHeaderByteOfTheDefaultBankLoadsOrFailsWithAKey)
 
     for (const auto start : headers)
         for (size_t offset = start; offset < start + 32; ++offset)
-            for (const unsigned char value : {0x00, 0x7F, 0x80, 0xFF})
+            for (const unsigned char value : std::initializer_list<unsigned char>{0x00, 0x7F, 0x80, 0xFF})
             {
                 auto damaged = golden;
                 damaged[offset] = value;

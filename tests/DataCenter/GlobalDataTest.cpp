@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <initializer_list>
 
 #include "common/DataCenter/GlobalData.h"
 #include "tests/DataCenter/ChunkTestSupport.h"
@@ -143,7 +144,7 @@ TEST(GlobalData, DamagedGoldenLoadsOrFailsWithAKey)
     }
     for (size_t offset = 0; offset < golden.size(); ++offset)
     {
-        for (const unsigned char value : {0x00, 0x7F, 0x80, 0xFF})
+        for (const unsigned char value : std::initializer_list<unsigned char>{0x00, 0x7F, 0x80, 0xFF})
         {
             auto damaged = golden;
             damaged[offset] = value;

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <initializer_list>
 
 #include "common/DataCenter/SafeFileWriter.h"
 #include "common/DataCenter/SequenceData.h"
@@ -285,7 +286,7 @@ TEST(SmfExport, MalformedImagesGiveTheirCodes)
     // Every byte of the event area set to a few values never gives more
     // than the table's codes.
     for (size_t at = 0; at < image.size(); ++at)
-        for (const std::uint8_t value : {0x00, 0x63, 0x80, 0xF0, 0xFF})
+        for (const std::uint8_t value : std::initializer_list<std::uint8_t>{0x00, 0x63, 0x80, 0xF0, 0xFF})
         {
             auto changed = image;
             changed[at] = value;

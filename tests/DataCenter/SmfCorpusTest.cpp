@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <initializer_list>
 
 #include "common/DataCenter/SequenceData.h"
 #include "common/DataCenter/SequenceDataExporter.h"
@@ -226,7 +227,8 @@ TEST_F(SmfCorpus, DamagedFilesGiveATableCode)
             EXPECT_TRUE(table.count(importBytes(cut).result)) << "cut to " << size;
         }
         for (size_t at = 0; at < original.size(); ++at)
-            for (const std::uint8_t value : {0x00, 0x2F, 0x7F, 0x80, 0x90, 0xF0, 0xFF})
+            for (const std::uint8_t value :
+                 std::initializer_list<std::uint8_t>{0x00, 0x2F, 0x7F, 0x80, 0x90, 0xF0, 0xFF})
             {
                 auto changed = original;
                 changed[at] = value;

@@ -169,10 +169,7 @@ TEST_F(SimulatedInstrumentTest, AnswersEveryRequestByteExactly)
     };
     const auto withPayload =
         [](int id, Parameters parameters, std::function<juce::MemoryBlock(SimulatedInstrument&)> payload)
-    {
-        return [=](SimulatedInstrument& instrument)
-        { return wireOf(make(id, parameters, payload(instrument))); };
-    };
+    { return [=](SimulatedInstrument& device) { return wireOf(make(id, parameters, payload(device))); }; };
     const auto plain = [](const char* bytes) { return [=](SimulatedInstrument&) { return fromHex(bytes); }; };
     const juce::MemoryBlock block(SimulatedInstrument::bankBlockSize, true);
     const Case cases[] = {

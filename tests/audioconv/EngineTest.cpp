@@ -164,7 +164,8 @@ std::vector<float> RunBlocks(CFirLpfBase& engine, const std::vector<float>& x,
             static_cast<std::uint32_t>(std::min<std::size_t>(sizes[s++ % sizes.size()], x.size() - at));
         const std::size_t room = static_cast<std::size_t>(n) * 600 + 1024;
         std::vector<float> out0(room), out1(room);
-        std::vector<float> in0(x.begin() + at, x.begin() + at + n), in1(xr.begin() + at, xr.begin() + at + n);
+        const auto from = static_cast<std::ptrdiff_t>(at), to = static_cast<std::ptrdiff_t>(at + n);
+        std::vector<float> in0(x.begin() + from, x.begin() + to), in1(xr.begin() + from, xr.begin() + to);
         float* in[2] = {in0.data(), in1.data()};
         float* out[2] = {out0.data(), out1.data()};
         const std::uint32_t k = engine.Process(in, out, n);
@@ -204,7 +205,7 @@ TEST(Engines, BlockSplitsAreBitIdenticalToOneRun)
     std::mt19937 rng(3);
     std::vector<std::uint32_t> randomSizes;
     for (int i = 0; i < 64; ++i)
-        randomSizes.push_back(1 + rng() % 900);
+        randomSizes.push_back(static_cast<std::uint32_t>(1 + rng() % 900));
     for (const auto& c : EngineCases())
     {
         auto whole = c.make();
@@ -333,7 +334,7 @@ TEST(Engines, EveryHundredSixtiethOutputIsTheDelayedInput)
         {
             float block[147];
             float out[170];
-            std::copy(x.begin() + at, x.begin() + at + 147, block);
+            std::copy_n(x.begin() + static_cast<std::ptrdiff_t>(at), 147, block);
             float* in[1] = {block};
             float* o[1] = {out};
             ASSERT_EQ(fsc.Process(in, o, 147), 160u);
@@ -411,7 +412,7 @@ TEST(Engines, DecimatorKeepsEveryMthOutputAcrossBlocks)
     CDecimationFilter dec(1);
     dec.SetFilterCoeffs(1, 48000, 24000, 4, 0.0); // one tap: the filter is a plain gain of 1
     std::vector<float> x(20);
-    for (int i = 0; i < 20; ++i)
+    for (std::size_t i = 0; i < x.size(); ++i)
         x[i] = static_cast<float>(i);
     float out0[8];
     float* out[1] = {out0};

@@ -68,7 +68,8 @@ TEST(OfflineConverter, LengthsAndAlignmentAt44100To48000)
     {
         for (const auto& c : cases)
         {
-            std::vector<std::vector<float>> data(channels, Noise(static_cast<std::size_t>(c.n), 1));
+            std::vector<std::vector<float>> data(static_cast<std::size_t>(channels),
+                                                 Noise(static_cast<std::size_t>(c.n), 1));
             MemorySource source(44100, data);
             const std::size_t capacity = static_cast<std::size_t>(c.n * 48000 / 44100) + 1;
             MemorySink sink(48000, static_cast<std::uint16_t>(channels), capacity);
@@ -76,7 +77,8 @@ TEST(OfflineConverter, LengthsAndAlignmentAt44100To48000)
             ASSERT_TRUE(conv.SetAudioFiles(&source, &sink, false)) << c.n;
             EXPECT_EQ(conv.Process(), static_cast<std::int64_t>(c.written)) << c.n;
             EXPECT_EQ(sink.m_data[0].size(), c.written) << c.n;
-            EXPECT_EQ(static_cast<std::int64_t>(c.written), ExpectedLength(44100, 48000, c.n, capacity))
+            EXPECT_EQ(static_cast<std::int64_t>(c.written),
+                      ExpectedLength(44100, 48000, c.n, static_cast<std::int64_t>(capacity)))
                 << c.n;
         }
     }
@@ -142,7 +144,7 @@ TEST(OfflineConverter, PairTable)
             EXPECT_GE(conv.GetCurrentModeIndex(), CAudioFileConverterPcmOutput::kFirstRatioMode);
         EXPECT_EQ(typeid(*conv.GetConverter()), *row.type) << row.from << "->" << row.to;
         EXPECT_EQ(conv.GetBlockSize(), row.block) << row.from << "->" << row.to;
-        EXPECT_EQ(conv.Process(), ExpectedLength(row.from, row.to, n, capacity))
+        EXPECT_EQ(conv.Process(), ExpectedLength(row.from, row.to, n, static_cast<std::int64_t>(capacity)))
             << row.from << "->" << row.to;
     }
 
@@ -305,7 +307,7 @@ TEST(OfflineConverter, TriangularDither)
         ASSERT_TRUE(conv.SetAudioFiles(&source, &sink, false));
         conv.Process();
         ASSERT_EQ(sink.m_data[0].size(), 3000u);
-        for (int i = 0; i < 4; ++i)
+        for (std::size_t i = 0; i < 4; ++i)
             EXPECT_EQ(sink.m_data[0][i], golden[i]) << type;
         for (std::size_t i = 0; i < 3000; ++i)
         {

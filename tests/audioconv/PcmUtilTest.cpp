@@ -67,7 +67,7 @@ TEST(PcmUtil, EncodeDecodeRoundTripsInBothByteOrders)
             std::vector<Sample> right = {-256 & mask, 0x01000000, 0x7F000000,
                                          static_cast<Sample>(0xFF000000u)};
             Sample* src[2] = {left.data(), right.data()};
-            std::vector<std::uint8_t> stream(4 * 2 * bytes, 0xAA);
+            std::vector<std::uint8_t> stream(static_cast<std::size_t>(4 * 2 * bytes), 0xAA);
             const std::uint32_t n = big ? CPcmUtil::EncodeStreamMsb1(src, stream.data(), 4, 2, bits, 0)
                                         : CPcmUtil::EncodeStreamLsb1(src, stream.data(), 4, 2, bits, 0);
             ASSERT_EQ(n, 4u);

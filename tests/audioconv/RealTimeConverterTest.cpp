@@ -105,7 +105,8 @@ TEST(RealTimeConverter, PassThroughCopies)
 std::vector<float> Convert(CRealTimeFsConverterPcmOutput& conv, const std::vector<float>& x, std::size_t from,
                            std::size_t n)
 {
-    std::vector<float> in(x.begin() + from, x.begin() + from + n);
+    std::vector<float> in(x.begin() + static_cast<std::ptrdiff_t>(from),
+                          x.begin() + static_cast<std::ptrdiff_t>(from + n));
     std::vector<float> out(n * 4 + 4);
     float* i[1] = {in.data()};
     float* o[1] = {out.data()};

@@ -21,7 +21,7 @@ inline std::vector<double> DecimatorTaps(int taps, int fs, int fc, double gaindB
     d.SetGain(gaindB);
     std::vector<double> h(static_cast<std::size_t>(taps));
     for (int n = 0; n < taps; ++n)
-        h[n] = d.GetFilterCoeff(n);
+        h[static_cast<std::size_t>(n)] = d.GetFilterCoeff(n);
     return h;
 }
 
@@ -37,7 +37,7 @@ inline std::vector<double> PrototypeTaps(int taps, int fs, int fc, int L, double
     d.SetGain(gaindB);
     std::vector<double> h(static_cast<std::size_t>(taps));
     for (int n = 0; n < taps; ++n)
-        h[n] = d.GetFilterCoeff(n);
+        h[static_cast<std::size_t>(n)] = d.GetFilterCoeff(n);
     return h;
 }
 

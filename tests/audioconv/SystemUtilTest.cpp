@@ -110,7 +110,7 @@ TEST(RingBufferPcm, SizeEightHoldsSix)
 {
     CRingBufferPcm ring(8, 2);
     std::vector<float> a(10), b(10);
-    for (int i = 0; i < 10; ++i)
+    for (std::size_t i = 0; i < a.size(); ++i)
     {
         a[i] = static_cast<float>(i + 1);
         b[i] = -static_cast<float>(i + 1);
