@@ -2,12 +2,14 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
 #include <sys/ioctl.h>
 
 #include <linux/usbdevice_fs.h>
+#include <glib/gstdio.h>
 #include <umockdev.h>
 
 namespace
@@ -32,7 +34,8 @@ std::uint8_t descriptors[] = {
 UMockdevTestbed* sharedTestbed()
 {
     static UMockdevTestbed* testbed = [] {
-        if (!umockdev_in_mock_environment())
+        const char* preload = std::getenv("LD_PRELOAD");
+        if (preload == nullptr || std::strstr(preload, "libumockdev-preload") == nullptr)
             throw std::runtime_error("the USB emulation needs umockdev-wrapper");
         return umockdev_testbed_new();
     }();
@@ -116,15 +119,18 @@ void EmulatedUsbInstrument::plugIn()
         return;
     // A device that comes back gets a new address, as on a real bus.
     ++m_address;
-    char number[8];
-    std::snprintf(number, sizeof number, "%d", m_address);
+    char number[16];
+    std::snprintf(number, sizeof number, "%d\n", m_address);
+    char major[16];
+    std::snprintf(major, sizeof major, "189:%d\n", m_address - 1);
     char node[32];
     std::snprintf(node, sizeof node, "/dev/bus/usb/001/%03d", m_address);
     m_node = node;
 
     gchar* path = umockdev_testbed_add_device(
-        m_testbed, "usb", "1-1", nullptr, "busnum", "1", "devnum", number, "speed", "12", "bConfigurationValue",
-        "1", "bNumConfigurations", "1", "idVendor", "1209", "idProduct", "0001", nullptr, "DEVNAME", node,
+        m_testbed, "usb", "1-1", nullptr, "busnum", "1\n", "devnum", number, "speed", "12\n",
+        "bConfigurationValue", "1\n", "bNumConfigurations", "1\n", "idVendor", "1209\n", "idProduct", "0001\n",
+        "dev", major, nullptr, "DEVNAME", node,
         "DEVTYPE", "usb_device", "PRODUCT", "1209/1/100", "BUSNUM", "001", "DEVNUM", node + 17, nullptr);
     if (path == nullptr)
         throw std::runtime_error("umockdev could not add the device");
@@ -132,6 +138,13 @@ void EmulatedUsbInstrument::plugIn()
     g_free(path);
     umockdev_testbed_set_attribute_binary(m_testbed, m_sysPath.c_str(), "descriptors", descriptors,
                                           sizeof descriptors);
+    // The node itself: the ioctl handler answers on it once attached.
+    gchar* root = umockdev_testbed_get_root_dir(m_testbed);
+    m_nodeFile = std::string(root) + m_node;
+    g_free(root);
+    const auto folder = m_nodeFile.substr(0, m_nodeFile.rfind('/'));
+    g_mkdir_with_parents(folder.c_str(), 0755);
+    g_file_set_contents(m_nodeFile.c_str(), "", 0, nullptr);
 
     m_model->setUnplugged(false);
     m_modelPulledOut.store(false);
@@ -167,6 +180,7 @@ void EmulatedUsbInstrument::unplug()
     umockdev_testbed_uevent(m_testbed, m_sysPath.c_str(), "remove");
     umockdev_testbed_detach_ioctl(m_testbed, m_node.c_str(), nullptr);
     umockdev_testbed_remove_device(m_testbed, m_sysPath.c_str());
+    g_remove(m_nodeFile.c_str());
     g_object_unref(m_handler);
     m_handler = nullptr;
     m_plugged = false;

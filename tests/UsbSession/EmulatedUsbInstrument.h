@@ -102,6 +102,7 @@ private:
     _UMockdevIoctlBase* m_handler = nullptr;
     std::string m_sysPath;
     std::string m_node;
+    std::string m_nodeFile;
     int m_address = 1;
     bool m_plugged = false;
 
