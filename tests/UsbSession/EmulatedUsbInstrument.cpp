@@ -8,8 +8,8 @@
 
 #include <sys/ioctl.h>
 
-#include <linux/usbdevice_fs.h>
 #include <glib/gstdio.h>
+#include <linux/usbdevice_fs.h>
 #include <umockdev.h>
 
 namespace
@@ -33,7 +33,8 @@ std::uint8_t descriptors[] = {
 /** The process's one testbed; made by the first instrument, kept until the process ends. */
 UMockdevTestbed* sharedTestbed()
 {
-    static UMockdevTestbed* testbed = [] {
+    static UMockdevTestbed* testbed = []
+    {
         const char* preload = std::getenv("LD_PRELOAD");
         if (preload == nullptr || std::strstr(preload, "libumockdev-preload") == nullptr)
             throw std::runtime_error("the USB emulation needs umockdev-wrapper");
@@ -129,9 +130,9 @@ void EmulatedUsbInstrument::plugIn()
 
     gchar* path = umockdev_testbed_add_device(
         m_testbed, "usb", "1-1", nullptr, "busnum", "1\n", "devnum", number, "speed", "12\n",
-        "bConfigurationValue", "1\n", "bNumConfigurations", "1\n", "idVendor", "1209\n", "idProduct", "0001\n",
-        "dev", major, nullptr, "DEVNAME", node,
-        "DEVTYPE", "usb_device", "PRODUCT", "1209/1/100", "BUSNUM", "001", "DEVNUM", node + 17, nullptr);
+        "bConfigurationValue", "1\n", "bNumConfigurations", "1\n", "idVendor", "1209\n", "idProduct",
+        "0001\n", "dev", major, nullptr, "DEVNAME", node, "DEVTYPE", "usb_device", "PRODUCT", "1209/1/100",
+        "BUSNUM", "001", "DEVNUM", node + 17, nullptr);
     if (path == nullptr)
         throw std::runtime_error("umockdev could not add the device");
     m_sysPath = path;
@@ -298,8 +299,8 @@ void EmulatedUsbInstrument::submit(UMockdevIoctlClient* client, UMockdevIoctlDat
         umockdev_ioctl_client_complete(client, -1, EINVAL);
         return;
     }
-    UMockdevIoctlData* buffer = umockdev_ioctl_data_resolve(
-        urbData, offsetof(usbdevfs_urb, buffer), static_cast<gsize>(urb->buffer_length), &error);
+    UMockdevIoctlData* buffer = umockdev_ioctl_data_resolve(urbData, offsetof(usbdevfs_urb, buffer),
+                                                            static_cast<gsize>(urb->buffer_length), &error);
     if (buffer == nullptr)
     {
         g_clear_error(&error);
@@ -489,7 +490,10 @@ void EmulatedUsbInstrument::pipeThread(bool in)
 
         if (!in)
         {
-            if (m_stallNextOut.exchange(false))
+            const int before = m_outsBeforeStall.load();
+            if (before >= 0)
+                m_outsBeforeStall.store(before - 1);
+            if (before == 0)
             {
                 finish(urb, -EPIPE, 0);
                 continue;

@@ -56,8 +56,9 @@ public:
 
     /** Claiming the interface fails with EBUSY, as when another driver holds it. */
     void setRefuseClaim(bool refuse) { m_refuseClaim.store(refuse); }
-    /** The next bulk-out URB stalls (EPIPE) without reaching the model. */
-    void stallNextBulkOut() { m_stallNextOut.store(true); }
+    /** After that many more bulk-out URBs pass, the next one stalls (EPIPE) without
+        reaching the model. */
+    void stallBulkOutAfter(int passing) { m_outsBeforeStall.store(passing); }
 
     RequestCounts getRequestCounts() const;
     /** Bulk URBs submitted since the device was made. */
@@ -107,7 +108,7 @@ private:
     bool m_plugged = false;
 
     std::atomic<bool> m_refuseClaim{false};
-    std::atomic<bool> m_stallNextOut{false};
+    std::atomic<int> m_outsBeforeStall{-1};
     std::atomic<int> m_submitted{0};
     std::atomic<bool> m_modelPulledOut{false};
 
