@@ -67,7 +67,7 @@ protected:
 
     void TearDown() override
     {
-        if (HasFailure())
+        if (HasFailure() && emulated != nullptr)
             for (const auto& [request, n] : emulated->getRequestCounts())
                 std::cout << request << ": " << n << std::endl;
         BankTransferFixture::TearDown();
