@@ -122,7 +122,7 @@ void EmulatedUsbInstrument::plugIn()
     ++m_address;
     char number[16];
     std::snprintf(number, sizeof number, "%d\n", m_address);
-    char major[16];
+    char major[24];
     std::snprintf(major, sizeof major, "189:%d\n", m_address - 1);
     char node[32];
     std::snprintf(node, sizeof node, "/dev/bus/usb/001/%03d", m_address);
