@@ -9,12 +9,17 @@
 // Runs itself under umockdev-wrapper when started without it.
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <string>
+#include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <linux/usbdevice_fs.h>
 #include <vector>
 
 #include <juce_events/juce_events.h>
@@ -129,7 +134,8 @@ SimulatedInstrument::Bank fullBank(int pcmBytes)
     return b;
 }
 
-/** The current bank received through a new manager over the installed transport; seconds, or -1 on failure. */
+/** The current bank received through a new manager over the installed transport; seconds, or -1 on failure.
+ */
 double receiveSeconds(const SimulatedInstrument& instrument)
 {
     UsbSessionManager manager;
@@ -147,6 +153,30 @@ double receiveSeconds(const SimulatedInstrument& instrument)
     manager.removeListener(&listener);
     const bool equal = imagesOf(received) == imagesOf(instrument.getBank(instrument.getCurrentBank()));
     return listener.result && equal ? seconds : -1.0;
+}
+
+int totalRequests(const EmulatedUsbInstrument& emulated)
+{
+    int n = 0;
+    for (const auto& entry : emulated.getRequestCounts())
+        n += entry.second;
+    return n;
+}
+
+/** The mean time of one usbdevfs request through the emulated node, in microseconds. */
+double requestMicroseconds(const EmulatedUsbInstrument& emulated)
+{
+    const int fd = ::open(emulated.getNodePath().c_str(), O_RDWR);
+    if (fd < 0)
+        return -1.0;
+    constexpr int rounds = 500;
+    std::uint32_t capabilities = 0;
+    const auto start = Clock::now();
+    for (int i = 0; i < rounds; ++i)
+        ioctl(fd, USBDEVFS_GET_CAPABILITIES, &capabilities);
+    const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / rounds;
+    ::close(fd);
+    return us;
 }
 
 /** Starts this program again under umockdev-wrapper, which the emulated device needs. */
@@ -187,14 +217,22 @@ int main(int, char** argv)
 
     double pipes = -1.0;
     double libusb = -1.0;
-    const auto best = [](double best_, double t) { return t < 0.0 ? -1.0 : best_ < 0.0 ? t : std::min(best_, t); };
+    int urbs = 0;
+    int requests = 0;
+    const auto best = [](double best_, double t) {
+        return t < 0.0 ? -1.0 : best_ < 0.0 ? t : std::min(best_, t);
+    };
     for (int round = 0; round < 2; ++round)
     {
         UsbSessionManager::setUsbAccessFactory([instrument](int)
                                                { return std::make_unique<SimulatedUsbAccess>(instrument); });
         const double p = receiveSeconds(*instrument);
         UsbSessionManager::setUsbAccessFactory(createUsbAccess);
+        const int urbsBefore = emulated.getSubmittedUrbs();
+        const int requestsBefore = totalRequests(emulated);
         const double l = receiveSeconds(*instrument);
+        urbs = emulated.getSubmittedUrbs() - urbsBefore;
+        requests = totalRequests(emulated) - requestsBefore;
         if (p < 0.0 || l < 0.0)
         {
             std::printf("FAILED: a receive failed or brought back another bank (pipes %d, libusb %d)\n",
@@ -210,6 +248,9 @@ int main(int, char** argv)
     const double overhead = libusb / pipes - 1.0;
     std::printf("Full-bank receive at %.0f bytes/s: pipe-level simulator %.3f s, libusb path %.3f s\n",
                 SimulatedInstrument::fullSpeedBulkBytesPerSecond, pipes, libusb);
+    std::printf("libusb path: %d bulk URBs and %d usbdevfs requests per receive; one request through "
+                "umockdev's emulated node takes %.0f us (a kernel node: a few us)\n",
+                urbs, requests, requestMicroseconds(emulated));
     std::printf("libusb path overhead over the pipe-level simulator: %+.1f %% (goal at most %.0f %%): %s\n",
                 overhead * 100.0, maxOverhead * 100.0, overhead <= maxOverhead ? "met" : "missed");
     return 0;

@@ -64,6 +64,8 @@ public:
     /** Bulk URBs submitted since the device was made. */
     int getSubmittedUrbs() const { return m_submitted.load(); }
 
+    /** The usbdevfs node of the plugged-in device. */
+    const std::string& getNodePath() const { return m_node; }
     int getBusNumber() const { return 1; }
     int getDeviceAddress() const { return m_address; }
 
