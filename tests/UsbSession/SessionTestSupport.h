@@ -241,9 +241,7 @@ protected:
     {
         CTBXSingleton<MessageEngine>::CreateInstance();
         instrument = std::make_shared<SimulatedInstrument>();
-        UsbSessionManager::setUsbAccessFactory(
-            [instrument = instrument](int)
-            { return std::make_unique<SimulatedUsbAccess>(instrument, testTiming); });
+        installTransport();
         manager = std::make_unique<UsbSessionManager>();
         manager->addListener(&listener);
     }
@@ -261,6 +259,14 @@ protected:
         UsbSessionManager::setUsbAccessFactory(nullptr);
         pumpPending();
         CTBXSingleton<MessageEngine>::DestroyInstance();
+    }
+
+    /** Installs the transport the manager builds: the instrument's own pipes at test timing. */
+    virtual void installTransport()
+    {
+        UsbSessionManager::setUsbAccessFactory(
+            [instrument = instrument](int)
+            { return std::make_unique<SimulatedUsbAccess>(instrument, testTiming); });
     }
 
     /** Starts the job and waits for its relayed end; the job's error key. */

@@ -1,0 +1,354 @@
+// The real USB path: the application's libusb transport and hot-plug source,
+// under the session manager and the transfer jobs, against the instrument
+// emulated as a USB device by umockdev. Runs under umockdev-wrapper.
+
+#include <memory>
+
+#include "common/Core/MessageIds.h"
+#include "common/DataCenter/BankSet.h"
+#include "common/DataCenter/GlobalData.h"
+#include "common/GUI/Model/ReceiveBankSelectionState.h"
+#include "common/GUI/Model/WriteBankSelectionState.h"
+#include "common/UsbSession/AllBankReceive.h"
+#include "common/UsbSession/AllBankWrite.h"
+#include "common/UsbSession/BankReceive.h"
+#include "common/UsbSession/BankWrite.h"
+#include "common/UsbSession/EffectReceiveInternal.h"
+#include "common/UsbSession/EffectWrite.h"
+#include "common/UsbSession/GlobalReceive.h"
+#include "common/UsbSession/GlobalWrite.h"
+#include "common/UsbSession/SampleReceive.h"
+#include "common/UsbSession/SampleWrite.h"
+#include "common/UsbSession/SelectedBankReceive.h"
+#include "common/UsbSession/SelectedBankWrite.h"
+#include "common/UsbSession/SequenceReceive.h"
+#include "common/UsbSession/SequenceWrite.h"
+#include "platform/UsbPlatform.h"
+#include "platform/linux/usb/DirectUsbAccess.h"
+#include "platform/linux/usb/LibUsbDeviceEventSource.h"
+#include "tests/UsbSession/BankTransferSupport.h"
+#include "tests/UsbSession/EmulatedUsbInstrument.h"
+#include "tests/support/ScopedEnvironment.h"
+
+using namespace transfertest;
+
+namespace
+{
+std::vector<Bytes> imagesOf(const SampleData& sample)
+{
+    const auto p = sample.getPackedSampleParameter();
+    const auto h = sample.getPackedSampleHeader();
+    Bytes pcm(static_cast<size_t>(sample.getPackedSampleDataSize()));
+    sample.getPackedSampleData(pcm.data(), static_cast<int>(pcm.size()));
+    return {Bytes(p.bytes.begin(), p.bytes.end()), Bytes(h.bytes.begin(), h.bytes.end()), pcm};
+}
+
+std::vector<Bytes> imagesOf(const SimulatedInstrument::SampleSlot& slot)
+{
+    return {toBytes(slot.parameters), toBytes(slot.header), toBytes(slot.pcm)};
+}
+
+class EmulatedUsbPath : public BankTransferFixture
+{
+protected:
+    void SetUp() override
+    {
+        BankTransferFixture::SetUp();
+        ASSERT_NE(dynamic_cast<DirectUsbAccess*>(manager->getUsbAccess()), nullptr);
+    }
+
+    /** The application's own transport and device events, with the emulated device plugged in. */
+    void installTransport() override
+    {
+        emulated = std::make_unique<EmulatedUsbInstrument>(instrument);
+        emulated->plugIn();
+        installUsbPlatform();
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure() && emulated != nullptr)
+            for (const auto& [request, n] : emulated->getRequestCounts())
+                std::cout << request << ": " << n << std::endl;
+        BankTransferFixture::TearDown();
+        DeviceChangeNotifier::setEventSourceFactory(nullptr);
+        emulated.reset();
+    }
+
+    /** A new manager whose notifier hears libusb's device events: its hot-plug
+        callback where libusb offers one, or the device list poll. */
+    LibUsbDeviceEventSource::Mode hearPlugging(bool useHotplug = true)
+    {
+        manager.reset();
+        auto source =
+            std::make_unique<LibUsbDeviceEventSource>(UsbTiming{}, LibUsbFunctions::system(), useHotplug);
+        auto* watched = source.get();
+        auto shared = std::make_shared<std::unique_ptr<DeviceEventSource>>(std::move(source));
+        DeviceChangeNotifier::setEventSourceFactory([shared] { return std::move(*shared); });
+        CTBXSingleton<DeviceChangeNotifier>::CreateInstance();
+        hearsPlugging = true;
+        manager = std::make_unique<UsbSessionManager>();
+        manager->addListener(&listener);
+        return watched->getMode();
+    }
+
+    int requests(const std::string& name) const
+    {
+        const auto counts = emulated->getRequestCounts();
+        const auto it = counts.find(name);
+        return it != counts.end() ? it->second : 0;
+    }
+
+    AllData& allData() { return *dataCenter->getAllData(); }
+
+    std::vector<Bytes> slotImages(int slot)
+    {
+        BankData bank;
+        EXPECT_TRUE(allData().getBankSet()->loadBankDataFrom(&bank, slot));
+        return bankImages(bank);
+    }
+
+    /** Waits for the device change broadcasts and returns their parameters: 1 added, 0 removed. */
+    std::vector<int> deviceChanges(BroadcastRecorder& recorder, size_t atLeast)
+    {
+        EXPECT_TRUE(pumpUntil(
+            [&]
+            {
+                size_t n = 0;
+                for (const auto& m : recorder.messages)
+                    n += m.first == MessageDeviceChanged ? 1 : 0;
+                return n >= atLeast;
+            },
+            30000));
+        std::vector<int> changes;
+        for (const auto& m : recorder.messages)
+            if (m.first == MessageDeviceChanged)
+                changes.push_back(m.second);
+        return changes;
+    }
+
+    vxtest::ScopedEnvironment realInstrument{"VXGBX_INSTRUMENT", ""};
+    std::unique_ptr<EmulatedUsbInstrument> emulated;
+};
+} // namespace
+
+TEST_F(EmulatedUsbPath, TheCurrentBankTravelsBothWaysThroughLibusb)
+{
+    BankData remote;
+    fillTransferBank(remote, "REMOTE", 1111, 3);
+    instrument->setBank(0, instrumentBankOf(remote));
+    prepareLocalState();
+
+    EXPECT_EQ(runJob(std::make_unique<BankReceive>(&currentBank(), -1, false, false)), (Outcome{true, {}}));
+    EXPECT_EQ(bankImages(currentBank()), bankImages(remote));
+    EXPECT_TRUE(hostSide().startsWith(">RequestCurrentBankData"));
+    EXPECT_TRUE(instrument->getWireLog().getExchanges().contains("DeviceInquiryRequest"));
+
+    BankData local;
+    fillTransferBank(local, "LOCAL", 999, 9);
+    EXPECT_EQ(runJob(std::make_unique<BankWrite>(&local, -1, false)), (Outcome{true, {}}));
+    EXPECT_EQ(bankImages(instrument->getBank(instrument->getCurrentBank())), bankImages(local));
+    expectNoViolations();
+    EXPECT_GT(requests("DISCONNECT_CLAIM") + requests("CLAIMINTERFACE"), 0);
+    EXPECT_GT(emulated->getSubmittedUrbs(), 0);
+}
+
+TEST_F(EmulatedUsbPath, ASamplePatternEffectAndTheGlobalSettingsRoundTrip)
+{
+    SampleData sample;
+    banktest::fillSample(sample, 2, 20000, 24000.0, 5);
+    sample.setParameter(SampleData::kLevel, 71);
+    EXPECT_EQ(runJob(std::make_unique<SampleWrite>(&sample, 7, SampleWrite::headerDataAndParameter)),
+              (Outcome{true, {}}));
+    EXPECT_EQ(imagesOf(instrument->getBank(0).samples[7]), imagesOf(sample));
+    EXPECT_EQ(runJob(std::make_unique<SampleReceive>(7)), (Outcome{true, {}}));
+    EXPECT_EQ(imagesOf(*currentBank().getSampleData(7)), imagesOf(sample));
+
+    SequenceData pattern;
+    pattern.setDataSize(SequenceData::kInitialSize + 40);
+    pattern.setName("WIRED");
+    EXPECT_EQ(runJob(std::make_unique<SequenceWrite>(&pattern, 3)), (Outcome{true, {}}));
+    EXPECT_EQ(toBytes(instrument->getBank(0).patterns[3]), toBytes(pattern.getImage()));
+    SequenceData receivedPattern;
+    EXPECT_EQ(runJob(std::make_unique<SequenceReceive>(&receivedPattern, 3)), (Outcome{true, {}}));
+    EXPECT_EQ(toBytes(receivedPattern.getImage()), toBytes(pattern.getImage()));
+
+    EffectData effect;
+    effect.setEffectType(12);
+    effect.setParameter(5, 17);
+    const auto& effectImage = effect.getPackedEffectData().bytes;
+    EXPECT_EQ(runJob(std::make_unique<EffectWrite>(&effect)), (Outcome{true, {}}));
+    EXPECT_EQ(toBytes(instrument->getBank(0).effect), Bytes(effectImage.begin(), effectImage.end()));
+    EffectData receivedEffect;
+    EXPECT_EQ(runJob(std::make_unique<EffectReceiveInternal>(&receivedEffect)), (Outcome{true, {}}));
+    EXPECT_EQ(receivedEffect.getPackedEffectData().bytes, effectImage);
+
+    GlobalData::PackedGlobalData image{};
+    for (int i = 0; i < GlobalData::kPackedSize; ++i)
+        image.bytes[static_cast<size_t>(i)] = static_cast<unsigned char>(0x11 * i + 3);
+    GlobalData global;
+    global.setByPackedGlobalData(image);
+    EXPECT_EQ(runJob(std::make_unique<GlobalWrite>(&global)), (Outcome{true, {}}));
+    EXPECT_EQ(toBytes(instrument->getGlobal()), Bytes(image.bytes.begin(), image.bytes.end()));
+    GlobalData receivedGlobal;
+    EXPECT_EQ(runJob(std::make_unique<GlobalReceive>(&receivedGlobal)), (Outcome{true, {}}));
+    EXPECT_EQ(receivedGlobal.getPackedGlobalData().bytes, image.bytes);
+    expectNoViolations();
+}
+
+TEST_F(EmulatedUsbPath, AllBanksAndSelectedBanksTravelThroughLibusb)
+{
+    for (int bank = 0; bank < 8; ++bank)
+    {
+        BankData data;
+        fillTransferBank(data, "BANK" + juce::String(bank), 1000 + bank, bank * 11);
+        instrument->setBank(bank, instrumentBankOf(data));
+    }
+    EXPECT_EQ(runJob(std::make_unique<AllBankReceive>(&allData())), (Outcome{true, {}}));
+    for (int bank = 0; bank < 8; ++bank)
+        EXPECT_EQ(slotImages(bank), bankImages(instrument->getBank(bank))) << bank;
+
+    for (int slot : {2, 5})
+    {
+        BankData bank;
+        fillTransferBank(bank, "SLOT" + juce::String(slot), 700 + slot, 100 + slot);
+        ASSERT_TRUE(allData().getBankSet()->storeBankDataTo(&bank, slot));
+    }
+    WriteBankSelectionState writeSelection;
+    writeSelection.setSelected(2, true);
+    writeSelection.setSelected(5, true);
+    EXPECT_EQ(runJob(std::make_unique<SelectedBankWrite>(&allData(), &writeSelection)), (Outcome{true, {}}));
+    for (int bank : {2, 5})
+        EXPECT_EQ(bankImages(instrument->getBank(bank)), slotImages(bank)) << bank;
+
+    BankData changed;
+    fillTransferBank(changed, "CHANGED", 1200, 42);
+    instrument->setBank(6, instrumentBankOf(changed));
+    ReceiveBankSelectionState receiveSelection;
+    receiveSelection.setSelected(6, true);
+    EXPECT_EQ(runJob(std::make_unique<SelectedBankReceive>(&allData(), &receiveSelection)),
+              (Outcome{true, {}}));
+    EXPECT_EQ(slotImages(6), bankImages(changed));
+
+    EXPECT_EQ(runJob(std::make_unique<AllBankWrite>(&allData())), (Outcome{true, {}}));
+    for (int bank = 0; bank < 8; ++bank)
+        EXPECT_EQ(bankImages(instrument->getBank(bank)), slotImages(bank)) << bank;
+    EXPECT_EQ(instrument->getDumpSessionBank(), -1);
+    expectNoViolations();
+}
+
+TEST_F(EmulatedUsbPath, UnplugsMidTransferEndTheJobAndTheHotplugReopensThePort)
+{
+    const auto mode = hearPlugging();
+    std::cout << "device events: "
+              << (mode == LibUsbDeviceEventSource::Mode::hotplug ? "libusb hot-plug" : "device list poll")
+              << std::endl;
+    EXPECT_NE(mode, LibUsbDeviceEventSource::Mode::none);
+    ASSERT_TRUE(manager->openUsbPort());
+    BroadcastRecorder recorder;
+
+    BankData remote;
+    fillTransferBank(remote, "REMOTE", 1111, 3);
+    instrument->setBank(0, instrumentBankOf(remote));
+    prepareLocalState();
+    const auto images = bankImages(currentBank());
+
+    // Pulled out in the middle of the first sample's raw data (120 bytes after its marker).
+    instrument->injectFault(Rule::onInstrument(Rule::unplugAtByte, C::SampleDataDirect, 64 + 60));
+    const auto readOutcome = runJob(std::make_unique<BankReceive>(&currentBank(), -1, false, false));
+    EXPECT_FALSE(readOutcome.result);
+    EXPECT_EQ(readOutcome.key, "Error_UsbTimeout");
+    EXPECT_TRUE(emulated->modelWasPulledOut());
+    emulated->unplug();
+    EXPECT_EQ(deviceChanges(recorder, 1), std::vector<int>{0});
+    EXPECT_TRUE(pumpUntil([&] { return !manager->isUsbPortOpen(); }, 30000));
+    EXPECT_EQ(bankImages(currentBank()), images);
+
+    // Plugged in again: the port reopens and the next job succeeds at once.
+    emulated->plugIn();
+    EXPECT_EQ(deviceChanges(recorder, 2), (std::vector<int>{0, 1}));
+    EXPECT_TRUE(pumpUntil([&] { return manager->isUsbPortOpen(); }, 30000));
+    instrument->getWireLog().clear();
+    EXPECT_EQ(runJob(std::make_unique<BankReceive>(&currentBank(), -1, false, false)), (Outcome{true, {}}));
+    EXPECT_EQ(bankImages(currentBank()), bankImages(remote));
+    expectNoViolations();
+
+    // Pulled out in the middle of a sample write's raw data.
+    instrument->injectFault(Rule::onHost(Rule::unplugAtByte, C::SampleDataDirect, 3000));
+    const auto before = instrument->getBank(0);
+    SampleData sample;
+    banktest::fillSample(sample, 2, 5000, 48000.0, 1);
+    EXPECT_EQ(runJob(std::make_unique<SampleWrite>(&sample, 1, SampleWrite::headerAndData)),
+              (Outcome{false, "Error_UsbFailedToSendSampleData"}));
+    emulated->unplug();
+    EXPECT_EQ(deviceChanges(recorder, 3), (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(toBytes(instrument->getBank(0).samples[1].pcm), toBytes(before.samples[1].pcm));
+
+    emulated->plugIn();
+    EXPECT_EQ(deviceChanges(recorder, 4), (std::vector<int>{0, 1, 0, 1}));
+    EXPECT_TRUE(pumpUntil([&] { return manager->isUsbPortOpen(); }, 30000));
+    EXPECT_EQ(runJob(std::make_unique<SampleWrite>(&sample, 1, SampleWrite::headerAndData)),
+              (Outcome{true, {}}));
+    EXPECT_EQ(toBytes(instrument->getBank(0).samples[1].pcm), imagesOf(sample)[2]);
+}
+
+TEST_F(EmulatedUsbPath, ARefusedClaimAStallAndAMissingDeviceGiveTheirKeys)
+{
+    // A stalled bulk-out pipe fails the step that writes with its send key; the halt is cleared.
+    emulated->stallBulkOutAfter(1);
+    EffectData effect;
+    EXPECT_EQ(runJob(std::make_unique<EffectWrite>(&effect)),
+              (Outcome{false, "Error_UsbFailedToSendEffectData"}));
+    EXPECT_GT(requests("CLEAR_HALT"), 0);
+    EXPECT_EQ(runJob(std::make_unique<EffectWrite>(&effect)), (Outcome{true, {}}));
+
+    const auto openKey = [&]() -> juce::String
+    {
+        manager = std::make_unique<UsbSessionManager>();
+        manager->addListener(&listener);
+        try
+        {
+            manager->openUsbPort();
+        }
+        catch (const Exception& e)
+        {
+            return e.getMessageKey();
+        }
+        return {};
+    };
+
+    // Another driver holds the interface: the open error whose detail line names that cause.
+    emulated->setRefuseClaim(true);
+    EXPECT_EQ(openKey(), "Error_UsbFailedToOpenDevice");
+    emulated->setRefuseClaim(false);
+
+    // No device at all: the job is refused at once, before anything is sent.
+    emulated->unplug();
+    const int urbs = emulated->getSubmittedUrbs();
+    EXPECT_EQ(openKey(), "Error_UsbDeviceNotFound_Mac");
+    try
+    {
+        manager->startSession(std::make_unique<EffectWrite>(&effect));
+        ADD_FAILURE() << "a job started without a device";
+    }
+    catch (const Exception& e)
+    {
+        EXPECT_EQ(e.getMessageKey(), "Error_UsbDeviceNotFound_Mac");
+    }
+    EXPECT_EQ(emulated->getSubmittedUrbs(), urbs);
+}
+
+TEST_F(EmulatedUsbPath, TheDeviceListPollSeesTheDeviceLeaveAndComeBack)
+{
+    EXPECT_EQ(hearPlugging(false), LibUsbDeviceEventSource::Mode::poll);
+    ASSERT_TRUE(manager->openUsbPort());
+    BroadcastRecorder recorder;
+    emulated->unplug();
+    EXPECT_EQ(deviceChanges(recorder, 1), std::vector<int>{0});
+    EXPECT_TRUE(pumpUntil([&] { return !manager->isUsbPortOpen(); }, 30000));
+    emulated->plugIn();
+    EXPECT_EQ(deviceChanges(recorder, 2), (std::vector<int>{0, 1}));
+    EXPECT_TRUE(pumpUntil([&] { return manager->isUsbPortOpen(); }, 30000));
+    EXPECT_EQ(runJob(std::make_unique<GlobalReceive>(dataCenter->getAllData()->getGlobalData())),
+              (Outcome{true, {}}));
+}
