@@ -1,10 +1,10 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "common/DataCenter/SafeFileWriter.h"
 #include "common/DataCenter/SequenceData.h"
 #include "common/DataCenter/SequenceDataExporter.h"
 #include "common/DataCenter/SequenceDataImporter.h"
+#include "library/tbx/SafeFileWriter.h"
 #include "tests/DataCenter/SmfTestSupport.h"
 
 using namespace smftest;
