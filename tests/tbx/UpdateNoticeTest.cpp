@@ -143,18 +143,20 @@ TEST(CTBXSearchDB, SearchWhileRunningRestartsAndStopCancelsAnOpenRequest)
     const int port = server.getBoundPort();
     ResultRecorder recorder;
     {
+        // The accepted connections outlive the search, so that only the cancel can end its requests.
+        std::unique_ptr<juce::StreamingSocket> first, second;
         CTBXSearchDB search(juce::URL("http://127.0.0.1:" + juce::String(port) + "/versions"), 0);
         search.AddListener(&recorder);
         search.Search("first");
-        std::unique_ptr<juce::StreamingSocket> first(server.waitForNextConnection());
+        first.reset(server.waitForNextConnection());
         ASSERT_NE(first, nullptr);
         search.Search("second"); // cancels the first request and joins before starting again
-        std::unique_ptr<juce::StreamingSocket> second(server.waitForNextConnection());
+        second.reset(server.waitForNextConnection());
         ASSERT_NE(second, nullptr);
-        char request[256] = {};
-        const int n = second->read(request, 200, false);
-        ASSERT_GT(n, 0);
-        EXPECT_TRUE(juce::String(request, static_cast<size_t>(n)).contains("q=second"));
+        const juce::String expected = "GET /versions?q=second";
+        char request[64] = {};
+        ASSERT_EQ(second->read(request, expected.length(), true), expected.length());
+        EXPECT_EQ(juce::String(request), expected);
     } // destruction cancels the second request and joins
     EXPECT_EQ(recorder.calls, 0) << "cancelled searches hand nothing over";
 }
