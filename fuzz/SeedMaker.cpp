@@ -251,6 +251,14 @@ void makeDeviceSeeds()
         }
         save("fuzz_usbmidi", name, usb.getMemoryBlock());
 
+        // The MIDI port parser: the message between short messages, in packets of 5 bytes.
+        juce::MemoryOutputStream port;
+        port.writeByte(4);
+        port.write("\x90\x3c\x64\xf8", 4);
+        port.write(message.getData(), message.getSize());
+        port.write("\xc0\x05", 2);
+        save("fuzz_midi_parser", name, port.getMemoryBlock());
+
         juce::MemoryOutputStream any;
         any.writeByte(0);
         any.writeByte(2);

@@ -31,11 +31,11 @@
 #include "common/DataCenter/AllData.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/BankSet.h"
-#include "common/DataCenter/SafeFileWriter.h"
 #include "common/DataCenter/SampleData.h"
 #include "common/DataCenter/SampleSet.h"
 #include "common/DataCenter/SequenceData.h"
 #include "common/DataCenter/SequenceSet.h"
+#include "library/tbx/SafeFileWriter.h"
 
 namespace
 {

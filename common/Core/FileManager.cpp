@@ -18,7 +18,6 @@
 #include "common/DataCenter/DataCenter.h"
 #include "common/DataCenter/FileFormatManager.h"
 #include "common/DataCenter/GlobalData.h"
-#include "common/DataCenter/SafeFileWriter.h"
 #include "common/DataCenter/SampleData.h"
 #include "common/DataCenter/SampleExporter.h"
 #include "common/DataCenter/SampleImportExportManager.h"
@@ -31,6 +30,7 @@
 #include "common/GUI/MainWindow.h"
 #include "common/GUI/MultipleFileSelectorComponent.h"
 #include "common/GUI/ThreadRunningDialog.h"
+#include "library/tbx/SafeFileWriter.h"
 
 namespace
 {

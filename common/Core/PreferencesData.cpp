@@ -2,7 +2,7 @@
 
 #include "common/AudioEngine/AudioPreferences.h"
 #include "common/Core/PreferencesFolder.h"
-#include "common/DataCenter/SafeFileWriter.h"
+#include "library/tbx/SafeFileWriter.h"
 #include "library/tbx/TBXUtilities.h"
 
 namespace

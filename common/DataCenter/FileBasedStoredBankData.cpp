@@ -6,7 +6,7 @@
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/ChunkReader.h"
-#include "common/DataCenter/SafeFileWriter.h"
+#include "library/tbx/SafeFileWriter.h"
 #include "platform/userstore/UserTemporaryFolder.h"
 
 std::atomic<int> FileBasedStoredBankData::m_nextFileIndex{0};

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "common/DataCenter/AudioBuffer.h"
-#include "common/DataCenter/SafeFileWriter.h"
+#include "library/tbx/SafeFileWriter.h"
 
 namespace
 {

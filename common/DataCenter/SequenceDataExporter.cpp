@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "common/DataCenter/SafeFileWriter.h"
 #include "common/DataCenter/SequenceData.h"
 #include "common/DataCenter/SmfExportConverter.h"
+#include "library/tbx/SafeFileWriter.h"
 
 bool SequenceDataExporter::execute(SequenceData* pattern, const juce::File& file, int globalChannel,
                                    int keyboardChannel)

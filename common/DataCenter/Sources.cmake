@@ -18,7 +18,6 @@ list(APPEND vx_core_sources
   DataCenter/FileFormatManager.cpp
   DataCenter/GlobalData.cpp
   DataCenter/MemoryBasedStoredBankData.cpp
-  DataCenter/SafeFileWriter.cpp
   DataCenter/SampleData.cpp
   DataCenter/SampleDataFsConverter.cpp
   DataCenter/SampleOperator.cpp

@@ -3,7 +3,7 @@
 #include "common/Core/Exception.h"
 #include "common/Core/PreferencesFolder.h"
 #include "common/DataCenter/GlobalData.h"
-#include "common/DataCenter/SafeFileWriter.h"
+#include "library/tbx/SafeFileWriter.h"
 
 namespace
 {

@@ -2,6 +2,7 @@ list(APPEND vx_core_sources
   UsbSession/DeviceChangeNotifier.cpp
   UsbSession/DeviceInquiry.cpp
   UsbSession/DirectUsbAccessBase.cpp
+  UsbSession/MidiUsbAccess.cpp
   UsbSession/SysExCommand.cpp
   UsbSession/UsbMidiInterpreter.cpp
   UsbSession/UsbSession.cpp

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "common/DataCenter/SafeFileWriter.h"
+#include "library/tbx/SafeFileWriter.h"
 #include "platform/userstore/UserTemporaryFolder.h"
 
 juce::File ClipboardFileStore::prepareFolder()

@@ -4,7 +4,6 @@
 #include "common/DataCenter/AllData.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/BankSet.h"
-#include "common/DataCenter/SafeFileWriter.h"
 #include "common/DataCenter/SampleData.h"
 #include "common/GUI/BankMemoryWindow.h"
 #include "common/GUI/MainComponent.h"
@@ -15,6 +14,7 @@
 #include "common/GUI/UsbSessionDialog.h"
 #include "common/UsbSession/UsbSession.h"
 #include "common/UsbSession/UsbSessionManager.h"
+#include "library/tbx/SafeFileWriter.h"
 #include "platform/simulated/SimulatedInstrument.h"
 #include "tests/Commands/CommandFixture.h"
 

@@ -12,7 +12,7 @@
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/DataCenter.h"
-#include "common/DataCenter/SafeFileWriter.h"
+#include "library/tbx/SafeFileWriter.h"
 #include "tests/Core/MessageTestSupport.h"
 #include "tests/support/StrictModalRunner.h"
 

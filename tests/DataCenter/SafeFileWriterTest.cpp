@@ -3,7 +3,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
-#include "common/DataCenter/SafeFileWriter.h"
+#include "library/tbx/SafeFileWriter.h"
 
 TEST(SafeFileWriter, AWriteCutShortByTheFileSizeLimitKeepsTheOldFile)
 {

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
 
-#include "common/DataCenter/SafeFileWriter.h"
 #include "common/DataCenter/SequenceData.h"
 #include "common/DataCenter/SequenceDataExporter.h"
 #include "common/DataCenter/SequenceDataImporter.h"
+#include "library/tbx/SafeFileWriter.h"
 #include "tests/DataCenter/SmfTestSupport.h"
 
 using namespace smftest;

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "common/DataCenter/GlobalData.h"
-#include "common/DataCenter/SafeFileWriter.h"
 #include "common/DataCenter/StoredGlobalSettings.h"
+#include "library/tbx/SafeFileWriter.h"
 #include "tests/DataCenter/ChunkTestSupport.h"
 
 using namespace chunktest;

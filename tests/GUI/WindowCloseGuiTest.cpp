@@ -5,8 +5,8 @@
 #include "common/Core/Host.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/DataCenter.h"
-#include "common/DataCenter/SafeFileWriter.h"
 #include "common/GUI/MainWindow.h"
+#include "library/tbx/SafeFileWriter.h"
 #include "tests/support/StrictModalRunner.h"
 
 TEST(WindowClose, AsksBeforeDiscardingAndQuitsOnlyWhenAllowed)

@@ -19,10 +19,10 @@
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/BankSet.h"
 #include "common/DataCenter/GlobalData.h"
-#include "common/DataCenter/SafeFileWriter.h"
 #include "common/DataCenter/SampleData.h"
 #include "common/DataCenter/StoredBankData.h"
 #include "common/DataCenter/StoredGlobalSettings.h"
+#include "library/tbx/SafeFileWriter.h"
 #include "tests/SafeSave/SaveLoopContent.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "common/DataCenter/SafeFileWriter.h"
+#include "library/tbx/SafeFileWriter.h"
 
 #include <atomic>
 #include <cstdio>

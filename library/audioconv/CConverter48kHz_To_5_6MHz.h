@@ -1,0 +1,10 @@
+// Converts 48000 Hz to 1-bit 5644800 Hz.
+#pragma once
+
+#include "library/audioconv/CConverterDsdOutput3xStageDspBase.h"
+
+class CConverter48kHz_To_5_6MHz : public CConverterDsdOutput3xStageDspBase
+{
+public:
+    explicit CConverter48kHz_To_5_6MHz(int channels);
+};
