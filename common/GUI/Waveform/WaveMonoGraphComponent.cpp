@@ -4,7 +4,8 @@
 
 namespace
 {
-/** Writes columns straight into the image's pixels, clipped to the image. */
+/** Writes opaque colours straight into the image's pixels, clipped to the
+    image: cheaper than a line per column through the renderer. */
 class ColumnWriter
 {
 public:
@@ -19,29 +20,35 @@ public:
     {
         top = juce::jmax(top, 0);
         bottom = juce::jmin(bottom, m_height);
-        for (int y = top; y < bottom; ++y)
-            setPixel(x, y, colour);
+        if (top >= bottom || x < 0 || x >= m_width)
+            return;
+        auto* p = m_data.getPixelPointer(x, top);
+        for (int y = top; y < bottom; ++y, p += m_data.lineStride)
+            setPixel(p, colour);
     }
 
+    /** Row y from column fromX to the right edge. */
     void row(int y, int fromX, juce::PixelARGB colour)
     {
         if (y < 0 || y >= m_height)
             return;
-        for (int x = juce::jmax(fromX, 0); x < m_width; ++x)
-            setPixel(x, y, colour);
+        fromX = juce::jmax(fromX, 0);
+        if (fromX >= m_width)
+            return;
+        auto* p = m_data.getPixelPointer(fromX, y);
+        for (int x = fromX; x < m_width; ++x, p += m_data.pixelStride)
+            setPixel(p, colour);
     }
 
     void fill(juce::PixelARGB colour)
     {
         for (int y = 0; y < m_height; ++y)
-            for (int x = 0; x < m_width; ++x)
-                setPixel(x, y, colour);
+            row(y, 0, colour);
     }
 
 private:
-    void setPixel(int x, int y, juce::PixelARGB colour)
+    void setPixel(juce::uint8* p, juce::PixelARGB colour) const
     {
-        auto* p = m_data.getPixelPointer(x, y);
         if (m_data.pixelFormat == juce::Image::RGB)
             reinterpret_cast<juce::PixelRGB*>(p)->set(colour);
         else
