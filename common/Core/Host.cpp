@@ -177,7 +177,8 @@ void Host::build()
 
     if (preferences != nullptr)
     {
-        m_waveGraphViewInfo.setScale(preferences->m_waveGraphViewScale);
+        m_waveGraphViewInfo.setScale(
+            juce::jlimit(1, kMaxWaveGraphViewScale, preferences->m_waveGraphViewScale));
         m_audioPlayerManager->setPlaySelection(preferences->m_audioPlaySelection);
     }
 

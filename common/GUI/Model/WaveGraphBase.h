@@ -1,12 +1,14 @@
 #pragma once
 
-#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "common/GUI/Model/WaveGraphListener.h"
 #include "common/GUI/Model/WaveGraphViewInfo.h"
 
-/** The second base of every waveform layer: its view state and its listeners. */
+/** The second base of every waveform component: its view state and the
+    listeners it notifies, in the order they were added. Listeners are not
+    owned; the same one added twice is notified twice. */
 class WaveGraphBase
 {
 public:
@@ -15,25 +17,20 @@ public:
     WaveGraphBase& operator=(const WaveGraphBase&) = delete;
     virtual ~WaveGraphBase() = default;
 
+    /** Stores a copy; components override it to react. */
     virtual void setViewInfo(const WaveGraphViewInfo& viewInfo) { m_viewInfo = viewInfo; }
     virtual WaveGraphViewInfo getViewInfo() const { return m_viewInfo; }
 
     void addListener(WaveGraphListener* listener) { m_listeners.push_back(listener); }
-    bool removeListener(WaveGraphListener* listener)
-    {
-        const auto found = std::find(m_listeners.begin(), m_listeners.end(), listener);
-        if (found == m_listeners.end())
-            return false;
-        m_listeners.erase(found);
-        return true;
-    }
+    /** Removes the first registration; false when there was none. */
+    bool removeListener(WaveGraphListener* listener);
 
 protected:
     /** Calls f on each listener from the first to the last by index. */
     template <typename Function>
     void callListeners(Function f)
     {
-        for (size_t i = 0; i < m_listeners.size(); ++i)
+        for (std::size_t i = 0; i < m_listeners.size(); ++i)
             f(*m_listeners[i]);
     }
 

@@ -3,8 +3,10 @@
 class WaveSelectedStatus;
 class WaveGraphViewInfo;
 
-/** What the interactive waveform layers tell their owner; every operation
-    does nothing unless overridden. */
+/** What the interactive waveform components tell their owners: a changed
+    selection, a clicked play position, a dragged start or end marker and a
+    view scrolled while dragging past an edge. Every operation does nothing
+    unless overridden. */
 class WaveGraphListener
 {
 public:
