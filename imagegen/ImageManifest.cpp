@@ -1,5 +1,6 @@
 #include "imagegen/ImageManifest.h"
 
+#include "imagegen/ButtonDrawing.h"
 #include "imagegen/KnobDrawing.h"
 
 namespace imagegen
@@ -11,6 +12,8 @@ const std::vector<ImageEntry>& getManifest()
         {"ParameterKnob", 36, 36 * 128, 128, &drawParameterKnob},
         {"ParameterKnobCenter", 36, 36 * 128, 128, &drawParameterKnobCenter},
         {"ParameterKnobCenter127", 36, 36 * 127, 127, &drawParameterKnobCenter127},
+        {"ButtonOn", 50, 17, 1, &drawButtonOn},
+        {"ButtonOff", 50, 17, 1, &drawButtonOff},
     };
     return manifest;
 }

@@ -600,7 +600,7 @@ bool ActionManager::performSampleSelectAll()
         return true;
     // A sample without public frames has nothing to select.
     if (sample->getNumPublicSamples() > 0)
-        host->setSampleSelectedStatus(WaveSelectedStatus(0, sample->getNumPublicSamples() - 1));
+        host->setSampleSelectedStatus(WaveSelectedStatus(0, sample->getNumPublicSamples() - 1, true));
     return true;
 }
 
@@ -640,7 +640,7 @@ bool ActionManager::performSampleRangeToSelected()
     if (host == nullptr || sample == nullptr)
         return true;
     host->setSampleSelectedStatus(WaveSelectedStatus(sample->getParameter(SampleData::kStartPoint),
-                                                     sample->getParameter(SampleData::kEndPoint)));
+                                                     sample->getParameter(SampleData::kEndPoint), true));
     return true;
 }
 

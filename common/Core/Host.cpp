@@ -103,8 +103,8 @@ void Host::build()
     createSingleton<DebugLogger>("DebugLogger");
     loadFrameworkStrings();
     juce::Logger::setCurrentLogger(nullptr);
-    if (getLocalizedString("Common_Language") == "ja")
-        juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName("Noto Sans CJK JP");
+    if (const auto typeface = getLanguageSansSerifTypefaceName(); typeface.isNotEmpty())
+        juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName(typeface);
 
     createSingleton<CTBXClipboard>("CTBXClipboard");
     if (auto* clipboard = CTBXSingleton<CTBXClipboard>::sm_pInstance)
@@ -177,7 +177,8 @@ void Host::build()
 
     if (preferences != nullptr)
     {
-        m_waveGraphViewInfo.setScale(preferences->m_waveGraphViewScale);
+        m_waveGraphViewInfo.setScale(
+            juce::jlimit(1, kMaxWaveGraphViewScale, preferences->m_waveGraphViewScale));
         m_audioPlayerManager->setPlaySelection(preferences->m_audioPlaySelection);
     }
 

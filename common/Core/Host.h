@@ -33,6 +33,9 @@ class WriteBankSelectionState;
 class Host : public CTBXSingleton<Host>, private juce::MessageListener, private juce::ChangeListener
 {
 public:
+    /** The largest waveform scale taken from the preferences, in samples per pixel column. */
+    static constexpr int kMaxWaveGraphViewScale = 1 << 30;
+
     Host();
     ~Host() override;
 

@@ -182,6 +182,11 @@ juce::Font getFontByKey(const juce::String& key)
     return juce::Font(15.0f, juce::Font::plain);
 }
 
+juce::String getLanguageSansSerifTypefaceName()
+{
+    return getLocalizedString("Common_Language") == "ja" ? juce::String("Noto Sans CJK JP") : juce::String();
+}
+
 juce::String getApplicationVersionString()
 {
     return "1.0.1";

@@ -54,6 +54,9 @@ AudioPlayerManager* getAudioPlayerManager();
 juce::Image getImage(const juce::String& key);
 juce::Image createPngImage(const juce::String& key);
 juce::Font getFontByKey(const juce::String& key);
+/** The default sans-serif typeface the language of the texts asks for: the
+    Japanese face for "ja", else empty (the framework's own default). */
+juce::String getLanguageSansSerifTypefaceName();
 
 juce::String getApplicationVersionString();
 juce::String getBankNumberString(int bank);

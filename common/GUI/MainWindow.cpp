@@ -5,13 +5,19 @@
 #include "common/Core/MenuBarManager.h"
 #include "common/Core/PreferencesData.h"
 #include "common/Core/Utilities.h"
+#include "common/GUI/Controls/CustomLookAndFeel.h"
 #include "common/GUI/MainComponent.h"
 
 MainWindow::MainWindow()
     : juce::DocumentWindow("vexaGRAINBOX Editor/Zavorurid", juce::Colours::darkgrey,
                            juce::DocumentWindow::allButtons),
-      m_menuBar(std::make_unique<MenuBarManager>())
+      m_lookAndFeel(std::make_unique<CustomLookAndFeel>()), m_menuBar(std::make_unique<MenuBarManager>())
 {
+    // The window's own look and feel becomes everyone's default before any
+    // child exists, with the language's typeface the Host chose at start-up.
+    if (const auto typeface = getLanguageSansSerifTypefaceName(); typeface.isNotEmpty())
+        m_lookAndFeel->setDefaultSansSerifTypefaceName(typeface);
+    juce::LookAndFeel::setDefaultLookAndFeel(m_lookAndFeel.get());
     setUsingNativeTitleBar(true);
     setMenuBar(m_menuBar.get());
     setResizable(false, false);
@@ -26,6 +32,9 @@ MainWindow::MainWindow()
 MainWindow::~MainWindow()
 {
     setMenuBar(nullptr);
+    clearContentComponent();
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == m_lookAndFeel.get())
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
 
 MainComponent* MainWindow::getMainComponent() const

@@ -5,6 +5,7 @@
 
 #include "common/GUI/ChainedCommandTarget.h"
 
+class CustomLookAndFeel;
 class MainComponent;
 class MenuBarManager;
 
@@ -36,5 +37,6 @@ public:
 private:
     void applyWindowSize();
 
+    std::unique_ptr<CustomLookAndFeel> m_lookAndFeel;
     std::unique_ptr<MenuBarManager> m_menuBar;
 };

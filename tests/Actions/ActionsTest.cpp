@@ -104,7 +104,7 @@ TEST_F(Actions, EachFamilyPerformsUndoesAndRedoes)
         {"WaveEdit",
          [](BankData& b) { sampleWithAudio(*b.getSampleData(3), 3); },
          [](BankData&)
-         { return new EditSampleAction(3, SampleOperator::silence, WaveSelectedStatus(10, 50)); },
+         { return new EditSampleAction(3, SampleOperator::silence, WaveSelectedStatus(10, 50, true)); },
          {{}, {3}, {}, 0, {{3, true}}, {}},
          {{}, {3}, {}, 0, {{3, true}}, {}}},
         {"EditSampleParameter",

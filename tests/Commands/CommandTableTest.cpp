@@ -164,7 +164,7 @@ TEST_F(CommandFixture, SelectedToRangeWidensAnEmptySelectionInOneUndoStep)
         undo->clearUndoHistory();
         const int oldStart = sample.getParameter(SampleData::kStartPoint);
         const int oldEnd = sample.getParameter(SampleData::kEndPoint);
-        host->setSampleSelectedStatus(WaveSelectedStatus(c.start, c.end));
+        host->setSampleSelectedStatus(WaveSelectedStatus(c.start, c.end, true));
         EXPECT_TRUE(invoke(43));
         EXPECT_EQ(sample.getParameter(SampleData::kStartPoint), c.expectedStart) << c.start << "," << c.end;
         EXPECT_EQ(sample.getParameter(SampleData::kEndPoint), c.expectedEnd) << c.start << "," << c.end;

@@ -1,3 +1,4 @@
+#include <climits>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include "common/Core/Host.h"
 #include "common/Core/LifecycleJournal.h"
 #include "common/Core/MessageEngine.h"
+#include "common/Core/PreferencesData.h"
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/AllData.h"
 #include "common/DataCenter/BankSet.h"
@@ -259,4 +261,25 @@ TEST(CommandLine, TheFirstTokenWithoutADashNamesTheFile)
         EXPECT_EQ(Application::parseCommandLine(line), expected) << line;
 
     EXPECT_EQ(Application::tokeniseCommandLine("a \"b c\" d"), juce::StringArray({"a", "b c", "", "d"}));
+}
+
+TEST_F(HostLifecycle, TheWaveformScaleFromThePreferencesIsKeptWithinItsRange)
+{
+    const struct
+    {
+        int stored, expected;
+    } cases[] = {{0, 1}, {-7, 1}, {512, 512}, {1 << 30, 1 << 30}, {INT_MAX, 1 << 30}};
+    for (const auto& c : cases)
+    {
+        {
+            PreferencesData prefs;
+            prefs.m_waveGraphViewScale = c.stored;
+            ASSERT_TRUE(prefs.write());
+        }
+        vxtest::ScriptedModalRunner runner;
+        ASSERT_TRUE(Application::startHost());
+        EXPECT_EQ(CTBXSingleton<Host>::sm_pInstance->getWaveGraphViewInfo().getScale(), c.expected)
+            << c.stored;
+        Application::stopHost();
+    }
 }

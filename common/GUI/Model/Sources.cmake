@@ -1,4 +1,7 @@
 # Window-free state of the interface: the core, the actions and the device jobs use it.
 list(APPEND vx_core_sources
   GUI/Model/ReceiveBankSelectionState.cpp
+  GUI/Model/WaveGraphBase.cpp
+  GUI/Model/WaveGraphViewInfo.cpp
+  GUI/Model/WaveSelectedStatus.cpp
   GUI/Model/WriteBankSelectionState.cpp)

@@ -1,0 +1,14 @@
+# Shared controls: the look and feel, the base component, the combo box, the
+# knobs and image buttons and the peak meters.
+list(APPEND vx_gui_sources
+  GUI/Controls/BaseComponent.cpp
+  GUI/Controls/BlinkImageButton.cpp
+  GUI/Controls/CustomComboBox.cpp
+  GUI/Controls/CustomLookAndFeel.cpp
+  GUI/Controls/ImageKnob.cpp
+  GUI/Controls/ImageToggleButton.cpp
+  GUI/Controls/OnOffButton.cpp
+  GUI/Controls/ParameterKnob.cpp
+  GUI/Controls/PeakMeterBar.cpp
+  GUI/Controls/PeakMeterMonoComponent.cpp
+  GUI/Controls/StereoPeakMeter.cpp)

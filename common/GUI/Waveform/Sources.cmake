@@ -1,0 +1,7 @@
+# The waveform layers: the drawing of a sample, the selection overlay and the
+# start/end marker bar.
+list(APPEND vx_gui_sources
+  GUI/Waveform/WaveMonoGraphComponent.cpp
+  GUI/Waveform/WaveOperationComponent.cpp
+  GUI/Waveform/WaveRangeComponent.cpp
+  GUI/Waveform/WaveStereoGraphComponent.cpp)
