@@ -1,6 +1,6 @@
 #include "common/Core/ThreadRunningAction.h"
 
-ThreadRunningAction::ThreadRunningAction(const juce::String& threadName) : juce::Thread(threadName) {}
+ThreadRunningAction::ThreadRunningAction(const juce::String& name) : juce::Thread(name) {}
 
 ThreadRunningAction::~ThreadRunningAction()
 {

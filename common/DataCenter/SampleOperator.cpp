@@ -102,7 +102,8 @@ void SampleOperator::fadeIn(SampleData* sample, WaveSelectedStatus* selection)
     int start = 0, end = 0;
     if (getRange(sample, selection, start, end))
         applyGain(sample, start, end,
-                  [start, end](int frame) { return static_cast<float>(frame - start) / (end - start); });
+                  [start, end](int frame)
+                  { return static_cast<float>(frame - start) / static_cast<float>(end - start); });
 }
 
 void SampleOperator::fadeOut(SampleData* sample, WaveSelectedStatus* selection)
@@ -110,5 +111,6 @@ void SampleOperator::fadeOut(SampleData* sample, WaveSelectedStatus* selection)
     int start = 0, end = 0;
     if (getRange(sample, selection, start, end))
         applyGain(sample, start, end,
-                  [start, end](int frame) { return static_cast<float>(end - frame) / (end - start); });
+                  [start, end](int frame)
+                  { return static_cast<float>(end - frame) / static_cast<float>(end - start); });
 }

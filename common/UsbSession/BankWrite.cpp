@@ -44,7 +44,8 @@ bool BankWrite::setBank(BankData* bankData, int bank, bool anotherBankFollows)
 
 juce::MemoryBlock BankWrite::createBankBlock(const BankData& bank)
 {
-    juce::MemoryBlock block(SysExCommand::getFixedPayloadSize(SysExCommand::BankDataDump), true);
+    juce::MemoryBlock block(
+        static_cast<size_t>(SysExCommand::getFixedPayloadSize(SysExCommand::BankDataDump)), true);
     auto* b = static_cast<unsigned char*>(block.getData());
     const auto parameter = bank.getPackedBankParameter();
     std::copy(parameter.bytes.begin(), parameter.bytes.end(), b);

@@ -153,8 +153,8 @@ void DeviceChangeNotifier::handleMessage(const juce::Message& message)
     const auto* posted = dynamic_cast<const ApplicationMessage*>(&message);
     if (posted == nullptr || (posted->getId() != deviceAdded && posted->getId() != deviceRemoved))
         return;
-    const auto listeners = m_listeners;
-    for (auto* listener : listeners)
+    const auto registered = m_listeners;
+    for (auto* listener : registered)
         if (m_listeners.contains(listener))
             listener->deviceChanged();
 }
