@@ -8,8 +8,8 @@
 #include "common/Core/Host.h"
 #include "common/Core/LifecycleJournal.h"
 #include "common/Core/Utilities.h"
-#include "common/GUI/JuceModalRunner.h"
-#include "common/GUI/MessageDisplay.h"
+#include "common/GUI/Dialogs/JuceModalRunner.h"
+#include "common/GUI/Dialogs/MessageDisplay.h"
 #include "platform/UsbPlatform.h"
 
 namespace
