@@ -2,6 +2,7 @@
 
 #include <csignal>
 
+#include "common/AudioEngine/AudioPlayerManager.h"
 #include "common/Core/ActionManager.h"
 #include "common/Core/ApplicationMessage.h"
 #include "common/Core/Exception.h"
@@ -86,6 +87,9 @@ bool Application::startHost()
 {
     // The instrument's transport and device events come from this platform.
     installUsbPlatform();
+    // A failed audio start shows its box only when an X display is there.
+    AudioPlayerManager::displayCheck() = []
+    { return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr; };
     Host* host = nullptr;
     try
     {
