@@ -2,14 +2,15 @@
 
 #include <csignal>
 
+#include "common/AudioEngine/AudioPlayerManager.h"
 #include "common/Core/ActionManager.h"
 #include "common/Core/ApplicationMessage.h"
 #include "common/Core/Exception.h"
 #include "common/Core/Host.h"
 #include "common/Core/LifecycleJournal.h"
 #include "common/Core/Utilities.h"
-#include "common/GUI/JuceModalRunner.h"
-#include "common/GUI/MessageDisplay.h"
+#include "common/GUI/Dialogs/JuceModalRunner.h"
+#include "common/GUI/Dialogs/MessageDisplay.h"
 #include "platform/UsbPlatform.h"
 
 namespace
@@ -86,6 +87,9 @@ bool Application::startHost()
 {
     // The instrument's transport and device events come from this platform.
     installUsbPlatform();
+    // A failed audio start shows its box only when an X display is there.
+    AudioPlayerManager::displayCheck() = []
+    { return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr; };
     Host* host = nullptr;
     try
     {

@@ -30,6 +30,7 @@ target_compile_definitions(juce_config INTERFACE
   JUCE_LOG_ASSERTIONS=1
   JUCE_USE_FLAC=1
   JUCE_USE_OGGVORBIS=1
+  JUCE_JACK=1
   $<IF:$<CONFIG:Debug>,DEBUG=1;_DEBUG=1,NDEBUG=1>)
 foreach(module IN LISTS VXGBX_JUCE_HEADLESS_MODULES VXGBX_JUCE_GUI_MODULES)
   target_compile_definitions(juce_config INTERFACE JUCE_MODULE_AVAILABLE_${module}=1)

@@ -1,29 +1,75 @@
 #pragma once
 
+#include <functional>
+#include <juce_events/juce_events.h>
+#include <memory>
+
 class AudioEngine;
 
 /** The one entry to playback: the current sample and its player, and the
-    preview of browser files. */
-class AudioPlayerManager
+    preview of browser files. It owns the audio engine and opens the device
+    at start-up; with VXGBX_NO_AUDIO=1 the engine has no device types and is
+    never started. Message thread only. Its timer turns the stops that the
+    players reach on the audio thread into their messages. */
+class AudioPlayerManager : private juce::Timer
 {
 public:
-    AudioPlayerManager() = default;
-    virtual ~AudioPlayerManager() = default;
+    /** Shows a device failure: the key, as a warning without Cancel. */
+    using FailureDisplay = std::function<void(const juce::String& key)>;
 
-    AudioEngine* getAudioEngine() const { return nullptr; }
+    AudioPlayerManager();
+    /** With a given engine (tests); the device is not started. */
+    explicit AudioPlayerManager(std::unique_ptr<AudioEngine> engine);
+    ~AudioPlayerManager() override;
 
-    bool isSamplePlaying() const { return false; }
-    void playSample() {}
-    void rewindSample() {}
-    void stopSample() {}
-    void stopPreview() {}
-    void sampleChanged(int) {}
-    void sampleParameterChanged(int) {}
-    void setCurrentSampleNumber(int) {}
-    void setPlaySelection(bool playSelection) { m_playSelection = playSelection; }
+    AudioEngine* getAudioEngine() const { return m_engine.get(); }
+
+    /** Opens the device; a failure is shown unless there is no display. At
+        start-up the box goes without the modal bracket; later it takes it. */
+    void setupAudioDevice(bool inModalBracket = true);
+    void reopenAudioDevice();
+
+    bool isSamplePlaying() const;
+    bool isPreviewPlaying() const;
+    void setCurrentSampleNumber(int n);
+    int getCurrentSampleNumber() const { return m_currentSampleNumber; }
+    void sampleChanged(int n);
+    void sampleParameterChanged(int n);
+    void playSample();
+    void stopSample();
+    void rewindSample();
+    void setSampleCurrentPosition(int position);
+    int getSampleCurrentPosition() const;
+    void setPlaySelection(bool playSelection);
     bool isPlaySelection() const { return m_playSelection; }
-    void waveSelectedRangeChanged() {}
+    void waveSelectedRangeChanged();
+    void setPlaySelectionRange(int start, int end);
+    void setCurrentPreviewFile(const juce::File& file);
+    void playPreview();
+    void stopPreview();
+
+    /** Sends the stops the players reached at their ends; the timer calls it every 10 ms. */
+    void deliverEndStops();
+
+    /** True while the sample page with its waveform editor is shown: only
+        then does playSample start the player. The Host installs it. */
+    void setSampleEditorShowingCheck(std::function<bool()> check)
+    {
+        m_sampleEditorShowing = std::move(check);
+    }
+
+    /** Whether a box can be shown; the application installs a check of the X connection. */
+    static std::function<bool()>& displayCheck();
 
 private:
+    void timerCallback() override { deliverEndStops(); }
+    void copyCurrentSampleToPlayer();
+
+    std::unique_ptr<AudioEngine> m_engine;
+    int m_currentSampleNumber = 0;
+    juce::File m_currentPreviewFile;
     bool m_playSelection = false;
+    int m_playSelectionStart = 0;
+    int m_playSelectionEnd = 0;
+    std::function<bool()> m_sampleEditorShowing;
 };

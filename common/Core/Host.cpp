@@ -135,6 +135,12 @@ void Host::build()
 
     createSingleton<V4807AudioDeviceManager>("V4807AudioDeviceManager");
     m_audioPlayerManager = createManager<AudioPlayerManager>("AudioPlayerManager");
+    m_audioPlayerManager->setSampleEditorShowingCheck(
+        [this]
+        {
+            return m_guiController != nullptr && m_guiController->getCurrentEditPage() == 1 &&
+                   m_guiController->isWaveformEditShowing();
+        });
     m_sampleImportExportManager = createManager<SampleImportExportManager>("SampleImportExportManager");
 
     createSingleton<DeviceChangeNotifier>("DeviceChangeNotifier");

@@ -110,7 +110,7 @@ void PreferencesData::fromXml(const juce::XmlElement* root)
                 m_sampleFileTreeHistories.add(value);
 
     if (const auto* audio = r.getChildByName(AudioPreferences::kElementName))
-        m_audioPreferences->fromXml(*audio);
+        m_audioPreferences->fromXml(audio);
 }
 
 std::unique_ptr<juce::XmlElement> PreferencesData::createXml() const

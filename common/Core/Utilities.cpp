@@ -11,7 +11,7 @@
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/DataCenter.h"
 #include "common/DataCenter/SampleSet.h"
-#include "common/GUI/MessageDisplay.h"
+#include "common/GUI/Dialogs/MessageDisplay.h"
 #include "library/tbx/CTBXResource.h"
 #include "library/tbx/TBXUtilities.h"
 

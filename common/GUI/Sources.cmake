@@ -1,10 +1,8 @@
 list(APPEND vx_core_sources
-  GUI/MessageDisplay.cpp
   GUI/ThreadRunningDialog.cpp)
 list(APPEND vx_gui_sources
   GUI/BankMemoryWindow.cpp
   GUI/ChainedCommandTarget.cpp
-  GUI/JuceModalRunner.cpp
   GUI/MainComponent.cpp
   GUI/MainWindow.cpp
   GUI/ModalWindowWithNoCloseButton.cpp

@@ -6,7 +6,7 @@
 #include "common/Core/PreferencesData.h"
 #include "common/Core/Utilities.h"
 #include "common/GUI/BankMemoryWindow.h"
-#include "common/GUI/JuceModalRunner.h"
+#include "common/GUI/Dialogs/JuceModalRunner.h"
 #include "common/GUI/MainComponent.h"
 #include "common/GUI/MainWindow.h"
 #include "common/GUI/PreferencesWindow.h"

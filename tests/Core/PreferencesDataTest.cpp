@@ -29,7 +29,9 @@ protected:
         EXPECT_EQ(p.m_windowHeightWithWaveformEditor, 540);
         EXPECT_TRUE(p.m_bankFileFolder.isEmpty());
         EXPECT_TRUE(p.m_sampleFileTreeHistories.isEmpty());
-        EXPECT_EQ(p.getAudioPreferences()->createXml(), nullptr);
+        const auto audio = p.getAudioPreferences()->createXml();
+        EXPECT_TRUE(audio->hasTagName("AudioDeviceSettings"));
+        EXPECT_EQ(audio->getNumChildElements(), 0);
     }
 
     const juce::File m_scratch =
@@ -109,7 +111,7 @@ TEST_F(PreferencesDataTest, WriteThenReadKeepsEveryValue)
         prefs.m_importableSampleFolder = folder("audio");
         prefs.m_importablePatternFolder = folder("midi with blanks & <marks>");
         prefs.m_sampleFileTreeHistories = {folder("h3"), folder("h1"), folder("h2")};
-        prefs.getAudioPreferences()->fromXml(audio);
+        EXPECT_TRUE(prefs.getAudioPreferences()->fromXml(&audio));
         ASSERT_TRUE(prefs.write());
     }
 

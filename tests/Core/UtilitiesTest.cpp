@@ -3,7 +3,7 @@
 
 #include "common/Core/Exception.h"
 #include "common/Core/Utilities.h"
-#include "common/GUI/MessageDisplay.h"
+#include "common/GUI/Dialogs/MessageDisplay.h"
 #include "library/tbx/CTBXResource.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedModalRunner.h"

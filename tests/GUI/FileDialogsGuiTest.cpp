@@ -9,7 +9,7 @@
 #include "common/Core/ThreadRunningAction.h"
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/DataCenter.h"
-#include "common/GUI/JuceModalRunner.h"
+#include "common/GUI/Dialogs/JuceModalRunner.h"
 #include "common/GUI/ThreadRunningDialog.h"
 
 namespace

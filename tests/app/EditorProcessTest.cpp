@@ -77,3 +77,53 @@ TEST(EditorProcess, OpensItsWindowAndShutsDownInOrderWhenClosed)
     EXPECT_TRUE(steps.contains("destroy GuiController"));
     EXPECT_EQ(steps[steps.size() - 1], "destroy QuickTimeManager") << "shut-down ran to its end";
 }
+
+namespace
+{
+/** The first visible window without a title (the message box), or "". */
+juce::String untitledWindow()
+{
+    juce::ChildProcess search;
+    if (!search.start(juce::StringArray{"xdotool", "search", "--onlyvisible", "--name", "^$"}))
+        return {};
+    const auto out = search.readAllProcessOutput().trim();
+    return juce::StringArray::fromLines(out)[0].trim();
+}
+} // namespace
+
+// Without VXGBX_NO_AUDIO on a machine without audio output (CI), the start-up
+// warns that there is no sound; OK goes on to the window.
+TEST(EditorProcess, WarnsOfTheMissingAudioDeviceAndGoesOnAfterOk)
+{
+    vxtest::X11Windows windows;
+    ASSERT_TRUE(windows.isOpen()) << "this test needs an X display";
+    const juce::String noAudio = juce::SystemStats::getEnvironmentVariable("VXGBX_NO_AUDIO", {});
+    unsetenv("VXGBX_NO_AUDIO");
+    juce::ChildProcess editor;
+    const bool started = editor.start(juce::StringArray{VXGBX_EDITOR_PATH}, 0);
+    if (noAudio.isNotEmpty())
+        setenv("VXGBX_NO_AUDIO", noAudio.toRawUTF8(), 1);
+    ASSERT_TRUE(started);
+    const ScopedKill killOnFailure(editor);
+
+    juce::String box;
+    ASSERT_TRUE(waitFor([&] { return !editor.isRunning() || (box = untitledWindow()).isNotEmpty(); }, 20000))
+        << "no message box";
+    ASSERT_TRUE(editor.isRunning());
+    EXPECT_EQ(windows.findWindow(kTitle), 0ul) << "the box comes before the main window";
+
+    juce::ChildProcess key;
+    ASSERT_TRUE(key.start(juce::StringArray{"xdotool", "key", "--window", box, "Return"}));
+    key.waitForProcessToFinish(10000);
+    unsigned long window = 0;
+    ASSERT_TRUE(
+        waitFor([&] { return !editor.isRunning() || (window = windows.findWindow(kTitle)) != 0; }, 20000))
+        << "no window after OK";
+    const auto quitAsked = [&]
+    {
+        if (const auto current = windows.findWindow(kTitle); current != 0)
+            windows.requestClose(current);
+        return waitFor([&] { return !editor.isRunning(); }, 1000);
+    };
+    ASSERT_TRUE(waitFor(quitAsked, 20000)) << "the editor did not quit";
+}

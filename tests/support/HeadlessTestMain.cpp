@@ -1,6 +1,7 @@
 // Shared main of the headless test executables: JUCE's message manager runs on
 // the test thread, so tests can post messages and run a dispatch loop.
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -10,6 +11,8 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     vxtest::isolateUserFolders();
+    // No test opens a real audio device unless it asks for one.
+    setenv("VXGBX_NO_AUDIO", "1", 0);
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
     const int result = RUN_ALL_TESTS();
     juce::DeletedAtShutdown::deleteAll();

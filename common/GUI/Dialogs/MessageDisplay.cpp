@@ -1,4 +1,4 @@
-#include "common/GUI/MessageDisplay.h"
+#include "common/GUI/Dialogs/MessageDisplay.h"
 
 #include "common/Core/Exception.h"
 #include "common/Core/ModalRunner.h"

@@ -1,0 +1,230 @@
+#include "common/AudioEngine/AudioPlayerManager.h"
+
+#include "common/AudioEngine/AudioEngine.h"
+#include "common/AudioEngine/PreviewPlayer.h"
+#include "common/AudioEngine/SamplePlayer.h"
+#include "common/Core/Host.h"
+#include "common/Core/PreferencesData.h"
+#include "common/Core/Utilities.h"
+#include "common/DataCenter/BankData.h"
+#include "common/DataCenter/SampleData.h"
+#include "common/GUI/Dialogs/MessageDisplay.h"
+
+namespace
+{
+bool noAudioRequested()
+{
+    return juce::SystemStats::getEnvironmentVariable("VXGBX_NO_AUDIO", {}) == "1";
+}
+
+void assertMessageThread()
+{
+    jassert(juce::MessageManager::getInstanceWithoutCreating() == nullptr ||
+            juce::MessageManager::getInstance()->isThisTheMessageThread());
+}
+} // namespace
+
+std::function<bool()>& AudioPlayerManager::displayCheck()
+{
+    static std::function<bool()> check = []
+    { return juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isNotEmpty(); };
+    return check;
+}
+
+AudioPlayerManager::AudioPlayerManager()
+{
+    if (noAudioRequested())
+    {
+        m_engine = std::make_unique<AudioEngine>(AudioEngine::DeviceTypeFactory());
+    }
+    else
+    {
+        m_engine = std::make_unique<AudioEngine>();
+        setupAudioDevice(false);
+    }
+    startTimer(10);
+}
+
+AudioPlayerManager::AudioPlayerManager(std::unique_ptr<AudioEngine> engine) : m_engine(std::move(engine))
+{
+    startTimer(10);
+}
+
+AudioPlayerManager::~AudioPlayerManager()
+{
+    stopTimer();
+    m_engine->stop();
+    m_engine.reset();
+}
+
+void AudioPlayerManager::setupAudioDevice(bool inModalBracket)
+{
+    const auto key = m_engine->start();
+    if (key.isEmpty() || !displayCheck()())
+        return;
+    if (inModalBracket)
+        showMessageBox(key, juce::AlertWindow::WarningIcon, false);
+    else
+        MessageDisplay::show(key, juce::AlertWindow::WarningIcon, false);
+}
+
+void AudioPlayerManager::reopenAudioDevice()
+{
+    m_engine->stop();
+    setupAudioDevice(true);
+}
+
+bool AudioPlayerManager::isSamplePlaying() const
+{
+    return m_engine->getSamplePlayer()->isPlaying();
+}
+
+bool AudioPlayerManager::isPreviewPlaying() const
+{
+    return m_engine->getPreviewPlayer()->isPlaying();
+}
+
+void AudioPlayerManager::copyCurrentSampleToPlayer()
+{
+    auto* player = m_engine->getSamplePlayer();
+    auto* bank = getCurrentBankData();
+    auto* sample = bank != nullptr ? bank->getSampleData(m_currentSampleNumber) : nullptr;
+    if (sample != nullptr)
+        player->setSampleData(*sample);
+    else
+        player->clearSampleData();
+}
+
+void AudioPlayerManager::setCurrentSampleNumber(int n)
+{
+    assertMessageThread();
+    if (n < 0 || n > 35)
+        return;
+    m_currentSampleNumber = n;
+    copyCurrentSampleToPlayer();
+    rewindSample();
+}
+
+void AudioPlayerManager::sampleChanged(int n)
+{
+    assertMessageThread();
+    if (n != m_currentSampleNumber)
+        return;
+    copyCurrentSampleToPlayer();
+    rewindSample();
+}
+
+void AudioPlayerManager::sampleParameterChanged(int n)
+{
+    assertMessageThread();
+    if (n == m_currentSampleNumber)
+        copyCurrentSampleToPlayer();
+}
+
+void AudioPlayerManager::playSample()
+{
+    assertMessageThread();
+    if (!m_sampleEditorShowing || !m_sampleEditorShowing())
+        return;
+    deliverEndStops();
+    m_engine->getSamplePlayer()->start();
+}
+
+void AudioPlayerManager::stopSample()
+{
+    assertMessageThread();
+    m_engine->getSamplePlayer()->stop();
+    rewindSample();
+}
+
+void AudioPlayerManager::rewindSample()
+{
+    assertMessageThread();
+    auto* bank = getCurrentBankData();
+    auto* sample = bank != nullptr ? bank->getSampleData(m_currentSampleNumber) : nullptr;
+    if (sample == nullptr)
+        return;
+    const bool reverse = sample->getParameter(SampleData::kReverse) != 0;
+    int position =
+        reverse ? sample->getParameter(SampleData::kEndPoint) : sample->getParameter(SampleData::kStartPoint);
+    auto* host = CTBXSingleton<Host>::sm_pInstance;
+    auto* preferences = CTBXSingleton<PreferencesData>::sm_pInstance;
+    if (host != nullptr && preferences != nullptr && preferences->m_audioPlaySelection)
+    {
+        const auto selection = host->getSampleSelectedStatus();
+        if (selection.isSelected())
+            position = reverse ? selection.getEnd() : selection.getStart();
+    }
+    m_engine->getSamplePlayer()->setCurrentPosition(position);
+}
+
+void AudioPlayerManager::setSampleCurrentPosition(int position)
+{
+    m_engine->getSamplePlayer()->setCurrentPosition(position);
+}
+
+int AudioPlayerManager::getSampleCurrentPosition() const
+{
+    return m_engine->getSamplePlayer()->getCurrentPosition();
+}
+
+void AudioPlayerManager::setPlaySelection(bool playSelection)
+{
+    m_playSelection = playSelection;
+    waveSelectedRangeChanged();
+}
+
+void AudioPlayerManager::waveSelectedRangeChanged()
+{
+    assertMessageThread();
+    auto* player = m_engine->getSamplePlayer();
+    auto* host = CTBXSingleton<Host>::sm_pInstance;
+    if (host == nullptr || !m_playSelection)
+    {
+        if (player->isPlaySelected())
+            player->setPlaySelected(false);
+        return;
+    }
+    const auto selection = host->getSampleSelectedStatus();
+    if (selection.isSelected())
+    {
+        player->setPlaySelectedRange(selection.getStart(), selection.getEnd());
+        if (!player->isPlaySelected())
+            player->setPlaySelected(true);
+    }
+    else if (player->isPlaySelected())
+        player->setPlaySelected(false);
+}
+
+void AudioPlayerManager::setPlaySelectionRange(int start, int end)
+{
+    m_playSelectionStart = start;
+    m_playSelectionEnd = end;
+}
+
+void AudioPlayerManager::setCurrentPreviewFile(const juce::File& file)
+{
+    assertMessageThread();
+    if (!file.existsAsFile())
+        return;
+    m_currentPreviewFile = file;
+    m_engine->getPreviewPlayer()->setFile(file);
+}
+
+void AudioPlayerManager::playPreview()
+{
+    assertMessageThread();
+    m_engine->getPreviewPlayer()->start();
+}
+
+void AudioPlayerManager::stopPreview()
+{
+    assertMessageThread();
+    m_engine->getPreviewPlayer()->stop();
+}
+
+void AudioPlayerManager::deliverEndStops()
+{
+    m_engine->getSamplePlayer()->deliverEndStop();
+    m_engine->getPreviewPlayer()->deliverEndStop();
+}

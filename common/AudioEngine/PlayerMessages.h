@@ -1,0 +1,12 @@
+#pragma once
+
+#include "common/Core/ApplicationMessage.h"
+#include "common/Core/MessageEngine.h"
+
+/** Broadcasts a player's start or stop (ids 21 to 24) with no sender, when
+    the message engine exists. Message thread only: it allocates. */
+inline void broadcastPlayerMessage(int id)
+{
+    if (auto* engine = CTBXSingleton<MessageEngine>::sm_pInstance)
+        engine->broadcastMessage(new ApplicationMessage(id), nullptr);
+}

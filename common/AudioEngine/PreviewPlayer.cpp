@@ -1,0 +1,266 @@
+#include "common/AudioEngine/PreviewPlayer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/AudioEngine/PcmRingBuffer.h"
+#include "common/AudioEngine/PlayerMessages.h"
+#include "library/audioconv/CRealTimeFsConverterPcmOutput.h"
+
+namespace
+{
+juce::uint32 readLittleEndian32(juce::InputStream& in)
+{
+    juce::uint8 bytes[4] = {};
+    if (in.read(bytes, 4) != 4)
+        return 0xFFFFFFFFu;
+    return juce::ByteOrder::littleEndianInt(bytes);
+}
+
+/** Walks the chunks of a RIFF file, and those inside its LIST chunks: true
+    when every chunk's size fits in the bytes that follow it. A file that is
+    not RIFF passes; the format readers check it themselves. */
+bool riffChunksFit(const juce::File& file)
+{
+    juce::FileInputStream in(file);
+    if (!in.openedOk())
+        return false;
+    char id[4] = {};
+    if (in.read(id, 4) != 4 || std::memcmp(id, "RIFF", 4) != 0)
+        return true;
+    const juce::int64 fileSize = in.getTotalLength();
+    in.setPosition(12);
+    int listDepth = 0;
+    juce::int64 listEnd = fileSize;
+    int chunks = 0;
+    while (in.getPosition() + 8 <= fileSize && ++chunks < 100000)
+    {
+        if (listDepth > 0 && in.getPosition() >= listEnd)
+        {
+            listDepth = 0;
+            listEnd = fileSize;
+        }
+        if (in.read(id, 4) != 4)
+            return false;
+        const juce::int64 size = readLittleEndian32(in);
+        const juce::int64 start = in.getPosition();
+        if (start + size > (listDepth > 0 ? listEnd : fileSize))
+            return false;
+        if (listDepth == 0 && std::memcmp(id, "LIST", 4) == 0 && size >= 4)
+        {
+            listDepth = 1;
+            listEnd = start + size;
+            in.setPosition(start + 4);
+            continue;
+        }
+        in.setPosition(start + size + (size & 1));
+    }
+    return true;
+}
+
+juce::int64 ceilDiv(juce::int64 a, juce::int64 b)
+{
+    return (a + b - 1) / b;
+}
+} // namespace
+
+PreviewPlayer::PreviewPlayer(juce::TimeSliceThread& readAheadThread) : m_thread(readAheadThread) {}
+
+PreviewPlayer::~PreviewPlayer()
+{
+    const juce::ScopedLock lock(m_lock);
+    releaseChain();
+}
+
+void PreviewPlayer::releaseChain()
+{
+    m_rateConverter.reset();
+    if (m_bufferingSource != nullptr)
+        m_bufferingSource->releaseResources();
+    m_bufferingSource.reset();
+    if (m_readerSource != nullptr)
+        m_readerSource->releaseResources();
+    m_readerSource.reset();
+    m_reader.reset();
+    m_ringBuffer.reset();
+}
+
+bool PreviewPlayer::hasFile() const
+{
+    const juce::ScopedLock lock(m_lock);
+    return m_bufferingSource != nullptr && m_rateConverter != nullptr;
+}
+
+void PreviewPlayer::setMaximumBlockSize(int frames)
+{
+    const juce::ScopedLock lock(m_lock);
+    m_maximumBlock = std::max(0, frames);
+}
+
+void PreviewPlayer::setFile(const juce::File& file)
+{
+    if (m_sampleRate <= 0.0 || m_blockSize <= 0)
+        return;
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    if (riffChunksFit(file))
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        reader.reset(formats.createReaderFor(file));
+    }
+    if (reader != nullptr &&
+        (reader->numChannels == 0 || reader->numChannels > kMaxChannels ||
+         !(reader->sampleRate >= kMinRate && reader->sampleRate <= kMaxRate) || reader->lengthInSamples < 0))
+        reader.reset();
+
+    const juce::ScopedLock lock(m_lock);
+    releaseChain();
+    if (reader == nullptr)
+        return;
+    m_reader = std::move(reader);
+    m_readerSource = std::make_unique<juce::AudioFormatReaderSource>(m_reader.get(), false);
+    m_readerSource->setLooping(false);
+    if (!buildChain())
+        releaseChain();
+}
+
+bool PreviewPlayer::buildChain()
+{
+    const auto fileChannels = static_cast<int>(m_reader->numChannels);
+    const auto fileRate = static_cast<juce::uint32>(m_reader->sampleRate);
+    const auto outRate = static_cast<juce::uint32>(m_sampleRate);
+    m_bufferingSource = std::make_unique<juce::BufferingAudioSource>(
+        m_readerSource.get(), m_thread, false, static_cast<int>(m_sampleRate) * 10, fileChannels, true);
+    m_position = 0;
+    m_bufferingSource->setNextReadPosition(0);
+    m_bufferingSource->prepareToPlay(m_blockSize, m_sampleRate);
+
+    m_rateConverter = std::make_unique<CRealTimeFsConverterPcmOutput>(fileChannels);
+    m_rateConverter->SetSampleRates(fileRate, outRate);
+    if (m_rateConverter->GetInputRate() != fileRate || m_rateConverter->GetOutputRate() != outRate)
+        return false;
+    m_rateConverter->Reset();
+    m_ringBuffer = std::make_unique<PcmRingBuffer>(m_blockSize + 2048, fileChannels);
+
+    // The largest refill: the largest block plus 100 output frames, at the file rate.
+    const juce::int64 maxBlock = std::max(m_maximumBlock, m_blockSize);
+    const juce::int64 maxRead = (maxBlock + 100) * fileRate / outRate + 1;
+    const juce::int64 maxConverted = ceilDiv(maxRead * outRate, fileRate) + 2;
+    m_readBlock.setSize(fileChannels, static_cast<int>(maxRead), false, true, false);
+    m_convertedBlock.setSize(fileChannels, static_cast<int>(maxConverted), false, true, false);
+    m_ringOut.setSize(fileChannels, static_cast<int>(maxBlock), false, true, false);
+    m_readPointers.allocate(static_cast<size_t>(fileChannels), true);
+    m_convertedPointers.allocate(static_cast<size_t>(fileChannels), true);
+    for (int c = 0; c < fileChannels; ++c)
+    {
+        m_readPointers[c] = m_readBlock.getWritePointer(c);
+        m_convertedPointers[c] = m_convertedBlock.getWritePointer(c);
+    }
+    return true;
+}
+
+void PreviewPlayer::prepareToStart(double sampleRate, int blockSize)
+{
+    const juce::ScopedLock lock(m_lock);
+    m_sampleRate = sampleRate;
+    m_blockSize = blockSize;
+    m_ringBuffer.reset();
+    if (m_bufferingSource != nullptr)
+    {
+        m_rateConverter.reset();
+        m_bufferingSource->releaseResources();
+        m_bufferingSource.reset();
+        if (!buildChain())
+            releaseChain();
+    }
+}
+
+void PreviewPlayer::start()
+{
+    deliverEndStop();
+    const juce::ScopedLock lock(m_lock);
+    if (m_bufferingSource == nullptr || m_rateConverter == nullptr)
+        return;
+    if (m_ringBuffer != nullptr)
+        m_ringBuffer->clear();
+    m_playing = true;
+    broadcastPlayerMessage(MessagePreviewPlayerStarted);
+}
+
+void PreviewPlayer::stop()
+{
+    deliverEndStop();
+    const juce::ScopedLock lock(m_lock);
+    m_playing = false;
+    broadcastPlayerMessage(MessagePreviewPlayerStopped);
+}
+
+void PreviewPlayer::deliverEndStop()
+{
+    if (m_stoppedAtEnd.exchange(false))
+        broadcastPlayerMessage(MessagePreviewPlayerStopped);
+}
+
+void PreviewPlayer::setCurrentPosition(juce::int64 position)
+{
+    const juce::ScopedLock lock(m_lock);
+    m_position = position;
+}
+
+void PreviewPlayer::refill(int n)
+{
+    const int ready = m_ringBuffer->getNumReadReadySamples();
+    if (ready >= n)
+        return;
+    const juce::int64 fileRate = static_cast<juce::int64>(m_reader->sampleRate);
+    const juce::int64 outRate = static_cast<juce::int64>(m_sampleRate);
+    juce::int64 count = static_cast<juce::int64>(n) * fileRate / outRate;
+    if (ready <= 99)
+        count += fileRate * 100 / outRate;
+    count = std::min(count, static_cast<juce::int64>(m_readBlock.getNumSamples()));
+    if (count <= 0)
+        return;
+    const auto frames = static_cast<int>(count);
+
+    m_bufferingSource->setNextReadPosition(m_position);
+    m_bufferingSource->getNextAudioBlock(juce::AudioSourceChannelInfo(&m_readBlock, 0, frames));
+    const auto converted = static_cast<int>(m_rateConverter->Process(
+        m_readPointers.get(), m_convertedPointers.get(), static_cast<juce::uint32>(frames)));
+    m_ringBuffer->write(m_convertedPointers.get(), std::min(converted, m_convertedBlock.getNumSamples()));
+    m_position += count;
+}
+
+void PreviewPlayer::process(float** channels, int numChannels, int numSamples)
+{
+    const int n = std::max(0, numSamples);
+    for (int c = 0; c < numChannels; ++c)
+        std::fill(channels[c], channels[c] + n, 0.0f);
+
+    const juce::ScopedTryLock lock(m_lock);
+    if (!lock.isLocked() || !m_playing || m_bufferingSource == nullptr || m_rateConverter == nullptr)
+        return;
+    if (m_ringBuffer != nullptr && n <= m_ringOut.getNumSamples())
+    {
+        refill(n);
+        if (m_ringBuffer->getNumReadReadySamples() >= n)
+        {
+            m_ringBuffer->read(m_ringOut.getArrayOfWritePointers(), n);
+            const int fileChannels = m_ringOut.getNumChannels();
+            for (int c = 0; c < numChannels; ++c)
+            {
+                const int source = fileChannels == 1 ? 0 : c;
+                if (source < fileChannels)
+                    std::copy(m_ringOut.getReadPointer(source), m_ringOut.getReadPointer(source) + n,
+                              channels[c]);
+            }
+        }
+    }
+    if (m_position >= m_bufferingSource->getTotalLength())
+    {
+        if (m_ringBuffer != nullptr)
+            m_ringBuffer->clear();
+        m_position = 0;
+        m_playing = false;
+        m_stoppedAtEnd = true;
+    }
+}

@@ -1,0 +1,123 @@
+#include "common/GUI/Dialogs/JuceModalRunner.h"
+
+#include "common/Core/ThreadRunningAction.h"
+#include "common/Core/Utilities.h"
+#include "common/GUI/ModalWindowWithNoCloseButton.h"
+#include "common/GUI/ThreadRunningDialogComponent.h"
+
+std::unique_ptr<juce::TextEditor> JuceModalRunner::createDetailEditor(const juce::String& text)
+{
+    // The alert draws a custom component's name above it, so the editor has
+    // none; tests find it by its component ID.
+    auto editor = std::make_unique<juce::TextEditor>();
+    editor->setComponentID(kDetailEditorId);
+    editor->setSize(475, 50);
+    editor->setFont(getFontByKey("MessageDisplayDetail"));
+    editor->setMultiLine(true, true);
+    editor->setReadOnly(true);
+    editor->setCaretVisible(false);
+    editor->setScrollbarsShown(true);
+    editor->setPopupMenuEnabled(false);
+    editor->setColour(juce::TextEditor::backgroundColourId, juce::Colour(0x66FFFFFFu));
+    editor->setColour(juce::TextEditor::highlightColourId, juce::Colours::transparentBlack);
+    editor->setColour(juce::TextEditor::highlightedTextColourId, juce::Colours::black);
+    editor->setColour(juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+    editor->setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
+    editor->setText(text, false);
+    return editor;
+}
+
+std::unique_ptr<juce::AlertWindow>
+JuceModalRunner::createBoxWindow(const ModalBox& box, std::unique_ptr<juce::TextEditor>& detailEditor)
+{
+    auto alert = std::make_unique<juce::AlertWindow>(box.title, box.message, box.icon);
+    if (box.detail1.isNotEmpty())
+    {
+        detailEditor = createDetailEditor(box.detail1);
+        alert->addCustomComponent(detailEditor.get());
+    }
+    if (box.detail2.isNotEmpty())
+        alert->addTextBlock(box.detail2);
+
+    const auto text = [&box](int index) { return box.buttonTexts[index]; };
+    const juce::KeyPress returnKey(juce::KeyPress::returnKey);
+    const juce::KeyPress escapeKey(juce::KeyPress::escapeKey);
+    switch (box.buttons)
+    {
+    case ModalBox::Buttons::ok:
+        alert->addButton(text(0), 1, returnKey, juce::KeyPress('o'));
+        // Without a Cancel button, Escape ends nothing.
+        alert->setEscapeKeyCancels(false);
+        break;
+    case ModalBox::Buttons::okCancel:
+        alert->addButton(text(0), 1, returnKey, juce::KeyPress('o'));
+        alert->addButton(text(1), 0, escapeKey, juce::KeyPress('c'));
+        break;
+    case ModalBox::Buttons::yesNoCancel:
+        alert->addButton(text(0), 1, returnKey);
+        alert->addButton(text(1), 2);
+        alert->addButton(text(2), 0, escapeKey);
+        break;
+    }
+    return alert;
+}
+
+int JuceModalRunner::runBox(const ModalBox& box)
+{
+    // The alert does not own the detail editor; it is deleted after the alert.
+    std::unique_ptr<juce::TextEditor> detailEditor;
+    auto alert = createBoxWindow(box, detailEditor);
+    const int result = alert->runModalLoop();
+    alert.reset();
+    return result;
+}
+
+int JuceModalRunner::runDialog(const ModalDialog& dialog)
+{
+    if (dialog.content == nullptr)
+        return 0;
+    juce::DialogWindow::LaunchOptions options;
+    options.content.setNonOwned(dialog.content);
+    options.dialogTitle = dialog.title;
+    options.dialogBackgroundColour = dialog.background;
+    options.componentToCentreAround = dialog.centreAround;
+    options.escapeKeyTriggersCloseButton = dialog.escapeKeyCloses;
+    options.useNativeTitleBar = true;
+    options.resizable = dialog.resizable;
+    return options.runModal();
+}
+
+juce::File JuceModalRunner::runChooser(const ModalChooser& chooser)
+{
+    juce::FileChooser fileChooser(chooser.title, chooser.folder, chooser.filter, true);
+    bool chosen = false;
+    switch (chooser.kind)
+    {
+    case ModalChooser::Kind::open:
+        chosen = fileChooser.browseForFileToOpen();
+        break;
+    case ModalChooser::Kind::save:
+        chosen = fileChooser.browseForFileToSave(true);
+        break;
+    case ModalChooser::Kind::folder:
+        chosen = fileChooser.browseForDirectory();
+        break;
+    }
+    return chosen ? fileChooser.getResult() : juce::File();
+}
+
+int JuceModalRunner::runProgress(const ModalProgress& progress)
+{
+    if (progress.action == nullptr)
+        return 0;
+    int result = 0;
+    {
+        ThreadRunningDialogComponent content(progress.action, progress.keepOpenWhenFinished);
+        result =
+            ModalWindowWithNoCloseButton::showModalDialog(progress.title, &content, progress.centreAround);
+    }
+    // The dialog closes once the action reports its end; the worker may
+    // still be returning from it.
+    progress.action->waitForThreadToExit(-1);
+    return result;
+}

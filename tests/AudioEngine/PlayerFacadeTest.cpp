@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include "app/Application.h"
+#include "common/AudioEngine/AudioEngine.h"
+#include "common/AudioEngine/AudioPlayerManager.h"
+#include "common/AudioEngine/AudioPreferences.h"
+#include "common/AudioEngine/SamplePlayer.h"
+#include "common/Core/Host.h"
+#include "common/Core/ModalRunner.h"
+#include "common/Core/PreferencesData.h"
+#include "common/DataCenter/BankData.h"
+#include "common/DataCenter/DataCenter.h"
+#include "tests/AudioEngine/EngineTestSupport.h"
+#include "tests/Core/MessageTestSupport.h"
+
+namespace
+{
+class PlayerFacade : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Application::startHost());
+        host = CTBXSingleton<Host>::sm_pInstance;
+        facade = host->getAudioPlayerManager();
+        ASSERT_NE(facade, nullptr);
+        player = facade->getAudioEngine()->getSamplePlayer();
+        EXPECT_TRUE(facade->getAudioEngine()->getDeviceTypeNames().isEmpty()); // VXGBX_NO_AUDIO
+    }
+    void TearDown() override { Application::stopHost(); }
+
+    SampleData& sample(int n) { return *host->getDataCenter()->getCurrentBank()->getSampleData(n); }
+
+    void putSample(int n, bool reverse)
+    {
+        sample(n) = vxtest::makeSample({std::vector<float>(1000, 0.5f)}, 48000, 10, 900, false, reverse);
+    }
+
+    Host* host = nullptr;
+    AudioPlayerManager* facade = nullptr;
+    SamplePlayer* player = nullptr;
+};
+} // namespace
+
+TEST_F(PlayerFacade, TheCurrentSampleAndItsRewind)
+{
+    struct Case
+    {
+        const char* what;
+        bool reverse;
+        bool playSelectionPreference;
+        bool selected;
+        int position;
+    };
+    const Case cases[] = {
+        {"start point", false, true, false, 10},
+        {"end point when reversed", true, true, false, 900},
+        {"selection start", false, true, true, 100},
+        {"selection end when reversed", true, true, true, 200},
+        {"selection ignored without the preference", false, false, true, 10},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        putSample(3, c.reverse);
+        CTBXSingleton<PreferencesData>::sm_pInstance->m_audioPlaySelection = c.playSelectionPreference;
+        host->setSampleSelectedStatus(c.selected ? WaveSelectedStatus(100, 200) : WaveSelectedStatus());
+        facade->setCurrentSampleNumber(3);
+        EXPECT_EQ(facade->getCurrentSampleNumber(), 3);
+        EXPECT_EQ(facade->getSampleCurrentPosition(), c.position);
+    }
+    for (const int outside : {36, -1})
+    {
+        facade->setCurrentSampleNumber(outside);
+        EXPECT_EQ(facade->getCurrentSampleNumber(), 3);
+    }
+}
+
+TEST_F(PlayerFacade, PlayIsGatedByThePageAndTheEditor)
+{
+    vxtest::RecordingListener listener;
+    CTBXSingleton<MessageEngine>::sm_pInstance->addListener(&listener);
+    putSample(0, false);
+    facade->setCurrentSampleNumber(0);
+    facade->playSample(); // no sample page with its editor in this run
+    EXPECT_FALSE(facade->isSamplePlaying());
+
+    bool showing = true;
+    facade->setSampleEditorShowingCheck([&showing] { return showing; });
+    facade->playSample();
+    EXPECT_TRUE(facade->isSamplePlaying());
+    facade->stopSample();
+    EXPECT_FALSE(facade->isSamplePlaying());
+    EXPECT_EQ(facade->getSampleCurrentPosition(), 10);
+    showing = false;
+    facade->playSample();
+    EXPECT_FALSE(facade->isSamplePlaying());
+    vxtest::pumpPostedMessages();
+    EXPECT_EQ(listener.count(MessageSamplePlayerStarted), 1);
+    EXPECT_EQ(listener.count(MessageSamplePlayerStopped), 1);
+    CTBXSingleton<MessageEngine>::sm_pInstance->removeListener(&listener);
+}
+
+TEST_F(PlayerFacade, TheSelectionFollowsThePlaySelectionFlag)
+{
+    host->setSampleSelectedStatus(WaveSelectedStatus(100, 200));
+    facade->setPlaySelection(true);
+    EXPECT_TRUE(player->isPlaySelected());
+    host->setSampleSelectedStatus(WaveSelectedStatus());
+    EXPECT_FALSE(player->isPlaySelected());
+    host->setSampleSelectedStatus(WaveSelectedStatus(100, 200));
+    facade->setPlaySelection(false);
+    EXPECT_FALSE(player->isPlaySelected());
+}
+
+TEST(PlayerFacadeAlone, ToleratesAMissingBankAndNoDevice)
+{
+    AudioPlayerManager facade(std::make_unique<AudioEngine>(AudioEngine::DeviceTypeFactory()));
+    facade.setCurrentSampleNumber(5);
+    facade.sampleChanged(5);
+    facade.sampleParameterChanged(5);
+    facade.rewindSample();
+    facade.stopSample();
+    facade.playSample();
+    facade.waveSelectedRangeChanged();
+    facade.setCurrentPreviewFile(juce::File("/nonexistent/file.wav"));
+    facade.playPreview();
+    EXPECT_FALSE(facade.isSamplePlaying());
+    EXPECT_FALSE(facade.isPreviewPlaying());
+    EXPECT_EQ(facade.getAudioEngine()->start(), "Error_AudioNotFoundDeviceType");
+}
+
+namespace
+{
+/** Records the boxes it is asked to show and answers 1. */
+class BoxRecorder : public ModalRunner
+{
+public:
+    int runBox(const ModalBox& box) override
+    {
+        boxes.push_back(box);
+        return 1;
+    }
+    juce::File runChooser(const ModalChooser&) override { return {}; }
+    int runProgress(const ModalProgress&) override { return 0; }
+    std::vector<ModalBox> boxes;
+};
+} // namespace
+
+TEST(PlayerFacadeAlone, AFailedStartShowsItsKeyOnlyWithADisplay)
+{
+    BoxRecorder recorder;
+    ScopedModalRunner install(&recorder);
+    const auto savedCheck = AudioPlayerManager::displayCheck();
+    for (const bool display : {true, false})
+    {
+        recorder.boxes.clear();
+        AudioPlayerManager::displayCheck() = [display] { return display; };
+        AudioPreferences prefs;
+        AudioPlayerManager facade(std::make_unique<AudioEngine>(
+            []
+            {
+                AudioEngine::DeviceTypeList none;
+                return none;
+            },
+            &prefs));
+        facade.setupAudioDevice(false);
+        ASSERT_EQ(recorder.boxes.size(), display ? 1u : 0u);
+        if (display)
+        {
+            EXPECT_EQ(recorder.boxes[0].key, "Error_AudioNotFoundDeviceType");
+            EXPECT_EQ(recorder.boxes[0].icon, juce::AlertWindow::WarningIcon);
+            EXPECT_EQ(recorder.boxes[0].buttons, ModalBox::Buttons::ok);
+        }
+        EXPECT_EQ(prefs.createXml()->getNumChildElements(), 0);
+    }
+    AudioPlayerManager::displayCheck() = savedCheck;
+}

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "common/AudioEngine/AudioEngine.h"
+#include "common/AudioEngine/AudioPlayerManager.h"
+#include "common/AudioEngine/AudioPreferences.h"
+#include "common/AudioEngine/SamplePlayer.h"
+#include "tests/AudioEngine/EngineTestSupport.h"
+#include "tests/Core/MessageTestSupport.h"
+
+namespace
+{
+bool anyDevice(AudioEngine& engine)
+{
+    for (int i = 0; i < engine.getDeviceTypeNames().size(); ++i)
+        if (!engine.getDeviceNames(i).isEmpty())
+            return true;
+    return false;
+}
+} // namespace
+
+// On a machine without a sound card or a JACK server, as CI is.
+TEST(RealDevices, WithoutAnyDeviceTheStartFailsAndWritesNothing)
+{
+    AudioPreferences prefs;
+    AudioEngine engine(AudioEngine::createDefaultDeviceTypes, &prefs);
+    EXPECT_EQ(engine.getDeviceTypeNames(), juce::StringArray("ALSA", "JACK"));
+    if (anyDevice(engine))
+        GTEST_SKIP() << "this machine has an audio output";
+    EXPECT_EQ(engine.start(), "Error_AudioFailedToCreateAudioDevice");
+    EXPECT_EQ(engine.getDevice(), nullptr);
+    EXPECT_EQ(prefs.createXml()->getNumChildElements(), 0);
+}
+
+// A JACK server with its dummy driver: the sample player plays to its end.
+TEST(RealDevices, ASamplePlaysToItsEndThroughAJackServer)
+{
+    if (!juce::File("/usr/bin/jackd").existsAsFile())
+        GTEST_SKIP() << "jackd is not installed";
+    juce::ChildProcess jackd;
+    ASSERT_TRUE(jackd.start(
+        juce::StringArray{"/usr/bin/jackd", "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256"}, 0));
+    struct EndJack
+    {
+        juce::ChildProcess& process;
+        ~EndJack() { process.kill(); }
+    } endJack{jackd};
+
+    // The server is ready once a client sees its ports.
+    const bool ready = vxtest::pumpUntil(
+        [&]
+        {
+            auto types = AudioEngine::createDefaultDeviceTypes();
+            types.back()->scanForDevices();
+            return !types.back()->getDeviceNames(false).isEmpty();
+        },
+        60000);
+    ASSERT_TRUE(ready) << "the JACK server did not come up";
+
+    vxtest::ScopedMessageEngine messages;
+    vxtest::RecordingListener listener;
+    messages.engine.addListener(&listener);
+    {
+        AudioPreferences prefs;
+        prefs.setDeviceType(false, "JACK");
+        auto engine = std::make_unique<AudioEngine>(AudioEngine::createDefaultDeviceTypes, &prefs);
+        auto* engineView = engine.get();
+        AudioPlayerManager facade(std::move(engine));
+        ASSERT_EQ(engineView->start(), "");
+        EXPECT_EQ(prefs.getDeviceType(), "JACK");
+        EXPECT_EQ(prefs.getSampleRate(), 48000.0);
+        auto* player = engineView->getSamplePlayer();
+        // Not looped: the quarter second plays once.
+        player->setCurrentPosition(0);
+        auto once = vxtest::makeSample({std::vector<float>(12001, 0.1f)}, 48000, 0, 12000);
+        player->setSampleData(once);
+        player->start();
+        EXPECT_TRUE(
+            vxtest::pumpUntil([&] { return listener.count(MessageSamplePlayerStopped) == 1; }, 60000));
+        EXPECT_FALSE(player->isPlaying());
+        EXPECT_EQ(listener.count(MessageSamplePlayerStarted), 1);
+        engineView->stop();
+    }
+    messages.engine.removeListener(&listener);
+}
