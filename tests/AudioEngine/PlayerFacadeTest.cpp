@@ -64,7 +64,7 @@ TEST_F(PlayerFacade, TheCurrentSampleAndItsRewind)
         SCOPED_TRACE(c.what);
         putSample(3, c.reverse);
         CTBXSingleton<PreferencesData>::sm_pInstance->m_audioPlaySelection = c.playSelectionPreference;
-        host->setSampleSelectedStatus(c.selected ? WaveSelectedStatus(100, 200) : WaveSelectedStatus());
+        host->setSampleSelectedStatus(c.selected ? WaveSelectedStatus(100, 200, true) : WaveSelectedStatus());
         facade->setCurrentSampleNumber(3);
         EXPECT_EQ(facade->getCurrentSampleNumber(), 3);
         EXPECT_EQ(facade->getSampleCurrentPosition(), c.position);
@@ -103,12 +103,12 @@ TEST_F(PlayerFacade, PlayIsGatedByThePageAndTheEditor)
 
 TEST_F(PlayerFacade, TheSelectionFollowsThePlaySelectionFlag)
 {
-    host->setSampleSelectedStatus(WaveSelectedStatus(100, 200));
+    host->setSampleSelectedStatus(WaveSelectedStatus(100, 200, true));
     facade->setPlaySelection(true);
     EXPECT_TRUE(player->isPlaySelected());
     host->setSampleSelectedStatus(WaveSelectedStatus());
     EXPECT_FALSE(player->isPlaySelected());
-    host->setSampleSelectedStatus(WaveSelectedStatus(100, 200));
+    host->setSampleSelectedStatus(WaveSelectedStatus(100, 200, true));
     facade->setPlaySelection(false);
     EXPECT_FALSE(player->isPlaySelected());
 }
