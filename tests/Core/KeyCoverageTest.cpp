@@ -14,7 +14,8 @@ const char* const kSourceFolders[] = {"app", "common", "library", "platform"};
 const juce::StringArray kNotTextKeys{
     "FontInformations_MacOSX", // the font resource's name
     "VXGBX_RESOURCES",         // environment variables
-    "VXGBX_INSTRUMENT",        "VXGBX_NO_AUDIO", "VXGBX_LIFECYCLE_JOURNAL", "XDG_CONFIG_HOME",
+    "VXGBX_INSTRUMENT",        "VXGBX_NO_AUDIO", "VXGBX_LIFECYCLE_JOURNAL",
+    "XDG_CONFIG_HOME",         "XDG_DATA_HOME",
 };
 
 /** Functions of ours that take an image key or a font key as their first argument. */
