@@ -11,6 +11,11 @@
 #include "common/GUI/JuceModalRunner.h"
 #include "common/GUI/MessageDisplay.h"
 #include "platform/UsbPlatform.h"
+#include "platform/linux/instance/HandOverListener.h"
+#include "platform/linux/instance/HandOverSender.h"
+#include "platform/linux/instance/InstanceFolder.h"
+#include "platform/linux/instance/InstanceLock.h"
+#include "platform/linux/x11/DisplayLossHandler.h"
 
 namespace
 {
@@ -27,8 +32,27 @@ void onTerminationSignal(int)
 }
 } // namespace
 
+Application::Application() = default;
+
+Application::~Application() = default;
+
 void Application::initialise(const juce::String& commandLine)
 {
+    if (!becomeTheUsersEditor())
+    {
+        // The running editor opens the files; this launch has nothing more to do.
+        HandOverSender::send(m_instanceFolder,
+                             [&]
+                             {
+                                 juce::StringArray paths;
+                                 for (const auto& file : filesOfCommandLine(commandLine))
+                                     paths.add(file.getFullPathName());
+                                 return paths;
+                             }());
+        m_handedOver = true;
+        quit();
+        return;
+    }
     installTerminationHandler();
     ModalRunner::setCurrent(&applicationModalRunner());
     if (!startHost())
@@ -38,11 +62,19 @@ void Application::initialise(const juce::String& commandLine)
     }
     m_fileToOpen = parseCommandLine(commandLine);
     if (!CTBXSingleton<Host>::sm_pInstance->createMainWindow(m_fileToOpen))
+    {
         quit();
+        return;
+    }
+    DisplayLossHandler::install();
 }
 
 void Application::shutdown()
 {
+    // A launch that handed its files over started nothing of its own.
+    if (m_handedOver)
+        return;
+    m_handOver.reset();
     stopHost();
     ModalRunner::setCurrent(nullptr);
     LifecycleJournal::writeToFileNamedByEnvironment();
@@ -61,13 +93,38 @@ juce::ApplicationCommandTarget* Application::getNextCommandTarget()
     return host != nullptr ? host->getActionManager() : nullptr;
 }
 
-void Application::anotherInstanceStarted(const juce::String& commandLine)
+bool Application::becomeTheUsersEditor()
+{
+    m_instanceFolder = InstanceFolder::prepare();
+    // Without a private folder or a usable lock file there is nowhere safe
+    // for a lock: run alone.
+    if (m_instanceFolder == juce::File())
+        return true;
+    m_instanceLock = std::make_unique<InstanceLock>(m_instanceFolder);
+    if (m_instanceLock->isHeldByAnother())
+        return false;
+    if (!m_instanceLock->isHeld())
+        return true;
+    m_handOver = std::make_unique<HandOverListener>(m_instanceFolder,
+                                                    [](const juce::StringArray& paths)
+                                                    {
+                                                        juce::Array<juce::File> files;
+                                                        for (const auto& path : paths)
+                                                            if (juce::File::isAbsolutePath(path))
+                                                                files.add(juce::File(path));
+                                                        juce::MessageManager::callAsync(
+                                                            [files] { openDocuments(files); });
+                                                    });
+    return true;
+}
+
+juce::Array<juce::File> Application::filesOfCommandLine(const juce::String& commandLine)
 {
     juce::Array<juce::File> files;
     for (const auto& token : tokeniseCommandLine(commandLine))
         if (token.isNotEmpty() && !token.startsWithChar('-'))
             files.add(juce::File::getCurrentWorkingDirectory().getChildFile(token));
-    openDocuments(files);
+    return files;
 }
 
 void Application::openDocuments(const juce::Array<juce::File>& files)
