@@ -38,22 +38,18 @@ Application::~Application() = default;
 
 void Application::initialise(const juce::String& commandLine)
 {
-    if (!becomeTheUsersEditor())
+    if (!becomeTheUsersEditor(commandLine))
     {
         // The running editor opens the files; this launch has nothing more to do.
-        HandOverSender::send(m_instanceFolder,
-                             [&]
-                             {
-                                 juce::StringArray paths;
-                                 for (const auto& file : filesOfCommandLine(commandLine))
-                                     paths.add(file.getFullPathName());
-                                 return paths;
-                             }());
         m_handedOver = true;
         quit();
         return;
     }
     installTerminationHandler();
+    // The desktop opens the display; the handler then takes the place of the
+    // window system's own, before any window exists.
+    juce::Desktop::getInstance();
+    DisplayLossHandler::install();
     ModalRunner::setCurrent(&applicationModalRunner());
     if (!startHost())
     {
@@ -62,11 +58,7 @@ void Application::initialise(const juce::String& commandLine)
     }
     m_fileToOpen = parseCommandLine(commandLine);
     if (!CTBXSingleton<Host>::sm_pInstance->createMainWindow(m_fileToOpen))
-    {
         quit();
-        return;
-    }
-    DisplayLossHandler::install();
 }
 
 void Application::shutdown()
@@ -93,23 +85,33 @@ juce::ApplicationCommandTarget* Application::getNextCommandTarget()
     return host != nullptr ? host->getActionManager() : nullptr;
 }
 
-bool Application::becomeTheUsersEditor()
+bool Application::becomeTheUsersEditor(const juce::String& commandLine)
 {
-    m_instanceFolder = InstanceFolder::prepare();
-    // Without a private folder or a usable lock file there is nowhere safe
-    // for a lock: run alone.
-    if (m_instanceFolder == juce::File())
+    juce::StringArray paths;
+    for (const auto& file : filesOfCommandLine(commandLine))
+        paths.add(file.getFullPathName());
+
+    // Without a private folder there is nowhere safe for a lock: run alone.
+    const auto folder = InstanceFolder::prepare();
+    if (folder == juce::File())
         return true;
-    m_instanceLock = std::make_unique<InstanceLock>(m_instanceFolder);
+    m_instanceLock = std::make_unique<InstanceLock>(folder);
     if (m_instanceLock->isHeldByAnother())
+    {
+        HandOverSender::send(folder, paths);
         return false;
+    }
     if (!m_instanceLock->isHeld())
-        return true;
-    m_handOver = std::make_unique<HandOverListener>(m_instanceFolder,
-                                                    [](const juce::StringArray& paths)
+    {
+        // The lock file cannot be used: an editor that answers at once still
+        // takes the files, so that two never share the stored banks.
+        return !HandOverSender::send(folder, paths, 0);
+    }
+    m_handOver = std::make_unique<HandOverListener>(folder,
+                                                    [](const juce::StringArray& received)
                                                     {
                                                         juce::Array<juce::File> files;
-                                                        for (const auto& path : paths)
+                                                        for (const auto& path : received)
                                                             if (juce::File::isAbsolutePath(path))
                                                                 files.add(juce::File(path));
                                                         juce::MessageManager::callAsync(

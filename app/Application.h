@@ -48,11 +48,11 @@ public:
 private:
     static void installTerminationHandler();
     /** Takes the user's instance lock and starts listening for later launches;
-        false when another editor of the user holds the lock. */
-    bool becomeTheUsersEditor();
+        false when another editor of the user runs, which then has this
+        launch's files. */
+    bool becomeTheUsersEditor(const juce::String& commandLine);
 
     juce::File m_fileToOpen;
-    juce::File m_instanceFolder;
     std::unique_ptr<InstanceLock> m_instanceLock;
     std::unique_ptr<HandOverListener> m_handOver;
     bool m_handedOver = false;

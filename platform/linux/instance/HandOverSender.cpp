@@ -45,7 +45,7 @@ bool sendAll(int fd, const char* data, size_t size)
 }
 } // namespace
 
-bool HandOverSender::send(const juce::File& folder, const juce::StringArray& paths, int timeoutMs)
+bool HandOverSender::send(const juce::File& folder, const juce::StringArray& paths, int connectTimeoutMs)
 {
     const auto path = HandOverListener::socketFile(folder).getFullPathName().toStdString();
     sockaddr_un address = {};
@@ -54,7 +54,8 @@ bool HandOverSender::send(const juce::File& folder, const juce::StringArray& pat
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
 
-    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
+    const auto connectDeadline =
+        juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(juce::jmax(0, connectTimeoutMs));
     for (;;)
     {
         ScopedSocket socket;
@@ -62,7 +63,7 @@ bool HandOverSender::send(const juce::File& folder, const juce::StringArray& pat
             return false;
         if (connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
         {
-            if (juce::Time::getMillisecondCounter() >= deadline)
+            if (juce::Time::getMillisecondCounter() >= connectDeadline)
                 return false;
             juce::Thread::sleep(50);
             continue;
@@ -78,6 +79,7 @@ bool HandOverSender::send(const juce::File& folder, const juce::StringArray& pat
             shutdown(socket.get(), SHUT_WR) != 0)
             return false;
 
+        const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(kTimeoutMs);
         for (;;)
         {
             const auto now = juce::Time::getMillisecondCounter();

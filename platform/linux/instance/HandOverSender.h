@@ -8,12 +8,14 @@
 class HandOverSender
 {
 public:
-    /** The time a launch gives the running editor to take its files; the wait
-        ends as soon as they are taken. */
+    /** The time a launch gives the running editor to take its files, and to
+        open its socket when it is still starting; each wait ends as soon as
+        the editor answers. */
     static constexpr int kTimeoutMs = 10000;
 
     /** Sends the absolute paths and waits until the running editor has taken
-        them. Until the time-out, a socket that is not there yet is tried
-        again: the editor may be starting. False when the files were not taken. */
-    static bool send(const juce::File& folder, const juce::StringArray& paths, int timeoutMs = kTimeoutMs);
+        them. A socket that nobody listens on yet is tried again until the
+        connect time-out (0: once). False when the files were not taken. */
+    static bool send(const juce::File& folder, const juce::StringArray& paths,
+                     int connectTimeoutMs = kTimeoutMs);
 };

@@ -8,7 +8,7 @@
 class DisplayLossHandler
 {
 public:
-    /** Replaces the window system's handler; call once the display is open
-        (after the first window was created). */
+    /** Replaces the window system's handler; call once the window system
+        has opened the display (it installs its own then). */
     static void install();
 };
