@@ -12,6 +12,11 @@
 #include "common/GUI/Dialogs/JuceModalRunner.h"
 #include "common/GUI/Dialogs/MessageDisplay.h"
 #include "platform/UsbPlatform.h"
+#include "platform/linux/instance/HandOverListener.h"
+#include "platform/linux/instance/HandOverSender.h"
+#include "platform/linux/instance/InstanceFolder.h"
+#include "platform/linux/instance/InstanceLock.h"
+#include "platform/linux/x11/DisplayLossHandler.h"
 
 namespace
 {
@@ -28,9 +33,24 @@ void onTerminationSignal(int)
 }
 } // namespace
 
+Application::Application() = default;
+
+Application::~Application() = default;
+
 void Application::initialise(const juce::String& commandLine)
 {
+    if (!becomeTheUsersEditor(commandLine))
+    {
+        // The running editor opens the files; this launch has nothing more to do.
+        m_handedOver = true;
+        quit();
+        return;
+    }
     installTerminationHandler();
+    // The desktop opens the display; the handler then takes the place of the
+    // window system's own, before any window exists.
+    juce::Desktop::getInstance();
+    DisplayLossHandler::install();
     ModalRunner::setCurrent(&applicationModalRunner());
     if (!startHost())
     {
@@ -44,6 +64,10 @@ void Application::initialise(const juce::String& commandLine)
 
 void Application::shutdown()
 {
+    // A launch that handed its files over started nothing of its own.
+    if (m_handedOver)
+        return;
+    m_handOver.reset();
     stopHost();
     ModalRunner::setCurrent(nullptr);
     LifecycleJournal::writeToFileNamedByEnvironment();
@@ -62,13 +86,48 @@ juce::ApplicationCommandTarget* Application::getNextCommandTarget()
     return host != nullptr ? host->getActionManager() : nullptr;
 }
 
-void Application::anotherInstanceStarted(const juce::String& commandLine)
+bool Application::becomeTheUsersEditor(const juce::String& commandLine)
+{
+    juce::StringArray paths;
+    for (const auto& file : filesOfCommandLine(commandLine))
+        paths.add(file.getFullPathName());
+
+    // Without a private folder there is nowhere safe for a lock: run alone.
+    const auto folder = InstanceFolder::prepare();
+    if (folder == juce::File())
+        return true;
+    m_instanceLock = std::make_unique<InstanceLock>(folder);
+    if (m_instanceLock->isHeldByAnother())
+    {
+        HandOverSender::send(folder, paths);
+        return false;
+    }
+    if (!m_instanceLock->isHeld())
+    {
+        // The lock file cannot be used: an editor that answers at once still
+        // takes the files, so that two never share the stored banks.
+        return !HandOverSender::send(folder, paths, 0);
+    }
+    m_handOver = std::make_unique<HandOverListener>(folder,
+                                                    [](const juce::StringArray& received)
+                                                    {
+                                                        juce::Array<juce::File> files;
+                                                        for (const auto& path : received)
+                                                            if (juce::File::isAbsolutePath(path))
+                                                                files.add(juce::File(path));
+                                                        juce::MessageManager::callAsync(
+                                                            [files] { openDocuments(files); });
+                                                    });
+    return true;
+}
+
+juce::Array<juce::File> Application::filesOfCommandLine(const juce::String& commandLine)
 {
     juce::Array<juce::File> files;
     for (const auto& token : tokeniseCommandLine(commandLine))
         if (token.isNotEmpty() && !token.startsWithChar('-'))
             files.add(juce::File::getCurrentWorkingDirectory().getChildFile(token));
-    openDocuments(files);
+    return files;
 }
 
 void Application::openDocuments(const juce::Array<juce::File>& files)

@@ -1,22 +1,32 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
+
+class HandOverListener;
+class InstanceLock;
 
 /** The application object: starts the Host, opens the main window and the file
-    named on the command line, and tears everything down at the end. */
+    named on the command line, and tears everything down at the end.
+
+    One editor runs per user: the first launch holds the user's instance lock
+    for the whole run and listens for later launches, which hand their files
+    over to it and quit. */
 class Application : public juce::JUCEApplication
 {
 public:
-    Application() = default;
+    Application();
+    ~Application() override;
 
     const juce::String getApplicationName() override { return "vexaGRAINBOX Editor/Zavorurid"; }
     const juce::String getApplicationVersion() override { return "1.0.1"; }
-    bool moreThanOneInstanceAllowed() override { return false; }
+    /** The framework's own lock is one file for every user of the machine:
+        the application keeps its own, per user. */
+    bool moreThanOneInstanceAllowed() override { return true; }
 
     void initialise(const juce::String& commandLine) override;
     void shutdown() override;
     void systemRequestedQuit() override;
-    void anotherInstanceStarted(const juce::String& commandLine) override;
     /** Commands no window takes end at the ActionManager. */
     juce::ApplicationCommandTarget* getNextCommandTarget() override;
 
@@ -32,9 +42,18 @@ public:
     static juce::StringArray tokeniseCommandLine(const juce::String& commandLine);
     /** The first token that does not begin with '-', as a file. */
     static juce::File parseCommandLine(const juce::String& commandLine);
+    /** Every token that does not begin with '-', as a file of the working folder. */
+    static juce::Array<juce::File> filesOfCommandLine(const juce::String& commandLine);
 
 private:
     static void installTerminationHandler();
+    /** Takes the user's instance lock and starts listening for later launches;
+        false when another editor of the user runs, which then has this
+        launch's files. */
+    bool becomeTheUsersEditor(const juce::String& commandLine);
 
     juce::File m_fileToOpen;
+    std::unique_ptr<InstanceLock> m_instanceLock;
+    std::unique_ptr<HandOverListener> m_handOver;
+    bool m_handedOver = false;
 };

@@ -260,6 +260,14 @@ bool ActionManager::perform(const InvocationInfo& info)
     const int id = info.commandID;
     if (id < 1 || id > kNumCommands || m_descs[id].performFunction == nullptr)
         return false;
+    performCommand(id);
+    return true;
+}
+
+bool ActionManager::performCommand(int id)
+{
+    if (id < 1 || id > kNumCommands || m_descs[id].performFunction == nullptr)
+        return false;
     return (this->*m_descs[id].performFunction)();
 }
 
@@ -806,6 +814,9 @@ bool ActionManager::performReceiveCurrentBank()
 {
     auto* bank = getCurrentBankData();
     if (bank == nullptr)
+        return false;
+    // The received bank replaces the current one and empties the undo history.
+    if (!FileDiscardChecker().execute())
         return false;
     return startUsbSession(new BankReceive(bank, -1, false, false), "Command_Name_ReceiveCurrentBank", true,
                            GuiController::mainWindowSession);

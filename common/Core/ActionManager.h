@@ -65,7 +65,14 @@ public:
     juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
     void getAllCommands(juce::Array<juce::CommandID>& commands) override;
     void getCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info) override;
+    /** Runs the command's handler. True for every command of the table, what
+        ever the handler made of it: the framework takes a false as a command
+        that was shown active but could not run. */
     bool perform(const InvocationInfo& info) override;
+    /** Runs the command's handler and returns its result: false for an id
+        outside the table, a row without a handler, and a command that did not
+        do its work (refused, cancelled, failed). */
+    bool performCommand(int id);
     void handleMessage(const juce::Message& message) override;
 
     /** The table's default key of a command; an empty key press for none. */

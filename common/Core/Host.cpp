@@ -396,6 +396,7 @@ void Host::openShouldOpenFile()
     if (formats == nullptr || m_fileManager == nullptr || m_guiController == nullptr ||
         m_guiController->isModalDialogShowing())
         return;
+    LifecycleJournal::record("open " + m_fileToOpen.getFullPathName());
     switch (formats->getFileType(m_fileToOpen))
     {
     case 1:

@@ -2,7 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
-/** The steps of the last start-up and shut-down, in the order they ran.
+/** The steps of the last start-up and shut-down, and the files opened in
+    between ("open <path>"), in the order they ran.
     Kept in memory only; the application writes it to a file when the
     environment variable VXGBX_LIFECYCLE_JOURNAL names one. */
 class LifecycleJournal

@@ -4,5 +4,6 @@ ProgressBarComponent::ProgressBarComponent(const juce::String& name) : juce::Sli
 
 juce::String ProgressBarComponent::getTextFromValue(double value)
 {
-    return juce::String(value * 100.0, 0) + "%";
+    // juce::String(double, 0) picks its own number of decimals: round first.
+    return juce::String(juce::roundToInt(value * 100.0)) + "%";
 }

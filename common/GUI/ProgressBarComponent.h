@@ -15,6 +15,6 @@ public:
     void mouseDoubleClick(const juce::MouseEvent&) override {}
     void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override {}
 
-    /** "50%" for 0.5. */
+    /** The value in whole percent: "50%" for 0.5, "93%" for 0.9333. */
     juce::String getTextFromValue(double value) override;
 };

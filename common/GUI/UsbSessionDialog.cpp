@@ -36,7 +36,14 @@ UsbSessionDialog::UsbSessionDialog(const juce::String& title)
     m_statusLabel.setJustificationType(juce::Justification::centredLeft);
     m_detailLabel.setJustificationType(juce::Justification::topLeft);
     m_detailLabel.setMinimumHorizontalScale(1.0f);
-    m_progressBar.setRange(0.0, 1.0);
+    m_progressBar.setRange(0.0, 1.0, 0.01);
+    m_progressBar.setSliderStyle(juce::Slider::LinearBar);
+    m_progressBar.setTextBoxIsEditable(false);
+    // The percentage stays readable over both the filled and the empty part.
+    m_progressBar.setColour(juce::Slider::trackColourId, juce::Colour(0xff8fb4e3));
+    m_progressBar.setColour(juce::Slider::backgroundColourId, juce::Colour(0xffeeeeee));
+    m_progressBar.setColour(juce::Slider::textBoxTextColourId, juce::Colours::black);
+    m_progressBar.setColour(juce::Slider::textBoxOutlineColourId, juce::Colours::grey);
     m_progressBar.setValue(0.0, juce::dontSendNotification);
     m_button.setButtonText(getLocalizedString("Button_Cancel"));
     m_button.addListener(this);

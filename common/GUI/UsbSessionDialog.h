@@ -36,6 +36,7 @@ public:
     juce::TextButton& getButton() { return m_button; }
     juce::Label& getStatusLabel() { return m_statusLabel; }
     juce::Label& getDetailLabel() { return m_detailLabel; }
+    ProgressBarComponent& getProgressBar() { return m_progressBar; }
     bool isShowingError() const { return m_showingError; }
 
 private:

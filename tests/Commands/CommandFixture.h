@@ -52,7 +52,8 @@ protected:
         return (infoOf(id).flags & juce::ApplicationCommandInfo::isDisabled) == 0;
     }
 
-    bool invoke(int id) const { return actions->perform(juce::ApplicationCommandTarget::InvocationInfo(id)); }
+    /** Runs a command and returns what its handler made of it. */
+    bool invoke(int id) const { return actions->performCommand(id); }
 
     ScopedEnvironment simulated{"VXGBX_INSTRUMENT", "simulated"};
     StrictModalRunner runner;

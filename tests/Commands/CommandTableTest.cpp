@@ -255,6 +255,11 @@ TEST_F(CommandFixture, SmallCommandsReachTheirTargets)
         EXPECT_TRUE(invoke(id)) << id;
     for (const int id : {22, 29, 30})
         EXPECT_FALSE(invoke(id)) << id;
+    // The framework's entry takes every row of the table whatever its handler
+    // made of it: a false there is the framework's "shown active, could not run".
+    for (const int id : {22, 29, 30})
+        EXPECT_TRUE(actions->perform(juce::ApplicationCommandTarget::InvocationInfo(id))) << id;
+    EXPECT_FALSE(actions->perform(juce::ApplicationCommandTarget::InvocationInfo(0)));
     EXPECT_TRUE(invoke(55));
     EXPECT_TRUE(invoke(56));
     EXPECT_TRUE(actions->performImportSample());

@@ -401,6 +401,115 @@ TEST_F(CommandsGui, ReceivingTheCurrentBankReplacesIt)
     EXPECT_TRUE(contains(takeMessages(), MessageDataChanged));
 }
 
+TEST_F(CommandsGui, ReceivingTheCurrentBankOverUnsavedWorkAsksFirst)
+{
+    struct Row
+    {
+        const char* answer;
+        int box;
+        bool saves;
+        bool receives;
+    };
+    const Row rows[] = {{"Yes", 1, true, true}, {"No", 2, false, true}, {"Cancel", 0, false, false}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.answer);
+        auto* bank = dataCenter->getCurrentBank();
+        bank->setBankName("LOCAL");
+        getCurrentSampleData()->setSize(1, 10, 48000.0);
+        dataCenter->clearSample(0);
+        ASSERT_TRUE(host->getUndoManager()->canUndo());
+        dataCenter->setModified(true);
+        dataCenter->setSavedFile(juce::File());
+        instrument->getWireLog().clear();
+        runner.clearCalls();
+
+        const auto saved = folder.getChildFile(juce::String(row.answer) + ".vxgbx_bank");
+        runner.answerBox(row.box);
+        if (row.saves)
+            runner.answerChooser(saved);
+        // Ctrl+L, as a person would press it.
+        commands->setFirstCommandTarget(actions);
+        ASSERT_TRUE(commands->getKeyMappings()->keyPressed(
+            juce::KeyPress('l', juce::ModifierKeys::commandModifier, 0), nullptr));
+        ASSERT_FALSE(runner.calls().empty());
+        EXPECT_EQ(runner.calls()[0].kind, Kind::box);
+        EXPECT_EQ(runner.calls()[0].title, getLocalizedString("FileDiscardCheck_Title"));
+        EXPECT_EQ(controller->isUsbSessionDialogShowing(), row.receives);
+        ASSERT_TRUE(waitForSessionEnd());
+
+        // A save comes first: the file holds the bank as it was before the receive.
+        EXPECT_EQ(saved.existsAsFile(), row.saves);
+        if (row.saves)
+        {
+            BankData stored;
+            juce::FileInputStream in(saved);
+            ASSERT_TRUE(stored.loadFromStream(&in));
+            EXPECT_EQ(stored.getBankName(), "LOCAL");
+        }
+        EXPECT_EQ(bank->getBankName() != "LOCAL", row.receives);
+        EXPECT_EQ(host->getUndoManager()->canUndo(), !row.receives);
+        if (row.receives)
+            EXPECT_GT(bytesSent(), 0);
+        else
+            EXPECT_EQ(bytesSent(), 0) << "Cancel sends nothing";
+    }
+
+    // Receiving all banks fills the bank memory: the current bank, its
+    // modified flag and the undo history stay, so nothing is asked.
+    auto* bank = dataCenter->getCurrentBank();
+    bank->setBankName("LOCAL");
+    dataCenter->clearSample(0);
+    dataCenter->setModified(true);
+    runner.clearCalls();
+    EXPECT_TRUE(invoke(25));
+    ASSERT_TRUE(waitForSessionEnd(60000));
+    vxtest::pumpPostedMessages();
+    EXPECT_TRUE(runner.calls().empty());
+    EXPECT_EQ(bank->getBankName(), "LOCAL");
+    EXPECT_TRUE(dataCenter->isModified());
+    EXPECT_TRUE(host->getUndoManager()->canUndo());
+}
+
+TEST_F(CommandsGui, AQuitTheUserCancelsStaysWithoutAnAssertion)
+{
+    // The menu's way and Ctrl+Q's: Cancel in the save question keeps the
+    // program, and the framework hears that the command was taken.
+    dataCenter->setModified(true);
+    commands->setFirstCommandTarget(actions);
+    runner.answerBox(0);
+    EXPECT_TRUE(commands->invoke(juce::ApplicationCommandTarget::InvocationInfo(66), false));
+    runner.answerBox(0);
+    EXPECT_TRUE(commands->getKeyMappings()->keyPressed(
+        juce::KeyPress('q', juce::ModifierKeys::commandModifier, 0), nullptr));
+    vxtest::pumpPostedMessages();
+    ASSERT_EQ(runner.calls().size(), 2u);
+    EXPECT_EQ(runner.calls()[1].title, getLocalizedString("FileDiscardCheck_Title"));
+    EXPECT_TRUE(dataCenter->isModified());
+}
+
+TEST_F(CommandsGui, TheCommunicationDialogShowsWholePercent)
+{
+    bool deleted = false;
+    auto* job = new WaitingJob(deleted);
+    ASSERT_TRUE(
+        actions->startUsbSession(job, "Command_Name_ReceiveSample", true, GuiController::mainWindowSession));
+    auto* dialog = controller->getUsbSessionDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto& bar = dialog->getProgressBar();
+    const std::pair<double, const char*> rows[] = {{0.0, "0%"},        {0.5, "50%"},    {14.0 / 15.0, "93%"},
+                                                   {1.0 / 3.0, "33%"}, {0.996, "100%"}, {1.0, "100%"}};
+    for (const auto& [progress, text] : rows)
+    {
+        dialog->sessionProgressUpdated(job, progress);
+        EXPECT_EQ(bar.getTextFromValue(bar.getValue()), text) << progress;
+    }
+    dialog->sessionProgressUpdated(job, 14.0 / 15.0);
+    screenshot(*dialog, "communication_dialog_progress");
+    job->release = true;
+    ASSERT_TRUE(waitForSessionEnd());
+}
+
 TEST_F(CommandsGui, WritingAsksUnlessTheWarningIsOffAndOnlyWhereItMayBeSkipped)
 {
     preferences->m_warningBeforeWriting = false;

@@ -14,8 +14,18 @@ const char* const kSourceFolders[] = {"app", "common", "library", "platform"};
 const juce::StringArray kNotTextKeys{
     "FontInformations_MacOSX", // the font resource's name
     "VXGBX_RESOURCES",         // environment variables
-    "VXGBX_INSTRUMENT",        "VXGBX_NO_AUDIO", "VXGBX_LIFECYCLE_JOURNAL",
-    "XDG_CONFIG_HOME",         "XDG_DATA_HOME",
+    "VXGBX_INSTRUMENT",
+    "VXGBX_NO_AUDIO",
+    "VXGBX_LIFECYCLE_JOURNAL",
+    "XDG_CONFIG_HOME",
+    "XDG_DATA_HOME",
+    "XDG_RUNTIME_DIR",
+    "VXGBX_SIMULATED_LATENCY_MS",
+    "WM_PROTOCOLS", // window-manager atoms
+    "WM_DELETE_WINDOW",
+    "WM_TAKE_FOCUS",
+    "WM_CHANGE_STATE",
+    "WM_STATE",
 };
 
 /** Functions of ours that take an image key or a font key as their first argument. */

@@ -1,11 +1,20 @@
+#include <csignal>
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
+#include <memory>
 
+#include "common/DataCenter/BankData.h"
+#include "common/DataCenter/SafeFileWriter.h"
+#include "tests/app/EditorRun.h"
 #include "tests/app/X11Windows.h"
 
 namespace
 {
 const juce::String kTitle = "vexaGRAINBOX Editor/Zavorurid";
+const juce::String kSessionTitle = "Receive Current Bank";
+// Generous: a loaded machine or a sanitizer build starts slowly; the waits end
+// as soon as the condition holds.
+constexpr int kStartTimeoutMs = 60000;
 
 /** Polls until the condition holds or the time is up. */
 template <typename Condition>
@@ -20,62 +29,242 @@ bool waitFor(Condition condition, int timeoutMs)
     }
     return true;
 }
-/** Ends the child process if it is still running when the test leaves. */
-class ScopedKill
-{
-public:
-    explicit ScopedKill(juce::ChildProcess& process) : m_process(process) {}
-    ~ScopedKill()
-    {
-        if (m_process.isRunning())
-            m_process.kill();
-    }
-    ScopedKill(const ScopedKill&) = delete;
-    ScopedKill& operator=(const ScopedKill&) = delete;
 
-private:
-    juce::ChildProcess& m_process;
+/** A folder of the test's own, removed at the end. */
+class EditorProcess : public testing::Test
+{
+protected:
+    // One connection for the whole suite: an X server without clients resets
+    // itself, and a connection asked for meanwhile is refused.
+    static void SetUpTestSuite() { display = std::make_unique<vxtest::X11Windows>(); }
+    static void TearDownTestSuite() { display.reset(); }
+
+    void SetUp() override { ASSERT_TRUE(windows.isOpen()) << "this test needs an X display"; }
+    void TearDown() override { root.deleteRecursively(); }
+
+    /** Waits until the editor's window shows; 0 when it ended first. */
+    unsigned long waitForWindow(vxtest::EditorRun& editor, int count = 1)
+    {
+        unsigned long window = 0;
+        waitFor(
+            [&]
+            {
+                const auto found = windows.findWindows(kTitle);
+                if (found.size() >= count)
+                    window = found.getLast();
+                return !editor.isRunning() || window != 0;
+            },
+            kStartTimeoutMs);
+        return editor.isRunning() ? window : 0;
+    }
+
+    /** Asks the editor's window to close, once a second, as a user would: the
+        window system may replace a window's native peer while it is being set
+        up (title bar, menu bar). True when the editor ended. */
+    bool closeWindows(vxtest::EditorRun& editor)
+    {
+        const auto quitAsked = [&]
+        {
+            for (const auto window : windows.findWindows(kTitle))
+                windows.requestClose(window);
+            return waitFor([&] { return !editor.isRunning(); }, 1000);
+        };
+        return waitFor(quitAsked, kStartTimeoutMs);
+    }
+
+    /** Expects an orderly end: exit code 0, no assertion, the journal run to its end. */
+    void expectOrderlyEnd(vxtest::EditorRun& editor, const juce::File& journal)
+    {
+        ASSERT_TRUE(waitFor([&] { return !editor.isRunning(); }, kStartTimeoutMs))
+            << "the editor did not quit";
+        const auto output = editor.waitForEnd();
+        EXPECT_EQ(editor.getExitCode(), 0u);
+        EXPECT_TRUE(vxtest::EditorRun::assertionLines(output).isEmpty()) << output;
+        if (journal == juce::File())
+            return;
+        juce::StringArray steps;
+        steps.addLines(journal.loadFileAsString().trim());
+        ASSERT_FALSE(steps.isEmpty()) << "the editor wrote no journal";
+        EXPECT_EQ(steps[0], "create QuickTimeManager");
+        EXPECT_TRUE(steps.contains("destroy GuiController"));
+        EXPECT_EQ(steps[steps.size() - 1], "destroy QuickTimeManager") << "shut-down ran to its end";
+    }
+
+    static inline std::unique_ptr<vxtest::X11Windows> display;
+    vxtest::X11Windows& windows = *display;
+    vxtest::EditorRun* current = nullptr;
+    juce::File root =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("app", "");
 };
 } // namespace
 
-TEST(EditorProcess, OpensItsWindowAndShutsDownInOrderWhenClosed)
+TEST_F(EditorProcess, OpensItsWindowAndShutsDownInOrderWhenClosed)
 {
-    vxtest::X11Windows windows;
-    ASSERT_TRUE(windows.isOpen()) << "this test needs an X display";
+    const vxtest::EditorUser user(root.getChildFile("user"));
+    const auto journal = root.getChildFile("journal.txt");
+    vxtest::EditorRun editor(user, root, {}, journal);
+    ASSERT_TRUE(editor.isStarted());
+    ASSERT_NE(waitForWindow(editor), 0u) << "no window titled " << kTitle;
+    ASSERT_TRUE(closeWindows(editor)) << "the editor did not quit";
+    expectOrderlyEnd(editor, journal);
+}
 
-    juce::TemporaryFile journal;
-    setenv("VXGBX_LIFECYCLE_JOURNAL", journal.getFile().getFullPathName().toRawUTF8(), 1);
-    juce::ChildProcess editor;
-    ASSERT_TRUE(editor.start(juce::StringArray{VXGBX_EDITOR_PATH}, 0));
-    const ScopedKill killOnFailure(editor);
-    unsetenv("VXGBX_LIFECYCLE_JOURNAL");
+TEST_F(EditorProcess, TwoUsersRunAtOnce)
+{
+    const vxtest::EditorUser first(root.getChildFile("first")), second(root.getChildFile("second"));
+    vxtest::EditorRun firstEditor(first, root), secondEditor(second, root);
+    ASSERT_TRUE(firstEditor.isStarted() && secondEditor.isStarted());
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return windows.findWindows(kTitle).size() >= 2 || !firstEditor.isRunning() ||
+                   !secondEditor.isRunning();
+        },
+        kStartTimeoutMs));
+    EXPECT_TRUE(firstEditor.isRunning());
+    EXPECT_TRUE(secondEditor.isRunning()) << secondEditor.waitForEnd();
+    EXPECT_TRUE(first.getRuntimeFolder().getChildFile("vexaGRAINBOX-editor.lock").existsAsFile());
+    EXPECT_TRUE(second.getRuntimeFolder().getChildFile("vexaGRAINBOX-editor.lock").existsAsFile());
 
-    unsigned long window = 0;
-    ASSERT_TRUE(
-        waitFor([&] { return !editor.isRunning() || (window = windows.findWindow(kTitle)) != 0; }, 20000))
-        << "no window titled " << kTitle;
-    ASSERT_TRUE(editor.isRunning())
-        << "the editor ended before it opened its window; another instance may be "
-           "running (only one may run at a time)";
+    for (const auto window : windows.findWindows(kTitle))
+        windows.requestClose(window);
+    ASSERT_TRUE(closeWindows(firstEditor));
+    ASSERT_TRUE(closeWindows(secondEditor));
+    expectOrderlyEnd(firstEditor, {});
+    expectOrderlyEnd(secondEditor, {});
+}
 
-    // The window system may replace a window's native peer while it is being
-    // set up (title bar, menu bar): ask again, once a second, as a user would,
-    // whichever window holds the title by then.
-    const auto quitAsked = [&]
-    {
-        if (const auto current = windows.findWindow(kTitle); current != 0)
-            windows.requestClose(current);
-        return waitFor([&] { return !editor.isRunning(); }, 1000);
-    };
-    ASSERT_TRUE(waitFor(quitAsked, 20000)) << "the editor did not quit";
-    EXPECT_EQ(editor.getExitCode(), 0u);
+TEST_F(EditorProcess, ASecondLaunchHandsItsFileToTheRunningEditorAndQuits)
+{
+    const vxtest::EditorUser user(root.getChildFile("user"));
+    const auto journal = root.getChildFile("journal.txt");
+    vxtest::EditorRun running(user, root, {}, journal);
+    ASSERT_NE(waitForWindow(running), 0u);
 
+    // A bank file given by a name relative to the second launch's own folder.
+    const auto elsewhere = root.getChildFile("elsewhere");
+    ASSERT_TRUE(elsewhere.createDirectory().wasOk());
+    BankData bank;
+    bank.setBankName("HANDED");
+    const auto file = elsewhere.getChildFile("handed over.vxgbx_bank");
+    ASSERT_TRUE(SafeFileWriter::write(file, [&](juce::OutputStream& s) { return bank.saveToStream(&s); }));
+
+    vxtest::EditorRun second(user, elsewhere, {"handed over.vxgbx_bank"});
+    ASSERT_TRUE(second.isStarted());
+    ASSERT_TRUE(waitFor([&] { return !second.isRunning(); }, kStartTimeoutMs)) << "the second launch stayed";
+    const auto output = second.waitForEnd();
+    EXPECT_EQ(second.getExitCode(), 0u) << output;
+    EXPECT_TRUE(vxtest::EditorRun::assertionLines(output).isEmpty()) << output;
+    EXPECT_TRUE(running.isRunning());
+    EXPECT_EQ(windows.findWindows(kTitle).size(), 1);
+
+    // The running editor opened it (the journal tells once the editor has ended).
+    ASSERT_TRUE(closeWindows(running));
+    expectOrderlyEnd(running, journal);
     juce::StringArray steps;
-    steps.addLines(journal.getFile().loadFileAsString().trim());
-    ASSERT_FALSE(steps.isEmpty()) << "the editor wrote no journal";
-    EXPECT_EQ(steps[0], "create QuickTimeManager");
-    EXPECT_TRUE(steps.contains("destroy GuiController"));
-    EXPECT_EQ(steps[steps.size() - 1], "destroy QuickTimeManager") << "shut-down ran to its end";
+    steps.addLines(journal.loadFileAsString());
+    EXPECT_TRUE(steps.contains("open " + file.getFullPathName())) << steps.joinIntoString("\n");
+}
+
+TEST_F(EditorProcess, EveryQuitPathEndsInOrderWithoutAnAssertion)
+{
+    const vxtest::EditorUser user(root.getChildFile("user"));
+    const auto journal = root.getChildFile("journal.txt");
+    int pid = 0;
+    // Focus, then real key events (XTEST), as a keyboard gives them; again
+    // once a second until the keys have done their work, since the window
+    // system may replace the window's native peer while it is being set up.
+    const auto pressUntil = [&](const char* keys, const std::function<bool()>& done)
+    {
+        const auto pressed = [&]
+        {
+            if (const auto window = windows.findWindow(kTitle); window != 0)
+            {
+                juce::ChildProcess xdotool;
+                if (xdotool.start(juce::StringArray{"xdotool", "windowfocus", "--sync", juce::String(window),
+                                                    "key", keys}))
+                    xdotool.waitForProcessToFinish(kStartTimeoutMs);
+            }
+            return waitFor(done, 1000);
+        };
+        return waitFor(pressed, kStartTimeoutMs);
+    };
+    const auto terminate = [&] { ::kill(pid, SIGTERM); };
+    // A close is refused while the session runs; once it has ended, the
+    // received bank is unsaved work, so only a signal ends the editor
+    // without a question.
+    const auto closeThenTerminate = [&]
+    {
+        windows.requestClose(windows.findWindow(kTitle));
+        EXPECT_TRUE(waitFor([&] { return windows.findWindow(kSessionTitle) == 0; }, kStartTimeoutMs));
+        EXPECT_TRUE(current->isRunning()) << "a close during a session is refused";
+        terminate();
+    };
+    // A slow instrument keeps the receive that Ctrl+L starts running while
+    // the quit arrives.
+    const struct
+    {
+        const char* name;
+        bool duringSession;
+        std::function<void()> quit;
+    } paths[] = {
+        {"Ctrl+Q", false, [&] { pressUntil("ctrl+q", [&] { return !current->isRunning(); }); }},
+        {"SIGTERM", false, terminate},
+        {"SIGTERM while a session runs", true, terminate},
+        {"window close while a session runs", true, closeThenTerminate},
+    };
+    for (const auto& path : paths)
+    {
+        SCOPED_TRACE(path.name);
+        journal.deleteFile();
+        vxtest::EditorRun editor(user, root, {}, journal,
+                                 path.duringSession ? juce::StringArray{"VXGBX_SIMULATED_LATENCY_MS=10"}
+                                                    : juce::StringArray{});
+        current = &editor;
+        const auto window = waitForWindow(editor);
+        ASSERT_NE(window, 0u);
+        pid = windows.processOf(window);
+        ASSERT_GT(pid, 0);
+        if (path.duringSession)
+        {
+            ASSERT_TRUE(pressUntil("ctrl+l", [&] { return windows.findWindow(kSessionTitle) != 0; }))
+                << "no communication dialog";
+        }
+        path.quit();
+        expectOrderlyEnd(editor, journal);
+        current = nullptr;
+    }
+}
+
+TEST_F(EditorProcess, ALostDisplayEndsTheEditorAtOnceWithoutAnAssertion)
+{
+    // An X server of the test's own, which the test then ends.
+    juce::ChildProcess server;
+    ASSERT_TRUE(server.start(
+        juce::StringArray{"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"},
+        juce::ChildProcess::wantStdOut));
+    juce::String number;
+    for (char c = 0; server.readProcessOutput(&c, 1) == 1 && c != '\n';)
+        number += juce::String::charToString(static_cast<juce::juce_wchar>(c));
+    ASSERT_TRUE(number.containsOnly("0123456789") && number.isNotEmpty()) << number;
+    const auto name = ":" + number;
+
+    const vxtest::EditorUser user(root.getChildFile("user"));
+    const auto journal = root.getChildFile("journal.txt");
+    vxtest::EditorRun editor(user, root, {}, journal, {"DISPLAY=" + name});
+    {
+        vxtest::X11Windows other(name.toRawUTF8());
+        ASSERT_TRUE(other.isOpen());
+        ASSERT_TRUE(
+            waitFor([&] { return !editor.isRunning() || other.findWindow(kTitle) != 0; }, kStartTimeoutMs));
+        ASSERT_TRUE(editor.isRunning()) << editor.waitForEnd();
+    }
+    server.kill();
+    ASSERT_TRUE(waitFor([&] { return !editor.isRunning(); }, kStartTimeoutMs));
+    const auto output = editor.waitForEnd();
+    EXPECT_EQ(editor.getExitCode(), 1u);
+    EXPECT_TRUE(vxtest::EditorRun::assertionLines(output).isEmpty()) << output;
+    // Ended at once: no shut-down ran, so no journal was written.
+    EXPECT_FALSE(journal.exists());
 }
 
 namespace

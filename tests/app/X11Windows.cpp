@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <vector>
 
 namespace vxtest
 {
@@ -44,33 +45,47 @@ juce::String windowTitle(Display* display, Window window)
     return netTitle.isNotEmpty() ? netTitle : textProperty(display, window, "WM_NAME");
 }
 
-Window search(Display* display, Window parent, const juce::String& title)
+void search(Display* display, Window parent, const juce::String& title, juce::Array<unsigned long>& found)
 {
     if (windowTitle(display, parent) == title)
-        return parent;
+        found.add(parent);
     Window root = 0, parentOut = 0;
     Window* children = nullptr;
     unsigned int count = 0;
     if (XQueryTree(display, parent, &root, &parentOut, &children, &count) == 0)
-        return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && found == 0; ++i)
-        found = search(display, children[i], title);
+        return;
+    for (unsigned int i = 0; i < count; ++i)
+        search(display, children[i], title, found);
     if (children != nullptr)
         XFree(children);
-    return found;
+}
+
+/** The 32-bit items of a window property, or none. */
+std::vector<unsigned long> longProperty(Display* display, Window window, Atom property)
+{
+    std::vector<unsigned long> items;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    if (property == None ||
+        XGetWindowProperty(display, window, property, 0, 1024, False, AnyPropertyType, &type, &format, &count,
+                           &remaining, &data) != Success ||
+        data == nullptr)
+        return items;
+    if (format == 32)
+    {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        items.assign(values, values + count);
+    }
+    XFree(data);
+    return items;
 }
 } // namespace
 
-X11Windows::X11Windows() : m_display(XOpenDisplay(nullptr))
+X11Windows::X11Windows(const char* displayName) : m_display(XOpenDisplay(displayName))
 {
     XSetErrorHandler(ignoreError);
-    // A bare X server has none of a window manager's atoms; programs that look
-    // them up only if they exist would otherwise never learn the close request.
-    if (auto* display = asDisplay(m_display))
-        for (const char* name : {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING",
-                                 "_NET_WM_NAME", "UTF8_STRING"})
-            XInternAtom(display, name, False);
 }
 
 X11Windows::~X11Windows()
@@ -81,8 +96,42 @@ X11Windows::~X11Windows()
 
 unsigned long X11Windows::findWindow(const juce::String& title) const
 {
+    const auto found = findWindows(title);
+    return found.isEmpty() ? 0 : found.getFirst();
+}
+
+juce::Array<unsigned long> X11Windows::findWindows(const juce::String& title) const
+{
     auto* display = asDisplay(m_display);
-    return search(display, DefaultRootWindow(display), title);
+    juce::Array<unsigned long> found;
+    search(display, DefaultRootWindow(display), title, found);
+    return found;
+}
+
+bool X11Windows::atomExists(const char* name) const
+{
+    return XInternAtom(asDisplay(m_display), name, True) != None;
+}
+
+juce::StringArray X11Windows::protocolsOf(unsigned long window) const
+{
+    auto* display = asDisplay(m_display);
+    juce::StringArray names;
+    for (const auto atom : longProperty(display, window, XInternAtom(display, "WM_PROTOCOLS", True)))
+        if (atom != None)
+            if (char* name = XGetAtomName(display, atom))
+            {
+                names.add(name);
+                XFree(name);
+            }
+    return names;
+}
+
+int X11Windows::processOf(unsigned long window) const
+{
+    auto* display = asDisplay(m_display);
+    const auto items = longProperty(display, window, XInternAtom(display, "_NET_WM_PID", True));
+    return items.empty() ? 0 : static_cast<int>(items.front());
 }
 
 void X11Windows::requestClose(unsigned long window) const

@@ -4,22 +4,32 @@
 
 namespace vxtest
 {
-/** Finds top-level windows by title on the test's X display and asks them to
-    close the way a window manager's close button does. */
+/** Finds top-level windows by title on the test's X display, reads what they
+    declare to a window manager and asks them to close the way a window
+    manager's close button does. It interns no atom of its own: the program
+    under test must bring what it needs. */
 class X11Windows
 {
 public:
-    /** Opens the display and makes sure the window-manager atoms exist; create
-        it before the program under test starts. */
-    X11Windows();
+    /** Opens the named display, by default the one DISPLAY names. */
+    explicit X11Windows(const char* displayName = nullptr);
     ~X11Windows();
 
     bool isOpen() const { return m_display != nullptr; }
 
     /** The id of a window with this title, or 0. */
     unsigned long findWindow(const juce::String& title) const;
+    /** Every window with this title. */
+    juce::Array<unsigned long> findWindows(const juce::String& title) const;
 
-    /** Sends WM_DELETE_WINDOW to the window. */
+    /** Whether the display knows the atom (without creating it). */
+    bool atomExists(const char* name) const;
+    /** The names of the atoms in the window's WM_PROTOCOLS. */
+    juce::StringArray protocolsOf(unsigned long window) const;
+    /** The process id the window declares (_NET_WM_PID), or 0. */
+    int processOf(unsigned long window) const;
+
+    /** Sends WM_DELETE_WINDOW to the window (the atoms must exist). */
     void requestClose(unsigned long window) const;
 
 private:

@@ -26,8 +26,11 @@ void isolateUserFolders()
     const std::string home = pattern + "/home";
     const std::string config = home + "/.config";
     const std::string temp = pattern + "/tmp";
-    for (const auto& dir : {config, temp})
+    const std::string runtime = pattern + "/run";
+    for (const auto& dir : {config, temp, runtime})
         std::filesystem::create_directories(dir);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     setenv("TMPDIR", temp.c_str(), 1);

@@ -1,0 +1,143 @@
+#include "platform/linux/instance/HandOverListener.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+bool fillAddress(const juce::File& path, sockaddr_un& address)
+{
+    const auto text = path.getFullPathName().toStdString();
+    if (text.size() >= sizeof(address.sun_path))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
+    return true;
+}
+
+bool isSameUser(int connection)
+{
+    ucred peer = {};
+    socklen_t size = sizeof(peer);
+    return getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == getuid();
+}
+
+juce::StringArray splitPaths(const std::vector<char>& bytes)
+{
+    juce::StringArray paths;
+    size_t start = 0;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\0')
+        {
+            if (i > start)
+                paths.add(juce::String::fromUTF8(bytes.data() + start, static_cast<int>(i - start)));
+            start = i + 1;
+        }
+    return paths;
+}
+} // namespace
+
+juce::File HandOverListener::socketFile(const juce::File& folder)
+{
+    return folder.getChildFile(kFileName);
+}
+
+HandOverListener::HandOverListener(const juce::File& folder, Receiver receiver)
+    : m_path(socketFile(folder)), m_receiver(std::move(receiver))
+{
+    sockaddr_un address = {};
+    if (!fillAddress(m_path, address) || pipe2(m_wake, O_CLOEXEC) != 0)
+        return;
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return;
+    unlink(address.sun_path);
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 || listen(fd, 8) != 0)
+    {
+        close(fd);
+        return;
+    }
+    m_socket = fd;
+    m_thread = std::thread([this] { run(); });
+}
+
+HandOverListener::~HandOverListener()
+{
+    if (m_thread.joinable())
+    {
+        const char stop = 1;
+        [[maybe_unused]] const auto written = write(m_wake[1], &stop, 1);
+        m_thread.join();
+    }
+    if (m_socket >= 0)
+    {
+        close(m_socket);
+        unlink(m_path.getFullPathName().toRawUTF8());
+    }
+    for (const int fd : m_wake)
+        if (fd >= 0)
+            close(fd);
+}
+
+void HandOverListener::run()
+{
+    for (;;)
+    {
+        pollfd fds[2] = {{m_socket, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (fds[1].revents != 0)
+            return;
+        if ((fds[0].revents & POLLIN) == 0)
+            continue;
+        const int connection = accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0)
+            continue;
+        if (isSameUser(connection))
+            serve(connection);
+        close(connection);
+    }
+}
+
+void HandOverListener::serve(int connection)
+{
+    std::vector<char> bytes;
+    char buffer[4096];
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(kReadTimeoutMs);
+    for (;;)
+    {
+        const auto now = juce::Time::getMillisecondCounter();
+        if (now >= deadline)
+            return;
+        pollfd fds[2] = {{connection, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        const int ready = poll(fds, 2, static_cast<int>(deadline - now));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0 || fds[1].revents != 0)
+            return;
+        const auto count = read(connection, buffer, sizeof(buffer));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return;
+        if (count == 0)
+            break;
+        if (bytes.size() + static_cast<size_t>(count) > static_cast<size_t>(kMaxBytes))
+            return;
+        bytes.insert(bytes.end(), buffer, buffer + count);
+    }
+    if (m_receiver)
+        m_receiver(splitPaths(bytes));
+    const char taken = 1;
+    [[maybe_unused]] const auto sent = send(connection, &taken, 1, MSG_NOSIGNAL);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+/** The names a window manager and its clients share on an X display.
+
+    The window system layer declares a window's close protocol, type and
+    allowed actions only with atoms that already exist when the display is
+    opened, and a bare X server has none of them until a window manager
+    starts. Interning them before the first window makes every window declare
+    them, whatever starts later: a window manager's close button then asks the
+    program instead of killing it. */
+class WindowManagerAtoms
+{
+public:
+    /** Interns the atoms on the display named by DISPLAY; does nothing when
+        there is none. Call before the first window is created. */
+    static void internBeforeFirstWindow();
+
+    /** The atoms interned, ending with a null pointer. */
+    static const char* const* names();
+};

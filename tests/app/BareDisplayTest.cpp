@@ -1,0 +1,118 @@
+#include <cmath>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_core/juce_core.h>
+
+#include "tests/app/EditorRun.h"
+#include "tests/app/X11Windows.h"
+
+namespace
+{
+const juce::String kTitle = "vexaGRAINBOX Editor/Zavorurid";
+const juce::String kQuestion = "Save Changes?";
+constexpr int kTimeoutMs = 60000;
+
+template <typename Condition>
+bool waitFor(Condition condition, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::Thread::sleep(50);
+    }
+    return true;
+}
+
+/** A short tone as a WAV file. */
+bool writeTone(const juce::File& file)
+{
+    juce::AudioBuffer<float> tone(1, 4800);
+    for (int i = 0; i < tone.getNumSamples(); ++i)
+        tone.setSample(0, i, 0.5f * std::sin(static_cast<float>(i) * 0.0576f));
+    auto stream = file.createOutputStream();
+    if (stream == nullptr)
+        return false;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        juce::WavAudioFormat().createWriterFor(stream.get(), 48000.0, 1, 16, {}, 0));
+    if (writer == nullptr)
+        return false;
+    stream.release();
+    return writer->writeFromAudioSampleBuffer(tone, 0, tone.getNumSamples());
+}
+
+/** Focuses the window and presses the keys, as a keyboard does. */
+void press(unsigned long window, const char* keys)
+{
+    juce::ChildProcess xdotool;
+    if (xdotool.start(
+            juce::StringArray{"xdotool", "windowfocus", "--sync", juce::String(window), "key", keys}))
+        xdotool.waitForProcessToFinish(kTimeoutMs);
+}
+} // namespace
+
+// A window manager that starts after the editor finds the close protocol
+// declared; its close button then brings the save question over unsaved work
+// instead of ending the process.
+TEST(BareDisplay, AWindowManagerThatStartsLaterClosesThroughTheSaveQuestion)
+{
+    vxtest::X11Windows windows;
+    ASSERT_TRUE(windows.isOpen()) << "this test needs an X display";
+    ASSERT_FALSE(windows.atomExists("WM_DELETE_WINDOW"))
+        << "the display is not bare: run this test on an X server of its own";
+
+    const auto root =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("bare", "");
+    const vxtest::EditorUser user(root.getChildFile("user"));
+    const auto journal = root.getChildFile("journal.txt");
+    // The tone, given on the command line, is loaded into sample 0: unsaved work.
+    ASSERT_TRUE(writeTone(root.getChildFile("tone.wav")));
+    vxtest::EditorRun editor(user, root, {"tone.wav"}, journal);
+    ASSERT_TRUE(editor.isStarted());
+
+    unsigned long window = 0;
+    ASSERT_TRUE(waitFor([&] { return !editor.isRunning() || (window = windows.findWindow(kTitle)) != 0; },
+                        kTimeoutMs));
+    ASSERT_TRUE(editor.isRunning()) << editor.waitForEnd();
+    EXPECT_TRUE(windows.protocolsOf(window).contains("WM_DELETE_WINDOW"))
+        << windows.protocolsOf(window).joinIntoString(" ");
+    const int pid = windows.processOf(window);
+    ASSERT_GT(pid, 0);
+
+    // Now the window manager's close button, once a second until it is heard.
+    unsigned long question = 0;
+    const auto asked = [&]
+    {
+        for (const auto current : windows.findWindows(kTitle))
+            windows.requestClose(current);
+        return waitFor([&] { return !editor.isRunning() || (question = windows.findWindow(kQuestion)) != 0; },
+                       1000);
+    };
+    ASSERT_TRUE(waitFor(asked, kTimeoutMs)) << "no save question";
+    ASSERT_TRUE(editor.isRunning()) << editor.waitForEnd();
+
+    // Cancel (Escape) stays.
+    const auto answered = [&]
+    {
+        if (const auto box = windows.findWindow(kQuestion); box != 0)
+            press(box, "Escape");
+        return waitFor([&] { return windows.findWindow(kQuestion) == 0; }, 1000);
+    };
+    ASSERT_TRUE(waitFor(answered, kTimeoutMs));
+    EXPECT_TRUE(editor.isRunning());
+
+    // A signal ends it in order, without a question.
+    ::kill(pid, SIGTERM);
+    ASSERT_TRUE(waitFor([&] { return !editor.isRunning(); }, kTimeoutMs)) << "the editor did not quit";
+    const auto output = editor.waitForEnd();
+    EXPECT_EQ(editor.getExitCode(), 0u) << output;
+    EXPECT_TRUE(vxtest::EditorRun::assertionLines(output).isEmpty()) << output;
+    juce::StringArray steps;
+    steps.addLines(journal.loadFileAsString().trim());
+    ASSERT_FALSE(steps.isEmpty());
+    EXPECT_TRUE(steps.contains("open " + root.getChildFile("tone.wav").getFullPathName()));
+    EXPECT_EQ(steps[steps.size() - 1], "destroy QuickTimeManager") << "shut-down ran to its end";
+    root.deleteRecursively();
+}

@@ -1,0 +1,61 @@
+#include "tests/app/EditorRun.h"
+
+#include <sys/stat.h>
+
+namespace vxtest
+{
+EditorUser::EditorUser(const juce::File& root) : m_root(root)
+{
+    for (const auto& folder : {"home/.config", "tmp", "run"})
+        m_root.getChildFile(folder).createDirectory();
+    chmod(getRuntimeFolder().getFullPathName().toRawUTF8(), 0700);
+}
+
+juce::StringArray EditorUser::environment() const
+{
+    return {"HOME=" + m_root.getChildFile("home").getFullPathName(),
+            "XDG_CONFIG_HOME=" + m_root.getChildFile("home/.config").getFullPathName(),
+            "TMPDIR=" + m_root.getChildFile("tmp").getFullPathName(),
+            "XDG_RUNTIME_DIR=" + getRuntimeFolder().getFullPathName()};
+}
+
+EditorRun::EditorRun(const EditorUser& user, const juce::File& workingFolder,
+                     const juce::StringArray& arguments, const juce::File& journal,
+                     const juce::StringArray& environment)
+{
+    // env sets the user's folders; the shell enters the working folder and
+    // becomes the editor, so the editor is the process that was started.
+    juce::StringArray command{"/usr/bin/env", "-u", "VXGBX_LIFECYCLE_JOURNAL"};
+    command.addArray(user.environment());
+    command.addArray({"VXGBX_NO_AUDIO=1", "VXGBX_INSTRUMENT=simulated"});
+    if (journal != juce::File())
+        command.add("VXGBX_LIFECYCLE_JOURNAL=" + journal.getFullPathName());
+    command.addArray(environment);
+    command.addArray({"/bin/sh", "-c", "cd \"$1\" && shift && exec \"$@\"", "sh",
+                      workingFolder.getFullPathName(), VXGBX_EDITOR_PATH});
+    command.addArray(arguments);
+    m_started = m_process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+}
+
+EditorRun::~EditorRun()
+{
+    if (m_started && m_process.isRunning())
+        m_process.kill();
+}
+
+juce::String EditorRun::waitForEnd()
+{
+    // Reading to the end of the output returns once the editor has ended.
+    return m_started ? m_process.readAllProcessOutput() : juce::String();
+}
+
+juce::StringArray EditorRun::assertionLines(const juce::String& output)
+{
+    juce::StringArray lines, found;
+    lines.addLines(output);
+    for (const auto& line : lines)
+        if (line.containsIgnoreCase("assert") || line.contains("Leaked objects"))
+            found.add(line);
+    return found;
+}
+} // namespace vxtest

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace vxtest
+{
+/** The folders of one user of the machine under a test folder: home,
+    configuration, temporary folder and runtime folder (mode 0700). */
+class EditorUser
+{
+public:
+    explicit EditorUser(const juce::File& root);
+
+    const juce::File& getRoot() const { return m_root; }
+    juce::File getRuntimeFolder() const { return m_root.getChildFile("run"); }
+
+    /** NAME=value lines for the editor's environment. */
+    juce::StringArray environment() const;
+
+private:
+    juce::File m_root;
+};
+
+/** The editor run as its own process under the test's display, as one user,
+    on the simulated instrument, with everything it prints kept. */
+class EditorRun
+{
+public:
+    /** Starts it in the working folder with the arguments; a journal file, when
+        given, receives its start-up and shut-down steps; NAME=value lines add
+        to its environment. */
+    EditorRun(const EditorUser& user, const juce::File& workingFolder,
+              const juce::StringArray& arguments = {}, const juce::File& journal = {},
+              const juce::StringArray& environment = {});
+    /** Ends it if it still runs. */
+    ~EditorRun();
+    EditorRun(const EditorRun&) = delete;
+    EditorRun& operator=(const EditorRun&) = delete;
+
+    bool isStarted() const { return m_started; }
+    bool isRunning() { return m_process.isRunning(); }
+
+    /** Waits for the end (generously), then returns all it printed. */
+    juce::String waitForEnd();
+    juce::uint32 getExitCode() { return m_process.getExitCode(); }
+
+    /** The lines of what it printed that tell of a failed assertion or a leak. */
+    static juce::StringArray assertionLines(const juce::String& output);
+
+private:
+    juce::ChildProcess m_process;
+    bool m_started = false;
+};
+} // namespace vxtest

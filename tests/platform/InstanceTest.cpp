@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+#include <mutex>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "platform/linux/instance/HandOverListener.h"
+#include "platform/linux/instance/HandOverSender.h"
+#include "platform/linux/instance/InstanceFolder.h"
+#include "platform/linux/instance/InstanceLock.h"
+#include "platform/userstore/UserTemporaryFolder.h"
+#include "tests/support/ScopedEnvironment.h"
+
+namespace
+{
+/** A fresh folder with the given mode, removed at the end. */
+class ScopedFolder
+{
+public:
+    explicit ScopedFolder(mode_t mode = 0700)
+        : m_folder(
+              juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("run", ""))
+    {
+        m_folder.createDirectory();
+        chmod(m_folder.getFullPathName().toRawUTF8(), mode);
+    }
+    ~ScopedFolder() { m_folder.deleteRecursively(); }
+    ScopedFolder(const ScopedFolder&) = delete;
+    ScopedFolder& operator=(const ScopedFolder&) = delete;
+
+    const juce::File& get() const { return m_folder; }
+
+private:
+    juce::File m_folder;
+};
+
+/** Collects what a listener receives; a send returns only after the
+    listener has taken its files, so a test reads them right after. */
+class Received
+{
+public:
+    HandOverListener::Receiver receiver()
+    {
+        return [this](const juce::StringArray& paths)
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_batches.push_back(paths);
+        };
+    }
+
+    std::vector<juce::StringArray> batches()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_batches;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<juce::StringArray> m_batches;
+};
+} // namespace
+
+TEST(InstanceFolder, TheRuntimeFolderOnlyWhenItIsTheUsersAlone)
+{
+    const ScopedFolder privateFolder(0700), groupWritable(0770), readableByAll(0755);
+    const auto fallback = UserTemporaryFolder::getPath();
+    const auto missing = privateFolder.get().getChildFile("missing").getFullPathName();
+    const struct
+    {
+        const char* name;
+        juce::String runtime;
+        juce::File expected;
+    } rows[] = {
+        {"private", privateFolder.get().getFullPathName(), privateFolder.get()},
+        {"readable by all", readableByAll.get().getFullPathName(), readableByAll.get()},
+        {"group may write", groupWritable.get().getFullPathName(), fallback},
+        {"missing", missing, fallback},
+        {"relative", "run", fallback},
+        {"empty", "", fallback},
+    };
+    for (const auto& row : rows)
+    {
+        const vxtest::ScopedEnvironment runtime("XDG_RUNTIME_DIR", row.runtime);
+        EXPECT_EQ(InstanceFolder::prepare(), row.expected) << row.name;
+    }
+    EXPECT_TRUE(InstanceFolder::isPrivateFolder(fallback));
+}
+
+TEST(InstanceLock, OnePerFolderHeldUntilItGoes)
+{
+    const ScopedFolder first, second;
+    auto held = std::make_unique<InstanceLock>(first.get());
+    EXPECT_TRUE(held->isHeld());
+    EXPECT_FALSE(held->isHeldByAnother());
+    // Another user's folder has a lock of its own.
+    const InstanceLock other(second.get());
+    EXPECT_TRUE(other.isHeld());
+    {
+        const InstanceLock again(first.get());
+        EXPECT_FALSE(again.isHeld());
+        EXPECT_TRUE(again.isHeldByAnother());
+    }
+    held.reset();
+    EXPECT_TRUE(InstanceLock(first.get()).isHeld());
+
+    // A folder where no lock file can be made holds none, and nobody else
+    // holds it either: the editor then runs alone.
+    const InstanceLock unusable(first.get().getChildFile("missing"));
+    EXPECT_FALSE(unusable.isHeld());
+    EXPECT_FALSE(unusable.isHeldByAnother());
+}
+
+TEST(HandOver, TheFilesOfALaterLaunchReachTheListener)
+{
+    const ScopedFolder folder;
+    Received received;
+    {
+        const HandOverListener listener(folder.get(), received.receiver());
+        ASSERT_TRUE(listener.isListening());
+        juce::StringArray first;
+        first.add("/data/bank one.vxgbx_bank");
+        first.add(juce::String::fromUTF8("/data/\xc3\xa9t\xc3\xa9.wav"));
+        ASSERT_TRUE(HandOverSender::send(folder.get(), first));
+        ASSERT_TRUE(HandOverSender::send(folder.get(), {}));
+        const auto batches = received.batches();
+        ASSERT_EQ(batches.size(), 2u);
+        EXPECT_EQ(batches[0], first);
+        EXPECT_TRUE(batches[1].isEmpty());
+    }
+    // Gone with the listener.
+    EXPECT_FALSE(HandOverListener::socketFile(folder.get()).exists());
+}
+
+TEST(HandOver, AStaleSocketIsReplacedAndAMissingListenerTakesNothing)
+{
+    const ScopedFolder folder;
+    // A socket file left by an editor that was killed.
+    {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        const auto path = HandOverListener::socketFile(folder.get()).getFullPathName().toStdString();
+        std::copy(path.begin(), path.end(), address.sun_path);
+        ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+        close(fd);
+    }
+    // Nobody listens on it: the launch gives up after its time-out.
+    EXPECT_FALSE(HandOverSender::send(folder.get(), {"/a"}, 200));
+
+    Received received;
+    const HandOverListener listener(folder.get(), received.receiver());
+    ASSERT_TRUE(listener.isListening());
+    ASSERT_TRUE(HandOverSender::send(folder.get(), {"/a"}));
+    ASSERT_EQ(received.batches().size(), 1u);
+}
+
+TEST(HandOver, OversizedInputIsDroppedAndTheListenerGoesOn)
+{
+    const ScopedFolder folder;
+    Received received;
+    const HandOverListener listener(folder.get(), received.receiver());
+    ASSERT_TRUE(listener.isListening());
+    const juce::String huge = "/" + juce::String::repeatedString("x", HandOverListener::kMaxBytes);
+    EXPECT_FALSE(HandOverSender::send(folder.get(), {huge}));
+    EXPECT_TRUE(received.batches().empty());
+    ASSERT_TRUE(HandOverSender::send(folder.get(), {"/after"}));
+    ASSERT_EQ(received.batches().size(), 1u);
+    EXPECT_EQ(received.batches()[0], juce::StringArray{"/after"});
+}
