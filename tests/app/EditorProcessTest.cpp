@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "common/DataCenter/BankData.h"
-#include "common/DataCenter/SafeFileWriter.h"
+#include "library/tbx/SafeFileWriter.h"
 #include "tests/app/EditorRun.h"
 #include "tests/app/X11Windows.h"
 
@@ -269,50 +269,51 @@ TEST_F(EditorProcess, ALostDisplayEndsTheEditorAtOnceWithoutAnAssertion)
 
 namespace
 {
-/** The first visible window without a title (the message box), or "". */
-juce::String untitledWindow()
+/** The visible windows without a title (the message box among them). */
+juce::StringArray untitledWindows()
 {
     juce::ChildProcess search;
     if (!search.start(juce::StringArray{"xdotool", "search", "--onlyvisible", "--name", "^$"}))
         return {};
-    const auto out = search.readAllProcessOutput().trim();
-    return juce::StringArray::fromLines(out)[0].trim();
+    auto windows = juce::StringArray::fromLines(search.readAllProcessOutput().trim());
+    windows.trim();
+    windows.removeEmptyStrings();
+    return windows;
 }
 } // namespace
 
 // Without VXGBX_NO_AUDIO on a machine without audio output (CI), the start-up
 // warns that there is no sound; OK goes on to the window.
-TEST(EditorProcess, WarnsOfTheMissingAudioDeviceAndGoesOnAfterOk)
+TEST_F(EditorProcess, WarnsOfTheMissingAudioDeviceAndGoesOnAfterOk)
 {
-    vxtest::X11Windows windows;
-    ASSERT_TRUE(windows.isOpen()) << "this test needs an X display";
-    const juce::String noAudio = juce::SystemStats::getEnvironmentVariable("VXGBX_NO_AUDIO", {});
-    unsetenv("VXGBX_NO_AUDIO");
-    juce::ChildProcess editor;
-    const bool started = editor.start(juce::StringArray{VXGBX_EDITOR_PATH}, 0);
-    if (noAudio.isNotEmpty())
-        setenv("VXGBX_NO_AUDIO", noAudio.toRawUTF8(), 1);
-    ASSERT_TRUE(started);
-    const ScopedKill killOnFailure(editor);
+    const auto before = untitledWindows();
+    const vxtest::EditorUser user(root.getChildFile("user"));
+    vxtest::EditorRun editor(user, root, {}, {}, {"VXGBX_NO_AUDIO="});
+    ASSERT_TRUE(editor.isStarted());
 
-    juce::String box;
-    ASSERT_TRUE(waitFor([&] { return !editor.isRunning() || (box = untitledWindow()).isNotEmpty(); }, 20000))
+    // The box is the untitled window that the editor adds.
+    juce::StringArray boxes;
+    const auto boxShown = [&]
+    {
+        boxes.clear();
+        for (const auto& window : untitledWindows())
+            if (!before.contains(window))
+                boxes.add(window);
+        return !boxes.isEmpty();
+    };
+    ASSERT_TRUE(waitFor([&] { return !editor.isRunning() || boxShown(); }, kStartTimeoutMs))
         << "no message box";
-    ASSERT_TRUE(editor.isRunning());
+    ASSERT_TRUE(editor.isRunning()) << editor.waitForEnd();
     EXPECT_EQ(windows.findWindow(kTitle), 0ul) << "the box comes before the main window";
 
-    juce::ChildProcess key;
-    ASSERT_TRUE(key.start(juce::StringArray{"xdotool", "key", "--window", box, "Return"}));
-    key.waitForProcessToFinish(10000);
-    unsigned long window = 0;
-    ASSERT_TRUE(
-        waitFor([&] { return !editor.isRunning() || (window = windows.findWindow(kTitle)) != 0; }, 20000))
-        << "no window after OK";
-    const auto quitAsked = [&]
+    // Return goes to each new untitled window: the box is one of them.
+    for (const auto& box : boxes)
     {
-        if (const auto current = windows.findWindow(kTitle); current != 0)
-            windows.requestClose(current);
-        return waitFor([&] { return !editor.isRunning(); }, 1000);
-    };
-    ASSERT_TRUE(waitFor(quitAsked, 20000)) << "the editor did not quit";
+        juce::ChildProcess key;
+        ASSERT_TRUE(key.start(juce::StringArray{"xdotool", "key", "--window", box, "Return"}));
+        key.waitForProcessToFinish(10000);
+    }
+    ASSERT_NE(waitForWindow(editor), 0ul) << "no window after OK";
+    ASSERT_TRUE(closeWindows(editor)) << "the editor did not quit";
+    EXPECT_TRUE(vxtest::EditorRun::assertionLines(editor.waitForEnd()).isEmpty());
 }

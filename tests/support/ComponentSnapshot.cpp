@@ -6,7 +6,6 @@ namespace vxtest
 {
 SnapshotWindow::SnapshotWindow(juce::Component& content, int width, int height) : m_content(content)
 {
-    m_window.setOpaque(true);
     m_window.setSize(width, height);
     m_window.addAndMakeVisible(content);
     content.setBounds(0, 0, width, height);
