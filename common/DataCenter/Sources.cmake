@@ -16,10 +16,13 @@ list(APPEND vx_core_sources
   DataCenter/EffectParameterTable.cpp
   DataCenter/FileBasedStoredBankData.cpp
   DataCenter/FileFormatManager.cpp
+  DataCenter/FsConverterFactory.cpp
   DataCenter/GlobalData.cpp
   DataCenter/MemoryBasedStoredBankData.cpp
   DataCenter/SafeFileWriter.cpp
   DataCenter/SampleData.cpp
+  DataCenter/SampleDataAudioPlayerInput.cpp
+  DataCenter/SampleDataAudioRecorderOutput.cpp
   DataCenter/SampleDataFsConverter.cpp
   DataCenter/SampleOperator.cpp
   DataCenter/SampleParameterIdConverter.cpp
