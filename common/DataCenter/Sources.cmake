@@ -41,6 +41,12 @@ list(APPEND vx_core_sources
   DataCenter/SmfExportConverter.cpp
   DataCenter/SmfImportConverter.cpp)
 list(APPEND vx_core_sources
+  DataCenter/AiffSampleImporter.cpp
+  DataCenter/JuceFormatSampleImporter.cpp
+  DataCenter/JuceSampleImporter.cpp
   DataCenter/SampleExporter.cpp
+  DataCenter/SampleFileFilter.cpp
   DataCenter/SampleImportExportManager.cpp
-  DataCenter/ThreadRunningSampleImporter.cpp)
+  DataCenter/SampleImporter.cpp
+  DataCenter/ThreadRunningSampleImporter.cpp
+  DataCenter/WaveSampleImporter.cpp)
