@@ -291,12 +291,15 @@ TEST_F(FileManagerLoading, AWaveDroppedOnASampleIsImportedBehindTheProgressDialo
 
 TEST_F(FileManagerLoading, SampleFilesOfTheWrongKindOrRateAreRefused)
 {
-    const auto text = folder.getChildFile("notes.txt");
-    text.replaceWithText("not audio");
-    runner.answerBox(1);
-    EXPECT_FALSE(files->executeLoadSampleData(0, text));
-    EXPECT_EQ(runner.boxes().back().key, "Error_FileUnsupportedFormat");
-    EXPECT_TRUE(takeMessages().empty()) << "nothing is posted";
+    for (const char* name : {"notes.txt", "song.mp3"})
+    {
+        const auto other = folder.getChildFile(name);
+        other.replaceWithText("not audio");
+        runner.answerBox(1);
+        EXPECT_FALSE(files->executeLoadSampleData(0, other)) << name;
+        EXPECT_EQ(runner.boxes().back().key, "Error_FileUnsupportedFormat") << name;
+        EXPECT_TRUE(takeMessages().empty()) << "nothing is posted";
+    }
 
     struct Case
     {
@@ -353,7 +356,8 @@ TEST_F(FileManagerLoading, SampleFilesOfTheWrongKindOrRateAreRefused)
     ASSERT_TRUE(folder.getChildFile("mono24k.wav").copyFileTo(odd));
     runner.answerProgress();
     EXPECT_FALSE(files->executeImportSample(7, odd));
-    EXPECT_EQ(runner.calls().back().statusAtEnd, getLocalizedString("ThreadRunningSampleImporter_FailedToImport"));
+    EXPECT_EQ(runner.calls().back().statusAtEnd,
+              getLocalizedString("ThreadRunningSampleImporter_FailedToImport"));
 }
 
 TEST_F(FileManagerLoading, StandardMidiFilesImportIntoAPatternUndoably)
