@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <thread>
 #include <typeinfo>
 
 #include "bench/audioconv/SpectrumAnalysis.h"
@@ -185,39 +184,6 @@ TEST(SampleDataFsConverter, ShortSourcesComeOutWithSound)
         SampleDataFsConverter converter;
         ASSERT_EQ(converter.execute(&sample, pair.second), 0);
         EXPECT_FALSE(isSilent(sample)) << pair.first << "->" << pair.second;
-    }
-}
-
-TEST(SampleDataFsConverter, CancelFromAnotherThreadLeavesTheSampleAsItWas)
-{
-    // A cancel made on another thread before the conversion starts.
-    {
-        auto sample = tone(1000, 44100, 1.0);
-        const Snapshot before(sample);
-        SampleDataFsConverter converter;
-        std::thread([&] { converter.cancel(); }).join();
-        EXPECT_EQ(converter.execute(&sample, 48000), 1);
-        EXPECT_TRUE(Snapshot(sample) == before);
-    }
-    // A cancel racing the conversion: either it landed and nothing changed, or
-    // the conversion had already finished whole.
-    for (double to : {48000.0, 24000.0})
-    {
-        auto sample = tone(1000, to == 48000.0 ? 44100 : 12000, 20.0);
-        const Snapshot before(sample);
-        const int expectedFrames =
-            static_cast<int>(sample.getNumSamples() * to / sample.getSampleRate()) + (to == 48000.0 ? 1 : 0);
-        SampleDataFsConverter converter;
-        std::thread canceller([&] { converter.cancel(); });
-        const int result = converter.execute(&sample, to);
-        canceller.join();
-        if (result == 1)
-            EXPECT_TRUE(Snapshot(sample) == before);
-        else
-        {
-            EXPECT_EQ(result, 0);
-            EXPECT_EQ(sample.getNumSamples(), expectedFrames);
-        }
     }
 }
 

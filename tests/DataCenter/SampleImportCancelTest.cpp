@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 
 #include "common/Core/Utilities.h"
+#include "common/DataCenter/SampleDataFsConverter.h"
 #include "common/DataCenter/ThreadRunningSampleImporter.h"
 #include "common/DataCenter/WaveSampleImporter.h"
 #include "tests/DataCenter/SampleTestSupport.h"
@@ -81,6 +83,14 @@ protected:
     }
 };
 
+SampleData tone(double frequency, double rate, double seconds)
+{
+    return makeSample(
+        1, static_cast<int>(rate * seconds), rate,
+        [=](int, int i)
+        { return static_cast<float>(0.5 * std::sin(2.0 * 3.14159265358979 * frequency * i / rate)); });
+}
+
 /** Waits, generously, for the worker to end. */
 bool waitUntilEnded(ThreadRunningAction& action)
 {
@@ -133,4 +143,37 @@ TEST(SampleImportCancel, ACancelDuringTheConversionLeavesTheTarget)
     }
     EXPECT_TRUE(Snapshot(target) == before);
     file.deleteFile();
+}
+
+TEST(SampleDataFsConverter, CancelFromAnotherThreadLeavesTheSampleAsItWas)
+{
+    // A cancel made on another thread before the conversion starts.
+    {
+        auto sample = tone(1000, 44100, 1.0);
+        const Snapshot before(sample);
+        SampleDataFsConverter converter;
+        std::thread([&] { converter.cancel(); }).join();
+        EXPECT_EQ(converter.execute(&sample, 48000), 1);
+        EXPECT_TRUE(Snapshot(sample) == before);
+    }
+    // A cancel racing the conversion: either it landed and nothing changed, or
+    // the conversion had already finished whole.
+    for (double to : {48000.0, 24000.0})
+    {
+        auto sample = tone(1000, to == 48000.0 ? 44100 : 12000, 20.0);
+        const Snapshot before(sample);
+        const int expectedFrames =
+            static_cast<int>(sample.getNumSamples() * to / sample.getSampleRate()) + (to == 48000.0 ? 1 : 0);
+        SampleDataFsConverter converter;
+        std::thread canceller([&] { converter.cancel(); });
+        const int result = converter.execute(&sample, to);
+        canceller.join();
+        if (result == 1)
+            EXPECT_TRUE(Snapshot(sample) == before);
+        else
+        {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(sample.getNumSamples(), expectedFrames);
+        }
+    }
 }
