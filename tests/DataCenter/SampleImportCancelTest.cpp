@@ -36,13 +36,22 @@ juce::MemoryBlock rampWave(int frames, int rate)
     return out.getMemoryBlock();
 }
 
+/** What the test and a latching stream share; it outlives the stream, which
+    the importer's reader deletes. */
+struct Latch
+{
+    juce::WaitableEvent latched;
+    juce::WaitableEvent release;
+    std::atomic<juce::int64> bytesAfterLatch{0};
+};
+
 /** A stream over a file in memory that stops, once, in the read that starts
     past the first block of frames, until the test releases it. */
 class LatchingStream : public juce::MemoryInputStream
 {
 public:
-    LatchingStream(const juce::MemoryBlock& file, juce::int64 latchAt)
-        : juce::MemoryInputStream(file, false), m_latchAt(latchAt)
+    LatchingStream(const juce::MemoryBlock& file, juce::int64 latchAt, std::shared_ptr<Latch> latch)
+        : juce::MemoryInputStream(file, false), m_latchAt(latchAt), m_latch(std::move(latch))
     {
     }
 
@@ -51,21 +60,18 @@ public:
         if (!m_latchedOnce && getPosition() >= m_latchAt)
         {
             m_latchedOnce = true;
-            latched.signal();
-            release.wait(-1);
+            m_latch->latched.signal();
+            m_latch->release.wait(-1);
         }
         const int got = juce::MemoryInputStream::read(buffer, bytes);
         if (m_latchedOnce)
-            bytesAfterLatch += got;
+            m_latch->bytesAfterLatch += got;
         return got;
     }
 
-    juce::WaitableEvent latched;
-    juce::WaitableEvent release;
-    std::atomic<juce::int64> bytesAfterLatch{0};
-
 private:
     const juce::int64 m_latchAt;
+    std::shared_ptr<Latch> m_latch;
     bool m_latchedOnce = false;
 };
 
@@ -104,8 +110,8 @@ TEST(SampleImportCancel, AStreamHeldInItsSecondBlockEndsCancelledWithinThatBlock
 {
     const int blockBytes = 48000 * 2;
     const auto data = rampWave(48000 * 4, 48000);
-    auto stream = std::make_unique<LatchingStream>(data, kHeaderSize + blockBytes);
-    auto* latch = stream.get();
+    auto latch = std::make_shared<Latch>();
+    auto stream = std::make_unique<LatchingStream>(data, kHeaderSize + blockBytes, latch);
     auto target = makeSample(2, 100, 12000, [](int, int i) { return 0.001f * static_cast<float>(i); });
     const Snapshot before(target);
     {
