@@ -8,12 +8,13 @@
 //
 //   bench_sample_import [--rounds R] [--dir FOLDER] [--quick]
 //
-// --quick uses short files and one round and judges no numbers.
+// Times are the thread's CPU time, median of the rounds. --quick uses short
+// files and one round and judges no numbers.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -32,10 +33,13 @@ namespace
 {
 constexpr int kFullFrames = 0xEA0000 / 4;
 
+/** The calling thread's CPU time: a busy machine disturbs it less than the
+    wall clock. Everything measured runs on the calling thread. */
 double now()
 {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 void resetPeakMemory()
@@ -176,16 +180,19 @@ int main(int argc, char** argv)
     for (const auto& c : conversions)
     {
         std::vector<double> times;
+        // An upward conversion starts from the frames that fill the memory at the new rate.
+        const int sourceFrames = c.to > c.from ? static_cast<int>(frames * c.from / c.to) - 1 : frames;
         for (int round = 0; round < rounds; ++round)
         {
-            auto sample = fullSample(frames, c.from);
+            auto sample = fullSample(sourceFrames, c.from);
             SampleDataFsConverter converter;
             const double start = now();
             failed |= converter.execute(&sample, c.to) != 0;
             times.push_back(now() - start);
         }
         const double t = median(times);
-        std::printf("convert %.0f -> %.0f Hz: %.1f ms, %.1f ns per frame\n", c.from, c.to, t * 1000.0, t * 1e9 / frames);
+        std::printf("convert %.0f -> %.0f Hz (%d frames): %.1f ms, %.1f ns per source frame\n", c.from, c.to,
+                    sourceFrames, t * 1000.0, t * 1e9 / sourceFrames);
     }
     const struct
     {
