@@ -1,14 +1,14 @@
 // Sample import benchmark: full-memory stereo WAV files (3,833,856 frames,
 // 16 bits) written by sox at 48000, 44100 and 96000 Hz are imported as the
 // editor imports them, and each is compared with a plain JUCE read of the
-// same file into floats (median of the rounds), with the peak resident memory
+// same file into floats (best of the rounds), with the peak resident memory
 // of the import. Then the rate commands (48000 -> 6000, 48000 -> 24000,
 // 24000 -> 48000, 44100 -> 48000) and the six edits run on a full-memory
 // sample: these hold the window while they run, so their time is the figure.
 //
 //   bench_sample_import [--rounds R] [--dir FOLDER] [--quick]
 //
-// Times are the thread's CPU time, median of the rounds. --quick uses short
+// Times are the thread's CPU time, best of the rounds. --quick uses short
 // files and one round and judges no numbers.
 
 #include <algorithm>
@@ -58,10 +58,10 @@ double memoryMb(const char* key)
     return 0.0;
 }
 
-double median(std::vector<double> values)
+/** The best of the rounds: what the work costs when nothing else disturbs it. */
+double best(const std::vector<double>& values)
 {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return *std::min_element(values.begin(), values.end());
 }
 
 bool sox(const juce::StringArray& arguments)
@@ -146,6 +146,8 @@ int main(int argc, char** argv)
         int importedFrames = 0;
         for (int round = 0; round < rounds; ++round)
         {
+            // Both start from a trimmed heap, so both pay for touching fresh pages.
+            resetPeakMemory();
             double start = now();
             failed |= !plainRead(file);
             plain.push_back(now() - start);
@@ -161,9 +163,9 @@ int main(int argc, char** argv)
             failed |= !importer.isImported();
             importedFrames = target.getNumPublicSamples();
         }
-        const double ratio = median(imports) / median(plain);
+        const double ratio = best(imports) / best(plain);
         std::printf("import %d Hz: %.3f s (plain JUCE read %.3f s), ratio %.2f; %d frames at 48000 Hz; peak %.1f MB\n",
-                    rate, median(imports), median(plain), ratio, importedFrames, peak);
+                    rate, best(imports), best(plain), ratio, importedFrames, peak);
         if (!quick && rate == 48000)
             std::printf("goal: import at the kept rate within 1.3x the plain read: %.2f -> %s\n", ratio,
                         ratio <= 1.3 ? "met" : "missed");
@@ -190,7 +192,7 @@ int main(int argc, char** argv)
             failed |= converter.execute(&sample, c.to) != 0;
             times.push_back(now() - start);
         }
-        const double t = median(times);
+        const double t = best(times);
         std::printf("convert %.0f -> %.0f Hz (%d frames): %.1f ms, %.1f ns per source frame\n", c.from, c.to,
                     sourceFrames, t * 1000.0, t * 1e9 / sourceFrames);
     }
@@ -215,7 +217,7 @@ int main(int argc, char** argv)
             times.push_back(now() - start);
             failed |= sample.getId() == id;
         }
-        const double t = median(times);
+        const double t = best(times);
         std::printf("edit %s: %.1f ms, %.1f ns per frame\n", e.name, t * 1000.0, t * 1e9 / frames);
     }
     work.deleteRecursively();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/DataCenter/AudioBuffer.h"
+#include "library/audioconv/CPcmUtil.h"
 
 void JuceSampleImporter::cancel()
 {
@@ -78,8 +79,9 @@ JuceSampleImporter::importByJuceAudioFormatReader(std::unique_ptr<juce::InputStr
             }
             else
             {
-                for (int i = 0; i < block; ++i)
-                    out[i] = static_cast<float>(static_cast<double>(in[i]) / 2147483648.0);
+                int* source[1] = {pointers[static_cast<size_t>(ch)]};
+                float* target[1] = {out};
+                CPcmUtil::SignedIntToFloat(source, target, static_cast<std::uint32_t>(block), 1, 0, 0);
             }
         }
         position += block;
