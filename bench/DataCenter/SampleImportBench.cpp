@@ -80,10 +80,12 @@ bool sox(const juce::StringArray& arguments)
 bool plainRead(const juce::File& file)
 {
     juce::WavAudioFormat format;
-    std::unique_ptr<juce::AudioFormatReader> reader(format.createReaderFor(file.createInputStream().release(), true));
+    std::unique_ptr<juce::AudioFormatReader> reader(
+        format.createReaderFor(file.createInputStream().release(), true));
     if (reader == nullptr)
         return false;
-    juce::AudioBuffer<float> buffer(static_cast<int>(reader->numChannels), static_cast<int>(reader->lengthInSamples));
+    juce::AudioBuffer<float> buffer(static_cast<int>(reader->numChannels),
+                                    static_cast<int>(reader->lengthInSamples));
     return reader->read(&buffer, 0, buffer.getNumSamples(), 0, true, true);
 }
 
@@ -121,7 +123,8 @@ int main(int argc, char** argv)
     if (quick)
         rounds = 1;
     const int frames = quick ? 100000 : kFullFrames;
-    const auto work = folder.getChildFile("bench_sample_import_" + juce::String(juce::Time::currentTimeMillis()));
+    const auto work =
+        folder.getChildFile("bench_sample_import_" + juce::String(juce::Time::currentTimeMillis()));
     if (!work.createDirectory())
     {
         std::fprintf(stderr, "cannot create %s\n", work.getFullPathName().toRawUTF8());
@@ -164,17 +167,20 @@ int main(int argc, char** argv)
             importedFrames = target.getNumPublicSamples();
         }
         const double ratio = best(imports) / best(plain);
-        std::printf("import %d Hz: %.3f s (plain JUCE read %.3f s), ratio %.2f; %d frames at 48000 Hz; peak %.1f MB\n",
+        std::printf("import %d Hz: %.3f s (plain JUCE read %.3f s), ratio %.2f; %d frames at 48000 Hz; peak "
+                    "%.1f MB\n",
                     rate, best(imports), best(plain), ratio, importedFrames, peak);
         if (!quick && rate == 48000)
             std::printf("goal: import at the kept rate within 1.3x the plain read: %.2f -> %s\n", ratio,
                         ratio <= 1.3 ? "met" : "missed");
         if (!quick)
-            std::printf("goal: peak memory of the %d Hz import within two float copies + 20 MB (%.1f MB): %.1f MB -> %s\n",
+            std::printf("goal: peak memory of the %d Hz import within two float copies + 20 MB (%.1f MB): "
+                        "%.1f MB -> %s\n",
                         rate, twoFloatCopies + 20.0, peak, peak <= twoFloatCopies + 20.0 ? "met" : "missed");
     }
 
-    std::printf("rate commands and edits on a full-memory stereo sample (%d frames); they hold the window:\n", frames);
+    std::printf("rate commands and edits on a full-memory stereo sample (%d frames); they hold the window:\n",
+                frames);
     const struct
     {
         double from, to;
