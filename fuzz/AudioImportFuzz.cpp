@@ -1,7 +1,8 @@
 // WAV and AIFF import through the program's sample importer: the input is
 // written as a .aif file when it starts like one and as a .wav file
 // otherwise, and imported into a sample on this thread. A sample that comes
-// out never holds more frames than the file has bytes for.
+// out never holds more frames than the file has bytes for (less what its
+// conversion to 48000 Hz adds).
 
 #include <cstdlib>
 #include <cstring>
@@ -28,10 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort(); // a failed import leaves the sample as it was
         return 0;
     }
-    // Every frame takes at least one byte per channel.
+    // Every frame takes at least one byte per channel; the conversion of a
+    // 44100 Hz file to 48000 Hz adds at most 48000/44100 of that and two frames.
     if (static_cast<std::size_t>(sample.getNumPublicSamples()) *
             static_cast<std::size_t>(sample.getNumChannels()) >
-        size)
+        size * 48000 / 44100 + 2)
         std::abort();
     return 0;
 }

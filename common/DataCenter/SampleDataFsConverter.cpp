@@ -1,14 +1,53 @@
 #include "common/DataCenter/SampleDataFsConverter.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/BankData.h"
+#include "common/DataCenter/FsConverterFactory.h"
 #include "common/DataCenter/SampleData.h"
+#include "common/DataCenter/SampleDataAudioPlayerInput.h"
+#include "common/DataCenter/SampleDataAudioRecorderOutput.h"
+#include "library/audioconv/CAudioFileConverterPcmOutput.h"
 
-int SampleDataFsConverter::getConvertedFrames(int frames, double oldRate, double newRate)
+namespace
 {
-    return static_cast<int>(static_cast<double>(frames) * newRate / oldRate) + 1;
+constexpr int kHeadroomBytes = 0xEA0000;
+constexpr int kCancelCheckFrames = 65536;
+
+int scalePoint(int point, double newRate, double oldRate)
+{
+    return static_cast<int>(static_cast<double>(point) * newRate / oldRate);
+}
+} // namespace
+
+SampleDataFsConverter::SampleDataFsConverter(const BankData* bank) : m_bank(bank) {}
+
+SampleDataFsConverter::~SampleDataFsConverter()
+{
+    const juce::ScopedLock lock(m_lock);
+    m_converter.reset();
+    m_output.reset();
+    m_input.reset();
+}
+
+void SampleDataFsConverter::cancel()
+{
+    const juce::ScopedLock lock(m_lock);
+    m_canceled = true;
+    if (m_converter != nullptr)
+        m_converter->Cancel();
+}
+
+bool SampleDataFsConverter::checkSampleDataSize(const SampleData* sample, double newRate) const
+{
+    if (sample == nullptr || !(sample->getSampleRate() >= 1.0) || !(newRate >= 1.0))
+        return false;
+    const auto* bank = m_bank != nullptr ? m_bank : getCurrentBankData();
+    const juce::int64 usage = sample->getStorageUsage();
+    const juce::int64 free = bank != nullptr ? bank->getSampleFreeStorageSize() : 0;
+    const double converted = static_cast<double>(usage) * (newRate / sample->getSampleRate());
+    return converted <= static_cast<double>(usage + free + kHeadroomBytes);
 }
 
 int SampleDataFsConverter::execute(SampleData* sample, double newRate)
@@ -16,43 +55,97 @@ int SampleDataFsConverter::execute(SampleData* sample, double newRate)
     if (sample == nullptr)
         return kNoSample;
     const double oldRate = sample->getSampleRate();
-    if (!(newRate > 0.0) || !(oldRate > 0.0))
-        return kFailed;
+    if (!(oldRate >= 1.0) || !(newRate >= 1.0))
+        return kNoConverter;
+    if (!checkSampleDataSize(sample, newRate))
+        return kNoFreeMemory;
 
-    const int oldFrames = sample->getNumSamples();
-    const int channels = juce::jlimit(1, 2, sample->getNumChannels());
-    const int newFrames = oldFrames == 0 ? 0 : getConvertedFrames(oldFrames, oldRate, newRate);
+    const int newStart = scalePoint(sample->getParameter(SampleData::kStartPoint), newRate, oldRate);
+    const int newEnd = scalePoint(sample->getParameter(SampleData::kEndPoint), newRate, oldRate);
 
-    if (const auto* bank = m_bank != nullptr ? m_bank : getCurrentBankData())
+    if (oldRate != newRate)
     {
-        const auto freeAfter = static_cast<juce::int64>(bank->getSampleFreeStorageSize()) +
-                               sample->getStorageUsage() -
-                               SampleData::getStorageUsageForSize(newFrames * channels * 2);
-        if (freeAfter < 0)
-            return kNoFreeMemory;
+        const int from = static_cast<int>(oldRate);
+        const int to = static_cast<int>(newRate);
+        const bool integerRatio = from % to == 0 || to % from == 0;
+        if (!integerRatio &&
+            FsConverterFactory::createFsConverter(oldRate, newRate, sample->getNumChannels()) == nullptr)
+            return kNoConverter;
+
+        SampleData converted;
+        bool ok = true;
+        if (sample->getNumSamples() == 0)
+            converted.setSize(sample->getNumChannels(), 0, newRate);
+        else if (integerRatio && newRate > oldRate)
+            ok = executeExpandSamples(*sample, converted, static_cast<int>(newRate / oldRate));
+        else
+            ok = convertOneShotSample(*sample, converted, newRate);
+        if (m_canceled.load())
+            return kCanceled;
+        if (!ok)
+            return kNoConverter;
+        sample->swapAudio(converted);
     }
+    if (m_canceled.load())
+        return kCanceled;
 
-    SampleData converted(*sample);
-    converted.setSize(channels, newFrames, newRate);
-    const double step = oldRate / newRate;
-    for (int channel = 0; channel < channels && oldFrames > 0; ++channel)
+    sample->setParameter(SampleData::kStartPoint, newStart);
+    sample->setParameter(SampleData::kEndPoint, newEnd);
+    const int start = sample->getParameter(SampleData::kStartPoint);
+    if (start == sample->getParameter(SampleData::kEndPoint))
     {
-        const float* in = sample->getReadPointer(juce::jmin(channel, sample->getNumChannels() - 1));
-        float* out = converted.getWritePointer(channel);
-        for (int frame = 0; frame < newFrames; ++frame)
+        if (start == 0)
+            sample->setParameter(SampleData::kEndPoint,
+                                 std::min(start + 1, sample->getNumPublicSamples() - 1));
+        else
+            sample->setParameter(SampleData::kStartPoint, start - 1);
+    }
+    return kSucceeded;
+}
+
+bool SampleDataFsConverter::executeExpandSamples(const SampleData& src, SampleData& dst, int k)
+{
+    const int frames = src.getNumSamples();
+    dst.setSize(src.getNumChannels(), frames * k, src.getSampleRate() * k, false, false);
+    for (int channel = 0; channel < src.getNumChannels(); ++channel)
+    {
+        const float* in = src.getReadPointer(channel);
+        float* out = dst.getWritePointer(channel);
+        for (int frame = 0; frame < frames; ++frame)
         {
-            const double position = frame * step;
-            const int index = juce::jmin(static_cast<int>(position), oldFrames - 1);
-            const int next = juce::jmin(index + 1, oldFrames - 1);
-            const auto fraction = static_cast<float>(position - index);
-            out[frame] = in[index] + (in[next] - in[index]) * fraction;
+            if (frame % kCancelCheckFrames == 0 && m_canceled.load())
+                return false;
+            std::fill(out + frame * k, out + frame * k + k, in[frame]);
         }
     }
-    converted.modified();
-    const double ratio = newRate / oldRate;
-    converted.setParameter(SampleData::kStartPoint,
-                           static_cast<int>(sample->getParameter(SampleData::kStartPoint) * ratio));
-    converted.setParameter(SampleData::kEndPoint, converted.getNumPublicSamples() - 1);
-    *sample = converted;
-    return kSucceeded;
+    return true;
+}
+
+bool SampleDataFsConverter::convertOneShotSample(const SampleData& src, SampleData& dst, double newRate)
+{
+    const int frames =
+        static_cast<int>(static_cast<double>(src.getNumSamples()) * newRate / src.getSampleRate()) + 1;
+    dst.setSize(src.getNumChannels(), frames, newRate);
+    CAudioFileConverterPcmOutput* converter = nullptr;
+    {
+        const juce::ScopedLock lock(m_lock);
+        m_input = std::make_unique<SampleDataAudioPlayerInput>(&src, &m_canceled);
+        m_output = std::make_unique<SampleDataAudioRecorderOutput>(&dst);
+        m_converter = std::make_unique<CAudioFileConverterPcmOutput>(src.getNumChannels());
+        converter = m_converter.get();
+    }
+    const bool accepted = converter->SetAudioFiles(m_input.get(), m_output.get(), false);
+    if (accepted && !m_canceled.load())
+        converter->Process();
+    {
+        const juce::ScopedLock lock(m_lock);
+        m_converter.reset();
+        m_output.reset();
+        m_input.reset();
+    }
+    // The filters' tail can leave the last frame non-zero on a short source.
+    for (int channel = 0; channel < dst.getNumChannels(); ++channel)
+        dst.getWritePointer(channel)[frames - 1] = 0.0f;
+    dst.modified();
+    return accepted;
 }

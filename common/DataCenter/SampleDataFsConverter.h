@@ -1,37 +1,61 @@
 #pragma once
 
+#include <atomic>
+#include <juce_core/juce_core.h>
+#include <memory>
+
 class BankData;
+class CAudioFileConverterPcmOutput;
 class SampleData;
+class SampleDataAudioPlayerInput;
+class SampleDataAudioRecorderOutput;
 
-/** Converts a sample to another sample rate in place.
+/** Converts one sample to another rate and rescales its start and end points.
 
-    Until the audio engine brings the offline converter in, the conversion
-    itself is plain linear interpolation; the result codes and the memory
-    rule are final. */
+    Upward integer ratios repeat every frame; downward integer ratios go
+    through the conversion library's decimation filters, and the other pairs
+    that FsConverterFactory supports through its offline converter. Every
+    path writes into a fresh sample that replaces the audio only on success:
+    a refused pair, a cancel or a lack of memory leaves the sample as it was.
+    One object serves one conversion; cancel() may come from another thread. */
 class SampleDataFsConverter
 {
 public:
     enum Result
     {
         kSucceeded = 0,
-        kFailed = 1,
+        kCanceled = 1,
+        kNoConverter = 2,
         kNoFreeMemory = 3,
         kNoSample = 4
     };
 
-    /** The bank whose sample memory limits the result; the current bank
+    /** The bank whose free sample memory limits the result; the current bank
         when null. */
-    explicit SampleDataFsConverter(const BankData* bank = nullptr) : m_bank(bank) {}
-    virtual ~SampleDataFsConverter() = default;
+    explicit SampleDataFsConverter(const BankData* bank = nullptr);
+    virtual ~SampleDataFsConverter();
 
-    /** 0 on success; 3 when the converted sample would not fit the bank's
-        free sample memory; 4 without a sample; 1 for a rate that is not
-        positive. The sample is unchanged on failure. */
     int execute(SampleData* sample, double newRate);
+    void cancel();
+    bool isCanceled() const { return m_canceled.load(); }
 
-    /** Frames of the converted sample: source frames x new / old rate + 1. */
-    static int getConvertedFrames(int frames, double oldRate, double newRate);
+    /** Whether the converted sample fits the bank's free memory, with the
+        0xEA0000 bytes of headroom the importer allows too. */
+    bool checkSampleDataSize(const SampleData* sample, double newRate) const;
+
+    /** Each frame written k times; false when cancelled. */
+    bool executeExpandSamples(const SampleData& src, SampleData& dst, int k);
+    /** Through the offline converter, (int)(frames x new / old) + 1 frames
+        with a silent guard frame; false when the pair is refused. */
+    bool convertOneShotSample(const SampleData& src, SampleData& dst, double newRate);
 
 private:
     const BankData* m_bank;
+    std::atomic<bool> m_canceled{false};
+    juce::CriticalSection m_lock;
+    std::unique_ptr<SampleDataAudioPlayerInput> m_input;
+    std::unique_ptr<SampleDataAudioRecorderOutput> m_output;
+    std::unique_ptr<CAudioFileConverterPcmOutput> m_converter;
+
+    JUCE_DECLARE_NON_COPYABLE(SampleDataFsConverter)
 };

@@ -1,116 +1,187 @@
 #include "common/DataCenter/SampleOperator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/DataCenter/SampleData.h"
+#include "common/DataCenter/SampleDataFsConverter.h"
 #include "common/GUI/Model/WaveSelectedStatus.h"
+#include "library/audioconv/CPcmUtil.h"
 
 namespace
 {
-/** The selected public frames [start, end); false without a usable range. */
-bool getRange(const SampleData* sample, const WaveSelectedStatus* selection, int& start, int& end)
+/** Whether the selection lies within [0, limit) with a length of at most limit. */
+bool fits(const WaveSelectedStatus& selection, int limit)
 {
-    if (sample == nullptr || selection == nullptr || !selection->isSelected())
-        return false;
-    start = juce::jlimit(0, sample->getNumPublicSamples(),
-                         juce::jmin(selection->getStart(), selection->getEnd()));
-    end = juce::jlimit(0, sample->getNumPublicSamples(),
-                       juce::jmax(selection->getStart(), selection->getEnd()));
-    return end > start;
+    return selection.getStart() >= 0 && selection.getLength() <= limit && selection.getEnd() < limit;
 }
 
-/** Keeps frames [0, start) and [end, all) or only [start, end), plus the guard frame. */
-void keepFrames(SampleData* sample, int start, int end, bool keepInside)
+enum class Fade
 {
-    const int channels = sample->getNumChannels();
+    in,
+    out
+};
+
+void fade(SampleData* sample, WaveSelectedStatus* selection, Fade direction)
+{
+    if (sample == nullptr || selection == nullptr)
+        return;
     const int publicFrames = sample->getNumPublicSamples();
-    const int kept = keepInside ? end - start : publicFrames - (end - start);
-    SampleData copy(*sample);
-    sample->setSize(channels, kept + 1, copy.getSampleRate());
-    for (int channel = 0; channel < channels; ++channel)
+    if (!fits(*selection, publicFrames))
+        return;
+    const auto length = static_cast<std::uint32_t>(selection->getLength());
+    for (int channel = 0; channel < sample->getNumChannels() && channel < 2; ++channel)
     {
-        const float* in = copy.getReadPointer(channel);
-        float* out = sample->getWritePointer(channel);
-        if (keepInside)
-        {
-            std::copy(in + start, in + end, out);
-        }
+        if (!selection->isSelected(channel))
+            continue;
+        float* block[1] = {sample->getWritePointer(channel, selection->getStart())};
+        if (direction == Fade::in)
+            CPcmUtil::FadeIn(block, block, length, 1, length, 0, 0);
         else
-        {
-            std::copy(in, in + start, out);
-            std::copy(in + end, in + publicFrames, out + start);
-        }
-    }
-    sample->setParameter(SampleData::kStartPoint, 0);
-    sample->setParameter(SampleData::kEndPoint, sample->getNumPublicSamples() - 1);
-}
-
-template <typename Gain>
-void applyGain(SampleData* sample, int start, int end, Gain gain)
-{
-    for (int channel = 0; channel < sample->getNumChannels(); ++channel)
-    {
-        float* data = sample->getWritePointer(channel);
-        for (int frame = start; frame < end; ++frame)
-            data[frame] *= gain(frame);
+            CPcmUtil::FadeOut(block, block, length, 1, length, 0, 0);
     }
     sample->modified();
+}
+
+/** Writes both points back; equal points are widened by one frame. */
+void setPoints(SampleData* sample, int start, int end)
+{
+    sample->setParameter(SampleData::kStartPoint, start);
+    sample->setParameter(SampleData::kEndPoint, end);
+    start = sample->getParameter(SampleData::kStartPoint);
+    if (start != sample->getParameter(SampleData::kEndPoint))
+        return;
+    if (start == 0)
+        sample->setParameter(SampleData::kEndPoint, std::min(start + 1, sample->getNumPublicSamples() - 1));
+    else
+        sample->setParameter(SampleData::kStartPoint, start - 1);
 }
 } // namespace
 
 void SampleOperator::deleteSelected(SampleData* sample, WaveSelectedStatus* selection)
 {
-    int start = 0, end = 0;
-    if (getRange(sample, selection, start, end))
-        keepFrames(sample, start, end, false);
+    if (sample == nullptr || selection == nullptr || !selection->isSelected())
+        return;
+    const int total = sample->getNumSamples();
+    const int publicFrames = sample->getNumPublicSamples();
+    if (!fits(*selection, total) || selection->getEnd() >= publicFrames)
+        return;
+    const int s = selection->getStart();
+    const int e = selection->getEnd();
+    const int length = selection->getLength();
+    const int remaining = total - length;
+    if (remaining <= 1)
+    {
+        sample->setSize(sample->getNumChannels(), 0, sample->getSampleRate());
+        sample->setParameter(SampleData::kStartPoint, 0);
+        sample->setParameter(SampleData::kEndPoint, 0);
+        return;
+    }
+    for (int channel = 0; channel < sample->getNumChannels(); ++channel)
+    {
+        float* data = sample->getWritePointer(channel);
+        std::copy(data + e + 1, data + total, data + s);
+    }
+    sample->setSize(sample->getNumChannels(), remaining, sample->getSampleRate(), true, false);
+    for (int channel = 0; channel < sample->getNumChannels(); ++channel)
+        sample->getWritePointer(channel)[remaining - 1] = 0.0f;
+    const auto moved = [s, length](int point) { return point > s ? std::max(s, point - length) : point; };
+    setPoints(sample, moved(sample->getParameter(SampleData::kStartPoint)),
+              moved(sample->getParameter(SampleData::kEndPoint)));
 }
 
 void SampleOperator::truncate(SampleData* sample, WaveSelectedStatus* selection)
 {
-    int start = 0, end = 0;
-    if (getRange(sample, selection, start, end))
-        keepFrames(sample, start, end, true);
+    if (sample == nullptr || selection == nullptr || !selection->isSelected())
+        return;
+    if (!fits(*selection, sample->getNumSamples()) || selection->getEnd() >= sample->getNumPublicSamples())
+        return;
+    const int s = selection->getStart();
+    const int length = selection->getLength();
+    for (int channel = 0; channel < sample->getNumChannels(); ++channel)
+    {
+        float* data = sample->getWritePointer(channel);
+        std::copy(data + s, data + s + length, data);
+    }
+    sample->setSize(sample->getNumChannels(), length + 1, sample->getSampleRate(), true, false);
+    for (int channel = 0; channel < sample->getNumChannels(); ++channel)
+        sample->getWritePointer(channel)[length] = 0.0f;
+    sample->setParameter(SampleData::kStartPoint, 0);
+    sample->setParameter(SampleData::kEndPoint, sample->getNumPublicSamples() - 1);
 }
 
-void SampleOperator::silence(SampleData* sample, WaveSelectedStatus* selection)
-{
-    int start = 0, end = 0;
-    if (getRange(sample, selection, start, end))
-        applyGain(sample, start, end, [](int) { return 0.0f; });
-}
-
-void SampleOperator::normalize(SampleData* sample, WaveSelectedStatus* selection)
+void SampleOperator::normalize(SampleData* sample, WaveSelectedStatus*)
 {
     if (sample == nullptr)
         return;
-    int start = 0, end = sample->getNumPublicSamples();
-    if (selection != nullptr && selection->isSelected() && !getRange(sample, selection, start, end))
-        return;
+    const int publicFrames = sample->getNumPublicSamples();
     float peak = 0.0f;
     for (int channel = 0; channel < sample->getNumChannels(); ++channel)
     {
         const float* data = sample->getReadPointer(channel);
-        for (int frame = start; data != nullptr && frame < end; ++frame)
-            peak = juce::jmax(peak, std::abs(data[frame]));
+        for (int frame = 0; frame < publicFrames; ++frame)
+            peak = std::max(peak, std::abs(data[frame]));
     }
     if (peak > 0.0f)
-        applyGain(sample, start, end, [peak](int) { return 1.0f / peak; });
+    {
+        const float gain = 1.0f / peak;
+        for (int channel = 0; channel < sample->getNumChannels(); ++channel)
+        {
+            float* data = sample->getWritePointer(channel);
+            for (int frame = 0; frame < sample->getNumSamples(); ++frame)
+                data[frame] *= gain;
+        }
+    }
+    sample->modified();
+}
+
+void SampleOperator::silence(SampleData* sample, WaveSelectedStatus* selection)
+{
+    if (sample == nullptr || selection == nullptr)
+        return;
+    if (!fits(*selection, sample->getNumPublicSamples()))
+        return;
+    for (int channel = 0; channel < sample->getNumChannels() && channel < 2; ++channel)
+    {
+        if (!selection->isSelected(channel))
+            continue;
+        float* data = sample->getWritePointer(channel, selection->getStart());
+        std::fill(data, data + selection->getLength(), 0.0f);
+    }
+    sample->modified();
 }
 
 void SampleOperator::fadeIn(SampleData* sample, WaveSelectedStatus* selection)
 {
-    int start = 0, end = 0;
-    if (getRange(sample, selection, start, end))
-        applyGain(sample, start, end,
-                  [start, end](int frame)
-                  { return static_cast<float>(frame - start) / static_cast<float>(end - start); });
+    fade(sample, selection, Fade::in);
 }
 
 void SampleOperator::fadeOut(SampleData* sample, WaveSelectedStatus* selection)
 {
-    int start = 0, end = 0;
-    if (getRange(sample, selection, start, end))
-        applyGain(sample, start, end,
-                  [start, end](int frame)
-                  { return static_cast<float>(end - frame) / static_cast<float>(end - start); });
+    fade(sample, selection, Fade::out);
+}
+
+bool SampleOperator::executeFsConvert(SampleData* sample, int rate)
+{
+    SampleDataFsConverter converter;
+    return converter.execute(sample, rate) == SampleDataFsConverter::kSucceeded;
+}
+
+bool SampleOperator::executeFsConvert(SampleData* sample)
+{
+    if (sample == nullptr)
+        return true;
+    const double rate = sample->getSampleRate();
+    if (rate == 6000.0 || rate == 12000.0 || rate == 24000.0 || rate == 48000.0)
+        return true;
+    if (rate == 44100.0)
+        return executeFsConvert(sample, 48000);
+    changeOriginalRate(sample, 48000.0);
+    return true;
+}
+
+void SampleOperator::changeOriginalRate(SampleData* sample, double rate)
+{
+    if (sample != nullptr)
+        sample->setSize(sample->getNumChannels(), sample->getNumSamples(), rate, true, false);
 }

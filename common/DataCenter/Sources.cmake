@@ -16,9 +16,12 @@ list(APPEND vx_core_sources
   DataCenter/EffectParameterTable.cpp
   DataCenter/FileBasedStoredBankData.cpp
   DataCenter/FileFormatManager.cpp
+  DataCenter/FsConverterFactory.cpp
   DataCenter/GlobalData.cpp
   DataCenter/MemoryBasedStoredBankData.cpp
   DataCenter/SampleData.cpp
+  DataCenter/SampleDataAudioPlayerInput.cpp
+  DataCenter/SampleDataAudioRecorderOutput.cpp
   DataCenter/SampleDataFsConverter.cpp
   DataCenter/SampleOperator.cpp
   DataCenter/SampleParameterIdConverter.cpp
@@ -37,6 +40,12 @@ list(APPEND vx_core_sources
   DataCenter/SmfExportConverter.cpp
   DataCenter/SmfImportConverter.cpp)
 list(APPEND vx_core_sources
+  DataCenter/AiffSampleImporter.cpp
+  DataCenter/JuceFormatSampleImporter.cpp
+  DataCenter/JuceSampleImporter.cpp
   DataCenter/SampleExporter.cpp
+  DataCenter/SampleFileFilter.cpp
   DataCenter/SampleImportExportManager.cpp
-  DataCenter/ThreadRunningSampleImporter.cpp)
+  DataCenter/SampleImporter.cpp
+  DataCenter/ThreadRunningSampleImporter.cpp
+  DataCenter/WaveSampleImporter.cpp)

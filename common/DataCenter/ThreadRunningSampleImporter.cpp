@@ -1,104 +1,55 @@
 #include "common/DataCenter/ThreadRunningSampleImporter.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <new>
-#include <vector>
 
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/SampleData.h"
+#include "common/DataCenter/SampleDataFsConverter.h"
+#include "common/DataCenter/SampleImportExportManager.h"
+#include "common/DataCenter/SampleImporter.h"
+#include "common/DataCenter/SampleOperator.h"
 
 namespace
 {
-std::unique_ptr<juce::AudioFormat> formatFor(const juce::File& file)
-{
-    std::unique_ptr<juce::AudioFormat> formats[] = {std::make_unique<juce::WavAudioFormat>(),
-                                                    std::make_unique<juce::AiffAudioFormat>()};
-    for (auto& format : formats)
-        if (format->canHandleFile(file))
-            return std::move(format);
-    return nullptr;
-}
-
-/** Whether the marker, comment and instrument chunks of an AIFF file hold
-    what they claim. JUCE's reader trusts them: a marker or comment count
-    beyond its chunk makes it build up to 65535 entries from nothing (which
-    takes minutes), and an instrument chunk's size is allocated before it is
-    read. The stream is left at its start. */
-bool hasSoundAiffChunks(juce::InputStream& in)
-{
-    constexpr int kFormHeaderSize = 12;
-    constexpr int kMinEntrySize = 8; // a marker or comment with an empty text
-    const auto chunkName = [](const char* name)
-    { return static_cast<int>(juce::ByteOrder::bigEndianInt(name)); };
-    const juce::int64 fileSize = in.getTotalLength();
-    bool sound = true;
-    in.setPosition(kFormHeaderSize);
-    while (sound && in.getPosition() + 8 <= fileSize)
-    {
-        const int type = in.readIntBigEndian();
-        const juce::int64 length = static_cast<juce::uint32>(in.readIntBigEndian());
-        const juce::int64 start = in.getPosition();
-        if (type == chunkName("MARK") || type == chunkName("COMT") || type == chunkName("INST"))
-        {
-            sound = length <= fileSize - start;
-            if (sound && type != chunkName("INST"))
-            {
-                const int count = static_cast<juce::uint16>(in.readShortBigEndian());
-                sound = 2 + static_cast<juce::int64>(count) * kMinEntrySize <= length;
-            }
-        }
-        in.setPosition(start + length + (length & 1));
-    }
-    in.setPosition(0);
-    return sound;
-}
-
-/** The largest channel count in a WAV file's format chunks (the reader takes
-    each one it meets), or -1 when there is none. JUCE's reader builds a
-    channel layout one channel at a time for all that a header claims, up to
-    65535, before anyone can look at the count. The stream is left at its
-    start. */
-int wavChannelCount(juce::InputStream& in)
-{
-    const auto chunkName = [](const char* name)
-    { return static_cast<int>(juce::ByteOrder::littleEndianInt(name)); };
-    const juce::int64 fileSize = in.getTotalLength();
-    int channels = -1;
-    const int riff = in.readInt();
-    in.readInt();
-    if ((riff == chunkName("RIFF") || riff == chunkName("RF64")) && in.readInt() == chunkName("WAVE"))
-    {
-        while (in.getPosition() + 8 <= fileSize)
-        {
-            const int type = in.readInt();
-            const juce::int64 length = static_cast<juce::uint32>(in.readInt());
-            const juce::int64 start = in.getPosition();
-            if (type == chunkName("fmt ") && start + 4 <= fileSize)
-            {
-                in.readShort();
-                channels = juce::jmax(channels, static_cast<int>(static_cast<juce::uint16>(in.readShort())));
-            }
-            in.setPosition(start + length + (length & 1));
-        }
-    }
-    in.setPosition(0);
-    return channels;
-}
+const char* const kLoading = "ThreadRunningSampleImporter_Loading";
+const char* const kConverting = "ThreadRunningSampleImporter_Converting";
+const char* const kFinished = "ThreadRunningSampleImporter_Finished";
+const char* const kCanceled = "ThreadRunningSampleImporter_Canceled";
+const char* const kFailedToImport = "ThreadRunningSampleImporter_FailedToImport";
+const char* const kOverTwoChannels = "Error_FileOver2Channel";
+const char* const kNoFreeMemory = "Error_NoFreeMemoryToFsConvert";
 } // namespace
 
 ThreadRunningSampleImporter::ThreadRunningSampleImporter(SampleData* target, const juce::File& file)
-    : ThreadRunningAction("SampleImport"), m_target(target), m_file(file)
+    : ThreadRunningSampleImporter(target, SampleImportExportManager().createImporterFor(file))
 {
+}
+
+ThreadRunningSampleImporter::ThreadRunningSampleImporter(SampleData* target,
+                                                         std::unique_ptr<SampleImporter> importer)
+    : ThreadRunningAction("SampleImport"), m_importer(std::move(importer)), m_target(target)
+{
+    if (m_importer != nullptr)
+        m_importer->addChangeListener(this);
     juce::int64 free = 0;
     if (auto* bank = getCurrentBankData())
         free = bank->getSampleFreeStorageSize();
     const juce::int64 usage = target != nullptr ? target->getStorageUsage() : 0;
-    m_maxFrames = juce::jmax<juce::int64>(0, (free + usage + kBankSampleMemory) / 4);
-    for (const auto* key : {"ThreadRunningSampleImporter_Loading", "ThreadRunningSampleImporter_Converting",
-                            "ThreadRunningSampleImporter_Finished", "ThreadRunningSampleImporter_Canceled",
-                            "ThreadRunningSampleImporter_FailedToImport", "Error_FileOver2Channel"})
+    m_maxFrames = static_cast<int>(juce::jmax<juce::int64>(0, (free + usage + kBankSampleMemory) / 4));
+    for (const auto* key :
+         {kLoading, kConverting, kFinished, kCanceled, kFailedToImport, kOverTwoChannels, kNoFreeMemory})
         m_texts.set(key, getLocalizedString(key));
+}
+
+ThreadRunningSampleImporter::~ThreadRunningSampleImporter()
+{
+    cancelAndJoin();
+    const juce::ScopedLock lock(m_lock);
+    if (m_importer != nullptr)
+        m_importer->removeChangeListener(this);
+    m_importer.reset();
+    m_converter.reset();
 }
 
 juce::String ThreadRunningSampleImporter::textOf(const juce::String& statusKey) const
@@ -106,14 +57,20 @@ juce::String ThreadRunningSampleImporter::textOf(const juce::String& statusKey) 
     return m_texts[statusKey];
 }
 
-ThreadRunningSampleImporter::~ThreadRunningSampleImporter()
+void ThreadRunningSampleImporter::cancel()
 {
-    cancelAndJoin();
+    const juce::ScopedLock lock(m_lock);
+    if (m_importer != nullptr)
+        m_importer->cancel();
+    if (m_converter != nullptr)
+        m_converter->cancel();
 }
 
-bool ThreadRunningSampleImporter::isDeviceRate(int rate)
+void ThreadRunningSampleImporter::changeListenerCallback(juce::ChangeBroadcaster* source)
 {
-    return rate == 6000 || rate == 12000 || rate == 24000 || rate == 48000;
+    const juce::ScopedLock lock(m_lock);
+    if (m_importer != nullptr && source == m_importer.get() && !isFinished() && !isErrorHappened())
+        setProgress(m_importer->getProgress() * 0.99 * 0.01);
 }
 
 void ThreadRunningSampleImporter::fail(const juce::String& statusKey)
@@ -122,95 +79,81 @@ void ThreadRunningSampleImporter::fail(const juce::String& statusKey)
     errorHappened();
 }
 
+void ThreadRunningSampleImporter::cancelled()
+{
+    setCurrentStatusText(textOf(kCanceled));
+    finished();
+}
+
 void ThreadRunningSampleImporter::perform()
 {
-    auto format = formatFor(m_file);
-    auto stream = std::make_unique<juce::FileInputStream>(m_file);
-    if (m_target == nullptr || format == nullptr || stream->failedToOpen())
+    if (m_importer == nullptr || m_target == nullptr)
     {
-        errorHappened();
+        fail(kFailedToImport);
         return;
     }
-
-    setCurrentStatusText(textOf("ThreadRunningSampleImporter_Loading"));
-    if (dynamic_cast<juce::AiffAudioFormat*>(format.get()) != nullptr && !hasSoundAiffChunks(*stream))
-    {
-        fail("ThreadRunningSampleImporter_FailedToImport");
-        return;
-    }
-    if (dynamic_cast<juce::WavAudioFormat*>(format.get()) != nullptr && wavChannelCount(*stream) > 2)
-    {
-        fail("Error_FileOver2Channel");
-        return;
-    }
-    // The stream stays ours until a reader takes it: a format that fails to
-    // open it must not delete it as well.
-    std::unique_ptr<juce::AudioFormatReader> reader(format->createReaderFor(stream.get(), false));
-    if (reader == nullptr)
-    {
-        fail("ThreadRunningSampleImporter_FailedToImport");
-        return;
-    }
-    stream.release(); // the reader owns it now
-
-    const int channels = static_cast<int>(reader->numChannels);
-    if (channels > 2)
-    {
-        fail("Error_FileOver2Channel");
-        return;
-    }
-    // The readers decode 8-, 16-, 24- and 32-bit frames only; any other depth
-    // would come back as silence.
-    const int bits = static_cast<int>(reader->bitsPerSample);
-    const bool readableDepth = bits == 8 || bits == 16 || bits == 24 || bits == 32;
-    const int rate = static_cast<int>(reader->sampleRate);
-    if (channels < 1 || !readableDepth || !isDeviceRate(rate) || reader->lengthInSamples < 0)
-    {
-        fail("ThreadRunningSampleImporter_FailedToImport");
-        return;
-    }
-
-    // A header may claim more frames than the file holds: only the frames
-    // that its bytes can carry are taken, so nothing is allocated for the rest.
-    const juce::int64 bytesPerFrame = bits / 8 * channels;
-    const juce::int64 framesInFile = m_file.getSize() / bytesPerFrame;
-    const int frames = static_cast<int>(juce::jmin(reader->lengthInSamples, m_maxFrames, framesInFile));
     try
     {
         SampleData copy(*m_target);
-        copy.setSize(channels, frames + 1, rate);
-        std::vector<float*> pointers(static_cast<size_t>(channels));
-        for (int position = 0; position < frames; position += kBlockFrames)
+        setCurrentStatusText(textOf(kLoading));
+        if (!m_importer->executeImport(&copy, m_maxFrames))
         {
-            if (m_cancelled.load() || threadShouldExit())
-            {
-                setCurrentStatusText(textOf("ThreadRunningSampleImporter_Canceled"));
-                finished();
-                return;
-            }
-            const int block = juce::jmin(kBlockFrames, frames - position);
-            for (int ch = 0; ch < channels; ++ch)
-                pointers[static_cast<size_t>(ch)] = copy.getWritePointer(ch, position);
-            if (!reader->read(pointers.data(), channels, position, block))
-            {
-                fail("ThreadRunningSampleImporter_FailedToImport");
-                return;
-            }
-            setProgress(static_cast<double>(position + block) / frames * 0.99);
+            if (m_importer->isCanceled())
+                cancelled();
+            else
+                fail(m_importer->getFailureKey());
+            return;
         }
-        copy.modified();
-        setCurrentStatusText(textOf("ThreadRunningSampleImporter_Converting"));
+        if (m_importer->isCanceled())
+        {
+            cancelled();
+            return;
+        }
+
+        setCurrentStatusText(textOf(kConverting));
+        int result = SampleDataFsConverter::kSucceeded;
+        const auto rate = static_cast<int>(copy.getSampleRate());
+        if (rate == 44100 || rate == 96000)
+        {
+            {
+                const juce::ScopedLock lock(m_lock);
+                m_converter = std::make_unique<SampleDataFsConverter>();
+            }
+            conversionStarting();
+            result = m_converter->execute(&copy, 48000.0);
+            const juce::ScopedLock lock(m_lock);
+            m_converter.reset();
+        }
+        else if (rate != 6000 && rate != 12000 && rate != 24000 && rate != 48000)
+        {
+            SampleOperator::changeOriginalRate(&copy, 48000.0);
+        }
         copy.setParameter(SampleData::kStartPoint, 0);
-        copy.setParameter(SampleData::kEndPoint, juce::jmax(0, copy.getNumPublicSamples() - 1));
-        m_target->takeFrom(copy);
+        copy.setParameter(SampleData::kEndPoint, copy.getNumPublicSamples() - 1);
+
+        switch (result)
+        {
+        case SampleDataFsConverter::kSucceeded:
+            m_target->takeFrom(copy);
+            m_imported = true;
+            setCurrentStatusText(textOf(kFinished));
+            setProgress(1.0);
+            finished();
+            return;
+        case SampleDataFsConverter::kCanceled:
+            cancelled();
+            return;
+        case SampleDataFsConverter::kNoFreeMemory:
+            fail(kNoFreeMemory);
+            return;
+        default:
+            fail(kFailedToImport);
+            return;
+        }
     }
-    catch (const std::bad_alloc&)
+    catch (...)
     {
-        fail("ThreadRunningSampleImporter_FailedToImport");
-        return;
+        // Whatever goes wrong, the dialog waiting for this action must end.
+        fail(kFailedToImport);
     }
-    m_imported = true;
-    setCurrentStatusText(textOf("ThreadRunningSampleImporter_Finished"));
-    setProgress(1.0);
-    finished();
 }

@@ -300,9 +300,10 @@ TEST_F(Actions, EditsThatChangeNothingAreNotRecorded)
 TEST_F(Actions, RefusedConversionsAndCopiesLeaveNoStep)
 {
     sampleWithAudio(*bank().getSampleData(1), 1);
-    // Sample 2 takes 2 blocks now and 10 at 48000 Hz; the bank has 1 block to spare.
-    fillSample(*bank().getSampleData(2), 1, 20000, 6000.0, 2);
-    fillSample(*bank().getSampleData(0), 2, (SampleSet::kStorageSize - 4 * 32768) / 4, 48000.0, 0);
+    // Sample 2 takes 74 blocks now and 586 at 48000 Hz: more than the block
+    // to spare and the conversion's headroom of 0xEA0000 bytes.
+    fillSample(*bank().getSampleData(2), 1, 1200000, 6000.0, 2);
+    fillSample(*bank().getSampleData(0), 2, (SampleSet::kStorageSize - 76 * 32768) / 4, 48000.0, 0);
     ASSERT_EQ(bank().getSampleFreeStorageSize(), 32768);
     const auto before = bytesOf(bank());
 

@@ -278,3 +278,100 @@ TEST_F(CommandFixture, SmallCommandsReachTheirTargets)
     EXPECT_EQ(host->getUndoManager()->getUndoDescription(), "FsConvert");
     EXPECT_LT(getCurrentSampleData()->getNumPublicSamples(), 4800);
 }
+
+namespace
+{
+/** Everything but the change id: an undone edit takes a new id. */
+struct SampleContent
+{
+    explicit SampleContent(const SampleData& s) : rate(s.getSampleRate())
+    {
+        for (int i = 0; i < SampleData::kNumParameters; ++i)
+            parameters.push_back(s.getParameter(i));
+        for (int channel = 0; channel < s.getNumChannels(); ++channel)
+            audio.emplace_back(s.getReadPointer(channel), s.getReadPointer(channel) + s.getNumSamples());
+    }
+    bool operator==(const SampleContent& o) const
+    {
+        return rate == o.rate && parameters == o.parameters && audio == o.audio;
+    }
+    double rate;
+    std::vector<int> parameters;
+    std::vector<std::vector<float>> audio;
+};
+
+SampleData& currentStereoSample(int publicFrames, double rate)
+{
+    auto* sample = getCurrentSampleData();
+    sample->setSize(2, publicFrames + 1, rate);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int frame = 0; frame < publicFrames; ++frame)
+            *sample->getWritePointer(channel, frame) =
+                static_cast<float>((frame * 7 + channel * 13) % 200) / 400.0f - 0.25f;
+    sample->modified();
+    sample->setParameter(SampleData::kStartPoint, 0);
+    sample->setParameter(SampleData::kEndPoint, publicFrames - 1);
+    return *sample;
+}
+} // namespace
+
+TEST_F(CommandFixture, RateAndEditCommandsAreOneUndoStepEach)
+{
+    struct Case
+    {
+        int id;
+        double rate;
+        const char* transaction;
+        bool keepsSelection;
+    };
+    const Case cases[] = {
+        {45, 24000, "FsConvert", false}, {46, 48000, "FsConvert", false}, {47, 48000, "FsConvert", false},
+        {48, 48000, "FsConvert", false}, {49, 48000, "WaveEdit", false},  {50, 48000, "WaveEdit", false},
+        {51, 48000, "WaveEdit", true},   {52, 48000, "WaveEdit", true},   {53, 48000, "WaveEdit", true},
+        {54, 48000, "WaveEdit", true},
+    };
+    auto* undo = host->getUndoManager();
+    for (const auto& c : cases)
+    {
+        auto& sample = currentStereoSample(4800, c.rate);
+        const SampleContent before(sample);
+        const WaveSelectedStatus selection(100, 199, true);
+        host->setSampleSelectedStatus(selection);
+        undo->clearUndoHistory();
+        EXPECT_TRUE(invoke(c.id)) << c.id;
+        EXPECT_EQ(undo->getUndoDescription(), c.transaction) << c.id;
+        EXPECT_EQ(undo->getNumActionsInCurrentTransaction(), 1) << c.id;
+        EXPECT_FALSE(SampleContent(*getCurrentSampleData()) == before) << c.id;
+        const auto after = host->getSampleSelectedStatus();
+        if (c.keepsSelection)
+            EXPECT_FALSE(after != selection) << c.id;
+        else
+            EXPECT_FALSE(after.isSelected()) << c.id;
+        ASSERT_TRUE(undo->undo()) << c.id;
+        EXPECT_TRUE(SampleContent(*getCurrentSampleData()) == before) << c.id;
+        EXPECT_FALSE(undo->canUndo()) << c.id;
+    }
+
+    // Edits that change nothing record nothing.
+    for (const int id : {45, 49, 50, 51, 53, 54})
+    {
+        currentStereoSample(4800, 48000);
+        WaveSelectedStatus outside(-10, 20, true);
+        host->setSampleSelectedStatus(outside);
+        undo->clearUndoHistory();
+        invoke(id);
+        EXPECT_FALSE(undo->canUndo()) << id;
+    }
+
+    // A conversion the bank has no room for is refused with a message.
+    currentSampleWithFrames(0);
+    auto& large = *getCurrentSampleData();
+    large.setSize(1, 2000001, 6000.0);
+    undo->clearUndoHistory();
+    runner.answerBox(1);
+    EXPECT_TRUE(invoke(45));
+    ASSERT_FALSE(runner.boxes().empty());
+    EXPECT_EQ(runner.boxes().back().key, "Error_NoFreeMemoryToFsConvert");
+    EXPECT_FALSE(undo->canUndo());
+    EXPECT_EQ(getCurrentSampleData()->getSampleRate(), 6000.0);
+}

@@ -291,12 +291,15 @@ TEST_F(FileManagerLoading, AWaveDroppedOnASampleIsImportedBehindTheProgressDialo
 
 TEST_F(FileManagerLoading, SampleFilesOfTheWrongKindOrRateAreRefused)
 {
-    const auto text = folder.getChildFile("notes.txt");
-    text.replaceWithText("not audio");
-    runner.answerBox(1);
-    EXPECT_FALSE(files->executeLoadSampleData(0, text));
-    EXPECT_EQ(runner.boxes().back().key, "Error_FileUnsupportedFormat");
-    EXPECT_TRUE(takeMessages().empty()) << "nothing is posted";
+    for (const char* name : {"notes.txt", "song.mp3"})
+    {
+        const auto other = folder.getChildFile(name);
+        other.replaceWithText("not audio");
+        runner.answerBox(1);
+        EXPECT_FALSE(files->executeLoadSampleData(0, other)) << name;
+        EXPECT_EQ(runner.boxes().back().key, "Error_FileUnsupportedFormat") << name;
+        EXPECT_TRUE(takeMessages().empty()) << "nothing is posted";
+    }
 
     struct Case
     {
@@ -311,7 +314,7 @@ TEST_F(FileManagerLoading, SampleFilesOfTheWrongKindOrRateAreRefused)
         {"mono24k.wav", 24000, 1, true, "ThreadRunningSampleImporter_Finished"},
         {"stereo12k.aif", 12000, 2, true, "ThreadRunningSampleImporter_Finished"},
         {"float32.wav", 48000, 1, true, "ThreadRunningSampleImporter_Finished", "-b 32 -e floating-point"},
-        {"rate32k.wav", 32000, 1, false, "ThreadRunningSampleImporter_FailedToImport"},
+        {"rate32k.wav", 32000, 1, true, "ThreadRunningSampleImporter_Finished"},
         {"three.wav", 48000, 3, false, "Error_FileOver2Channel"},
         {"float64.wav", 48000, 1, false, "ThreadRunningSampleImporter_FailedToImport",
          "-b 64 -e floating-point"},
@@ -326,7 +329,8 @@ TEST_F(FileManagerLoading, SampleFilesOfTheWrongKindOrRateAreRefused)
         EXPECT_EQ(runner.calls().back().statusAtEnd, getLocalizedString(c.status));
         if (c.imported)
         {
-            EXPECT_EQ(files->getSampleData(7)->getSampleRate(), c.rate);
+            // Rates the instrument does not play are relabelled 48000 Hz frame for frame.
+            EXPECT_EQ(files->getSampleData(7)->getSampleRate(), c.rate == 32000 ? 48000 : c.rate);
             EXPECT_EQ(files->getSampleData(7)->getNumChannels(), c.channels);
         }
     }
@@ -347,12 +351,13 @@ TEST_F(FileManagerLoading, SampleFilesOfTheWrongKindOrRateAreRefused)
     EXPECT_EQ(runner.calls().back().statusAtEnd,
               getLocalizedString("ThreadRunningSampleImporter_FailedToImport"));
 
-    // An extension of neither format ends at once, without a status text.
+    // An extension of neither format ends at once, with a status the user can read.
     const auto odd = folder.getChildFile("sound.snd");
     ASSERT_TRUE(folder.getChildFile("mono24k.wav").copyFileTo(odd));
     runner.answerProgress();
     EXPECT_FALSE(files->executeImportSample(7, odd));
-    EXPECT_TRUE(runner.calls().back().statusAtEnd.isEmpty());
+    EXPECT_EQ(runner.calls().back().statusAtEnd,
+              getLocalizedString("ThreadRunningSampleImporter_FailedToImport"));
 }
 
 TEST_F(FileManagerLoading, StandardMidiFilesImportIntoAPatternUndoably)

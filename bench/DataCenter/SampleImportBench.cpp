@@ -1,0 +1,233 @@
+// Sample import benchmark: full-memory stereo WAV files (3,833,856 frames,
+// 16 bits) written by sox at 48000, 44100 and 96000 Hz are imported as the
+// editor imports them, and each is compared with a plain JUCE read of the
+// same file into floats (best of the rounds), with the peak resident memory
+// of the import. Then the rate commands (48000 -> 6000, 48000 -> 24000,
+// 24000 -> 48000, 44100 -> 48000) and the six edits run on a full-memory
+// sample: these hold the window while they run, so their time is the figure.
+//
+//   bench_sample_import [--rounds R] [--dir FOLDER] [--quick]
+//
+// Times are the thread's CPU time, best of the rounds. --quick uses short
+// files and one round and judges no numbers.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <malloc.h>
+
+#include "common/DataCenter/SampleData.h"
+#include "common/DataCenter/SampleDataFsConverter.h"
+#include "common/DataCenter/SampleOperator.h"
+#include "common/DataCenter/ThreadRunningSampleImporter.h"
+#include "common/GUI/Model/WaveSelectedStatus.h"
+
+namespace
+{
+constexpr int kFullFrames = 0xEA0000 / 4;
+
+/** The calling thread's CPU time: a busy machine disturbs it less than the
+    wall clock. Everything measured runs on the calling thread. */
+double now()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void resetPeakMemory()
+{
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double memoryMb(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::stod(line.substr(std::strlen(key))) / 1024.0;
+    return 0.0;
+}
+
+/** The best of the rounds: what the work costs when nothing else disturbs it. */
+double best(const std::vector<double>& values)
+{
+    return *std::min_element(values.begin(), values.end());
+}
+
+bool sox(const juce::StringArray& arguments)
+{
+    juce::ChildProcess process;
+    juce::StringArray command{"sox"};
+    command.addArray(arguments);
+    if (!process.start(command, juce::ChildProcess::wantStdErr))
+        return false;
+    process.readAllProcessOutput();
+    process.waitForProcessToFinish(600000);
+    return process.getExitCode() == 0;
+}
+
+/** A plain read of the whole file into float channels. */
+bool plainRead(const juce::File& file)
+{
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader(
+        format.createReaderFor(file.createInputStream().release(), true));
+    if (reader == nullptr)
+        return false;
+    juce::AudioBuffer<float> buffer(static_cast<int>(reader->numChannels),
+                                    static_cast<int>(reader->lengthInSamples));
+    return reader->read(&buffer, 0, buffer.getNumSamples(), 0, true, true);
+}
+
+SampleData fullSample(int frames, double rate)
+{
+    SampleData sample;
+    sample.setSize(2, frames + 1, rate);
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        float* data = sample.getWritePointer(channel);
+        for (int i = 0; i < frames; ++i)
+            data[i] = static_cast<float>((i * 7919 + channel * 104729) % 65536) / 65536.0f - 0.5f;
+    }
+    sample.modified();
+    return sample;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    bool quick = false;
+    int rounds = 3;
+    juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory);
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg == "--quick")
+            quick = true;
+        else if (arg == "--rounds" && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--dir" && i + 1 < argc)
+            folder = juce::File(argv[++i]);
+    }
+    if (quick)
+        rounds = 1;
+    const int frames = quick ? 100000 : kFullFrames;
+    const auto work =
+        folder.getChildFile("bench_sample_import_" + juce::String(juce::Time::currentTimeMillis()));
+    if (!work.createDirectory())
+    {
+        std::fprintf(stderr, "cannot create %s\n", work.getFullPathName().toRawUTF8());
+        return 1;
+    }
+    bool failed = false;
+    const double twoFloatCopies = 2.0 * frames * 2 * 4 / 1048576.0;
+    std::printf("sample import: stereo 16-bit WAV files of %d frames, %d rounds\n", frames, rounds);
+    for (int rate : {48000, 44100, 96000})
+    {
+        const auto file = work.getChildFile("full" + juce::String(rate) + ".wav");
+        const juce::String seconds(static_cast<double>(frames) / rate, 6);
+        if (!sox({"-r", juce::String(rate), "-c", "2", "-n", "-b", "16", file.getFullPathName(), "trim", "0",
+                  juce::String(frames) + "s", "synth", seconds, "sine", "440", "sine", "1000", "vol", "0.5"}))
+        {
+            std::fprintf(stderr, "sox could not write %s\n", file.getFullPathName().toRawUTF8());
+            failed = true;
+            continue;
+        }
+        std::vector<double> plain, imports;
+        double peak = 0.0;
+        int importedFrames = 0;
+        for (int round = 0; round < rounds; ++round)
+        {
+            // Both start from a trimmed heap, so both pay for touching fresh pages.
+            resetPeakMemory();
+            double start = now();
+            failed |= !plainRead(file);
+            plain.push_back(now() - start);
+
+            SampleData target;
+            resetPeakMemory();
+            const double base = memoryMb("VmRSS:");
+            start = now();
+            ThreadRunningSampleImporter importer(&target, file);
+            importer.perform();
+            imports.push_back(now() - start);
+            peak = std::max(peak, memoryMb("VmHWM:") - base);
+            failed |= !importer.isImported();
+            importedFrames = target.getNumPublicSamples();
+        }
+        const double ratio = best(imports) / best(plain);
+        std::printf("import %d Hz: %.3f s (plain JUCE read %.3f s), ratio %.2f; %d frames at 48000 Hz; peak "
+                    "%.1f MB\n",
+                    rate, best(imports), best(plain), ratio, importedFrames, peak);
+        if (!quick && rate == 48000)
+            std::printf("goal: import at the kept rate within 1.3x the plain read: %.2f -> %s\n", ratio,
+                        ratio <= 1.3 ? "met" : "missed");
+        if (!quick)
+            std::printf("goal: peak memory of the %d Hz import within two float copies + 20 MB (%.1f MB): "
+                        "%.1f MB -> %s\n",
+                        rate, twoFloatCopies + 20.0, peak, peak <= twoFloatCopies + 20.0 ? "met" : "missed");
+    }
+
+    std::printf("rate commands and edits on a full-memory stereo sample (%d frames); they hold the window:\n",
+                frames);
+    const struct
+    {
+        double from, to;
+    } conversions[] = {{48000, 6000}, {48000, 24000}, {24000, 48000}, {44100, 48000}};
+    for (const auto& c : conversions)
+    {
+        std::vector<double> times;
+        // An upward conversion starts from the frames that fill the memory at the new rate.
+        const int sourceFrames = c.to > c.from ? static_cast<int>(frames * c.from / c.to) - 1 : frames;
+        for (int round = 0; round < rounds; ++round)
+        {
+            auto sample = fullSample(sourceFrames, c.from);
+            SampleDataFsConverter converter;
+            const double start = now();
+            failed |= converter.execute(&sample, c.to) != 0;
+            times.push_back(now() - start);
+        }
+        const double t = best(times);
+        std::printf("convert %.0f -> %.0f Hz (%d frames): %.1f ms, %.1f ns per source frame\n", c.from, c.to,
+                    sourceFrames, t * 1000.0, t * 1e9 / sourceFrames);
+    }
+    const struct
+    {
+        const char* name;
+        void (*edit)(SampleData*, WaveSelectedStatus*);
+    } edits[] = {{"delete", SampleOperator::deleteSelected}, {"truncate", SampleOperator::truncate},
+                 {"silence", SampleOperator::silence},       {"normalize", SampleOperator::normalize},
+                 {"fade in", SampleOperator::fadeIn},        {"fade out", SampleOperator::fadeOut}};
+    for (const auto& e : edits)
+    {
+        std::vector<double> times;
+        for (int round = 0; round < rounds; ++round)
+        {
+            auto sample = fullSample(frames, 48000);
+            // Half the sample, from a quarter in: the edits move or scale that much.
+            WaveSelectedStatus selection(frames / 4, frames / 4 + frames / 2 - 1, true);
+            const int id = sample.getId();
+            const double start = now();
+            e.edit(&sample, &selection);
+            times.push_back(now() - start);
+            failed |= sample.getId() == id;
+        }
+        const double t = best(times);
+        std::printf("edit %s: %.1f ms, %.1f ns per frame\n", e.name, t * 1000.0, t * 1e9 / frames);
+    }
+    work.deleteRecursively();
+    if (failed)
+        std::fprintf(stderr, "an import, conversion or edit failed\n");
+    return failed ? 1 : 0;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "common/DataCenter/JuceFormatSampleImporter.h"
+
+/** Imports an AIFF or AIFF-C file. Its chunks are walked first: JUCE's
+    reader trusts the marker, comment and instrument chunks' counts and
+    sizes, and reads past the end of a cut file as silence. */
+class AiffSampleImporter : public JuceFormatSampleImporter
+{
+public:
+    explicit AiffSampleImporter(std::unique_ptr<juce::InputStream> stream);
+
+protected:
+    Check checkStream(std::unique_ptr<juce::InputStream>& stream, juce::int64& dataBytes) override;
+};
