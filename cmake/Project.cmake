@@ -26,3 +26,19 @@ add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/resources.stamp"
   DEPENDS ${VXGBX_RESOURCE_FILES}
   COMMENT "Copying resources")
 add_custom_target(vxgbx_resources ALL DEPENDS "${CMAKE_BINARY_DIR}/resources.stamp")
+
+# vxgbx_umockdev_emulator(<out>): the command that runs a program of ours
+# against devices emulated by umockdev, for CMAKE_CROSSCOMPILING_EMULATOR:
+# umockdev-wrapper, with AddressSanitizer's runtime preloaded before umockdev's
+# library in a sanitizer build, since that runtime must come first.
+function(vxgbx_umockdev_emulator out)
+  find_program(UMOCKDEV_WRAPPER umockdev-wrapper REQUIRED)
+  set(command "${UMOCKDEV_WRAPPER}")
+  if(VXGBX_SANITIZE)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+      OUTPUT_VARIABLE asan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+    get_filename_component(asan_runtime "${asan_runtime}" REALPATH)
+    list(APPEND command env "LD_PRELOAD=${asan_runtime}:libumockdev-preload.so.0")
+  endif()
+  set(${out} "${command}" PARENT_SCOPE)
+endfunction()

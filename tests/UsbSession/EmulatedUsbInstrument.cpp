@@ -4,9 +4,13 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <glib/gstdio.h>
 #include <linux/usbdevice_fs.h>
@@ -30,18 +34,105 @@ std::uint8_t descriptors[] = {
     // endpoint 2 IN, bulk, 64 bytes
     7, 5, 0x82, 2, 64, 0, 0};
 
-/** The process's one testbed; made by the first instrument, kept until the process ends. */
-UMockdevTestbed* sharedTestbed()
+/** The process's one testbed, and the way to its worker thread.
+
+    umockdev runs every ioctl handler on its own worker thread, and neither the
+    testbed nor the handlers may be touched from two threads. So after the
+    testbed is made, everything done to it runs on the worker: a control node
+    of our own is emulated there, and run() queues the work and makes an ioctl
+    on that node, whose handler does the queued work before it answers. */
+class Testbed
 {
-    static UMockdevTestbed* testbed = []
+public:
+    static Testbed& get()
+    {
+        static Testbed testbed;
+        return testbed;
+    }
+
+    /** Runs work on umockdev's worker thread and returns when it is done. */
+    void run(std::function<void(UMockdevTestbed*)> work)
+    {
+        const std::lock_guard<std::mutex> calls(m_callMutex);
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_work = std::move(work);
+        }
+        if (ioctl(m_fd, controlRequest, 0) != 0)
+            throw std::runtime_error("the emulated control node did not answer");
+        std::exception_ptr failure;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            failure = m_failure;
+            m_failure = nullptr;
+        }
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+
+private:
+    static constexpr unsigned long controlRequest = _IO('V', 0x47);
+
+    Testbed()
     {
         const char* preload = std::getenv("LD_PRELOAD");
         if (preload == nullptr || std::strstr(preload, "libumockdev-preload") == nullptr)
             throw std::runtime_error("the USB emulation needs umockdev-wrapper");
-        return umockdev_testbed_new();
-    }();
-    return testbed;
-}
+        m_testbed = umockdev_testbed_new();
+        gchar* root = umockdev_testbed_get_root_dir(m_testbed);
+        const std::string node = "/dev/vxgbx-emulation-control";
+        const std::string file = std::string(root) + node;
+        g_free(root);
+        g_mkdir_with_parents((file.substr(0, file.rfind('/'))).c_str(), 0755);
+        g_file_set_contents(file.c_str(), "", 0, nullptr);
+        m_control = umockdev_ioctl_base_new();
+        g_signal_connect(m_control, "handle-ioctl", G_CALLBACK(&Testbed::handleControl), this);
+        if (!umockdev_testbed_attach_ioctl(m_testbed, node.c_str(), m_control, nullptr))
+            throw std::runtime_error("umockdev could not emulate the control node");
+        m_fd = ::open(node.c_str(), O_RDWR | O_CLOEXEC);
+        if (m_fd < 0)
+            throw std::runtime_error("the emulated control node does not open");
+    }
+
+    static gboolean handleControl(UMockdevIoctlBase*, UMockdevIoctlClient* client, void* self)
+    {
+        auto& testbed = *static_cast<Testbed*>(self);
+        if (umockdev_ioctl_client_get_request(client) != controlRequest)
+        {
+            umockdev_ioctl_client_complete(client, -1, ENOTTY);
+            return TRUE;
+        }
+        std::function<void(UMockdevTestbed*)> work;
+        {
+            const std::lock_guard<std::mutex> lock(testbed.m_mutex);
+            work.swap(testbed.m_work);
+        }
+        std::exception_ptr failure;
+        try
+        {
+            if (work)
+                work(testbed.m_testbed);
+        }
+        catch (...)
+        {
+            failure = std::current_exception();
+        }
+        {
+            const std::lock_guard<std::mutex> lock(testbed.m_mutex);
+            testbed.m_failure = failure;
+        }
+        umockdev_ioctl_client_complete(client, 0, 0);
+        return TRUE;
+    }
+
+    UMockdevTestbed* m_testbed = nullptr;
+    UMockdevIoctlBase* m_control = nullptr;
+    int m_fd = -1;
+    std::mutex m_callMutex;
+    std::mutex m_mutex;
+    std::function<void(UMockdevTestbed*)> m_work;
+    std::exception_ptr m_failure;
+};
 
 const char* requestName(unsigned long request)
 {
@@ -80,7 +171,7 @@ const char* requestName(unsigned long request)
 } // namespace
 
 EmulatedUsbInstrument::EmulatedUsbInstrument(std::shared_ptr<SimulatedInstrument> model)
-    : m_model(std::move(model)), m_testbed(sharedTestbed())
+    : m_model(std::move(model))
 {
     // A pull-out that the model's own faults cause reaches the pending URBs at once.
     m_model->setPlugChangeCallback(
@@ -128,24 +219,28 @@ void EmulatedUsbInstrument::plugIn()
     std::snprintf(node, sizeof node, "/dev/bus/usb/001/%03d", m_address);
     m_node = node;
 
-    gchar* path = umockdev_testbed_add_device(
-        m_testbed, "usb", "1-1", nullptr, "busnum", "1\n", "devnum", number, "speed", "12\n",
-        "bConfigurationValue", "1\n", "bNumConfigurations", "1\n", "idVendor", "1209\n", "idProduct",
-        "0001\n", "dev", major, nullptr, "DEVNAME", node, "DEVTYPE", "usb_device", "PRODUCT", "1209/1/100",
-        "BUSNUM", "001", "DEVNUM", node + 17, nullptr);
-    if (path == nullptr)
-        throw std::runtime_error("umockdev could not add the device");
-    m_sysPath = path;
-    g_free(path);
-    umockdev_testbed_set_attribute_binary(m_testbed, m_sysPath.c_str(), "descriptors", descriptors,
-                                          sizeof descriptors);
-    // The node itself: the ioctl handler answers on it once attached.
-    gchar* root = umockdev_testbed_get_root_dir(m_testbed);
-    m_nodeFile = std::string(root) + m_node;
-    g_free(root);
-    const auto folder = m_nodeFile.substr(0, m_nodeFile.rfind('/'));
-    g_mkdir_with_parents(folder.c_str(), 0755);
-    g_file_set_contents(m_nodeFile.c_str(), "", 0, nullptr);
+    Testbed::get().run(
+        [this, &number, &major, &node](UMockdevTestbed* testbed)
+        {
+            gchar* path = umockdev_testbed_add_device(
+                testbed, "usb", "1-1", nullptr, "busnum", "1\n", "devnum", number, "speed", "12\n",
+                "bConfigurationValue", "1\n", "bNumConfigurations", "1\n", "idVendor", "1209\n", "idProduct",
+                "0001\n", "dev", major, nullptr, "DEVNAME", node, "DEVTYPE", "usb_device", "PRODUCT",
+                "1209/1/100", "BUSNUM", "001", "DEVNUM", node + 17, nullptr);
+            if (path == nullptr)
+                throw std::runtime_error("umockdev could not add the device");
+            m_sysPath = path;
+            g_free(path);
+            umockdev_testbed_set_attribute_binary(testbed, m_sysPath.c_str(), "descriptors", descriptors,
+                                                  sizeof descriptors);
+            // The node itself: the ioctl handler answers on it once attached.
+            gchar* root = umockdev_testbed_get_root_dir(testbed);
+            m_nodeFile = std::string(root) + m_node;
+            g_free(root);
+            const auto folder = m_nodeFile.substr(0, m_nodeFile.rfind('/'));
+            g_mkdir_with_parents(folder.c_str(), 0755);
+            g_file_set_contents(m_nodeFile.c_str(), "", 0, nullptr);
+        });
 
     m_model->setUnplugged(false);
     m_modelPulledOut.store(false);
@@ -153,17 +248,23 @@ void EmulatedUsbInstrument::plugIn()
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_gone = false;
     }
-    m_handler = umockdev_ioctl_base_new();
-    g_signal_connect(m_handler, "handle-ioctl", G_CALLBACK(&EmulatedUsbInstrument::handleIoctl), this);
-    g_signal_connect(m_handler, "client-vanished", G_CALLBACK(&EmulatedUsbInstrument::clientVanished), this);
-    GError* error = nullptr;
-    if (!umockdev_testbed_attach_ioctl(m_testbed, m_node.c_str(), m_handler, &error))
-    {
-        const std::string message = error != nullptr ? error->message : "unknown";
-        g_clear_error(&error);
-        throw std::runtime_error("umockdev could not emulate the node: " + message);
-    }
-    umockdev_testbed_uevent(m_testbed, m_sysPath.c_str(), "add");
+    Testbed::get().run(
+        [this](UMockdevTestbed* testbed)
+        {
+            m_handler = umockdev_ioctl_base_new();
+            g_signal_connect(m_handler, "handle-ioctl", G_CALLBACK(&EmulatedUsbInstrument::handleIoctl),
+                             this);
+            g_signal_connect(m_handler, "client-vanished", G_CALLBACK(&EmulatedUsbInstrument::clientVanished),
+                             this);
+            GError* error = nullptr;
+            if (!umockdev_testbed_attach_ioctl(testbed, m_node.c_str(), m_handler, &error))
+            {
+                const std::string message = error != nullptr ? error->message : "unknown";
+                g_clear_error(&error);
+                throw std::runtime_error("umockdev could not emulate the node: " + message);
+            }
+            umockdev_testbed_uevent(testbed, m_sysPath.c_str(), "add");
+        });
     m_plugged = true;
 }
 
@@ -178,12 +279,16 @@ void EmulatedUsbInstrument::unplug()
     m_work.notify_all();
     m_model->setUnplugged(true);
     m_model->wakeReaders();
-    umockdev_testbed_uevent(m_testbed, m_sysPath.c_str(), "remove");
-    umockdev_testbed_detach_ioctl(m_testbed, m_node.c_str(), nullptr);
-    umockdev_testbed_remove_device(m_testbed, m_sysPath.c_str());
-    g_remove(m_nodeFile.c_str());
-    g_object_unref(m_handler);
-    m_handler = nullptr;
+    Testbed::get().run(
+        [this](UMockdevTestbed* testbed)
+        {
+            umockdev_testbed_uevent(testbed, m_sysPath.c_str(), "remove");
+            umockdev_testbed_detach_ioctl(testbed, m_node.c_str(), nullptr);
+            umockdev_testbed_remove_device(testbed, m_sysPath.c_str());
+            g_remove(m_nodeFile.c_str());
+            g_object_unref(m_handler);
+            m_handler = nullptr;
+        });
     m_plugged = false;
 }
 

@@ -33,8 +33,8 @@ struct _UMockdevIoctlData;
     the only one that touches the client's memory (URBs, buffers); two threads
     of ours move the bytes of bulk-out and bulk-in URBs to and from the model,
     which may wait or throttle, and hand the results back through a queue. The
-    testbed (device, node, uevents) is touched by the thread that built this
-    object only. */
+    testbed (device, node, uevents) is only touched on umockdev's worker thread
+    too: plugIn() and unplug() queue their work for it. */
 class EmulatedUsbInstrument
 {
 public:
@@ -101,7 +101,6 @@ private:
     bool shouldStopRead(const Urb& urb);
 
     const std::shared_ptr<SimulatedInstrument> m_model;
-    _UMockdevTestbed* m_testbed = nullptr;
     _UMockdevIoctlBase* m_handler = nullptr;
     std::string m_sysPath;
     std::string m_node;
