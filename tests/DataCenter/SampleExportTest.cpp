@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "common/DataCenter/SafeFileWriter.h"
+#include "library/tbx/SafeFileWriter.h"
 #include "common/DataCenter/SampleExporter.h"
 #include "common/DataCenter/SampleImportExportManager.h"
 #include "common/DataCenter/ThreadRunningSampleImporter.h"
