@@ -100,8 +100,8 @@ void CFadeControl::CalcFadeLength()
     }
     m_fadeInFrames = static_cast<std::int32_t>(in);
     m_fadeOutFrames = static_cast<std::int32_t>(out);
-    m_fadeInTime = rate > 0 ? in / rate : 0.0;
-    m_fadeOutTime = rate > 0 ? out / rate : 0.0;
+    m_fadeInTime = rate > 0 ? static_cast<double>(in) / rate : 0.0;
+    m_fadeOutTime = rate > 0 ? static_cast<double>(out) / rate : 0.0;
 }
 
 std::uint32_t CFadeControl::Process(float** buffer, std::uint32_t frames)
