@@ -7,6 +7,7 @@
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/SampleData.h"
+#include "library/tbx/CTBXRiffChunkList.h"
 
 namespace
 {
@@ -54,37 +55,6 @@ bool hasSoundAiffChunks(juce::InputStream& in)
     return sound;
 }
 
-/** The largest channel count in a WAV file's format chunks (the reader takes
-    each one it meets), or -1 when there is none. JUCE's reader builds a
-    channel layout one channel at a time for all that a header claims, up to
-    65535, before anyone can look at the count. The stream is left at its
-    start. */
-int wavChannelCount(juce::InputStream& in)
-{
-    const auto chunkName = [](const char* name)
-    { return static_cast<int>(juce::ByteOrder::littleEndianInt(name)); };
-    const juce::int64 fileSize = in.getTotalLength();
-    int channels = -1;
-    const int riff = in.readInt();
-    in.readInt();
-    if ((riff == chunkName("RIFF") || riff == chunkName("RF64")) && in.readInt() == chunkName("WAVE"))
-    {
-        while (in.getPosition() + 8 <= fileSize)
-        {
-            const int type = in.readInt();
-            const juce::int64 length = static_cast<juce::uint32>(in.readInt());
-            const juce::int64 start = in.getPosition();
-            if (type == chunkName("fmt ") && start + 4 <= fileSize)
-            {
-                in.readShort();
-                channels = juce::jmax(channels, static_cast<int>(static_cast<juce::uint16>(in.readShort())));
-            }
-            in.setPosition(start + length + (length & 1));
-        }
-    }
-    in.setPosition(0);
-    return channels;
-}
 } // namespace
 
 ThreadRunningSampleImporter::ThreadRunningSampleImporter(SampleData* target, const juce::File& file)
@@ -125,23 +95,39 @@ void ThreadRunningSampleImporter::fail(const juce::String& statusKey)
 void ThreadRunningSampleImporter::perform()
 {
     auto format = formatFor(m_file);
-    auto stream = std::make_unique<juce::FileInputStream>(m_file);
-    if (m_target == nullptr || format == nullptr || stream->failedToOpen())
+    auto file = std::make_unique<juce::FileInputStream>(m_file);
+    if (m_target == nullptr || format == nullptr || file->failedToOpen())
     {
         errorHappened();
         return;
     }
 
     setCurrentStatusText(textOf("ThreadRunningSampleImporter_Loading"));
+    std::unique_ptr<juce::InputStream> stream = std::move(file);
     if (dynamic_cast<juce::AiffAudioFormat*>(format.get()) != nullptr && !hasSoundAiffChunks(*stream))
     {
         fail("ThreadRunningSampleImporter_FailedToImport");
         return;
     }
-    if (dynamic_cast<juce::WavAudioFormat*>(format.get()) != nullptr && wavChannelCount(*stream) > 2)
+    if (dynamic_cast<juce::WavAudioFormat*>(format.get()) != nullptr)
     {
-        fail("Error_FileOver2Channel");
-        return;
+        // JUCE's reader trusts every chunk length and count it meets (it
+        // allocates what a chunk claims and can loop for ever at a chunk that
+        // runs past the end), and it builds a channel layout one channel at a
+        // time for all that a header claims: it only sees the format and the
+        // sample frames that the walk found sound.
+        const CTBXRiffChunkList chunks(*stream);
+        if (chunks.getNumChannels() > 2)
+        {
+            fail("Error_FileOver2Channel");
+            return;
+        }
+        stream = chunks.createSoundStream(std::move(stream));
+        if (stream == nullptr)
+        {
+            fail("ThreadRunningSampleImporter_FailedToImport");
+            return;
+        }
     }
     // The stream stays ours until a reader takes it: a format that fails to
     // open it must not delete it as well.
