@@ -92,7 +92,8 @@ TEST(TBXUtilities, XmlNestedDeeperThanTheLimitIsRefusedBeforeParsing)
         {"at the limit", nested(kMaxXmlDepth), true},
         {"one past the limit", nested(kMaxXmlDepth + 1), false},
         {"many empty elements, comments and CDATA at one level", nested(2, repeated), true},
-        {"a doctype with an internal subset", "<?xml version=\"1.0\"?><!DOCTYPE e [<!ELEMENT e ANY>]><e><e><e/></e></e>", true},
+        {"a doctype with an internal subset",
+         "<?xml version=\"1.0\"?><!DOCTYPE e [<!ELEMENT e ANY>]><e><e><e/></e></e>", true},
         {"20,000 unclosed levels", unclosed, false},
     };
     for (const auto& c : cases)
