@@ -80,9 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
 
     auto item = std::make_unique<Item>();
-    juce::FileInputStream stream(file);
-    if (stream.failedToOpen())
+    juce::FileInputStream fileStream(file);
+    if (fileStream.failedToOpen())
         return 0;
+    // Buffered as the file manager reads.
+    juce::BufferedInputStream stream(&fileStream, 32768, false);
     try
     {
         item->loadFromStream(&stream);

@@ -40,8 +40,14 @@ void initialise()
         return;
     done = true;
 
+    // Every file a run writes (the input, the stored banks, the preferences)
+    // goes to a memory file system unless TMPDIR names a folder: a run never
+    // needs the disk, and the syncs of the crash-safe saves would wait for it
+    // on every input.
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/vxgbx-fuzz-XXXXXX";
+    if (base == nullptr || *base == 0)
+        base = ::access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string pattern = std::string(base) + "/vxgbx-fuzz-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("cannot create a fuzz folder");
     rootPath() = pattern;

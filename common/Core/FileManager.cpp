@@ -44,6 +44,8 @@ void showWarning(const juce::String& key)
     showMessageBox(key, juce::AlertWindow::WarningIcon, false);
 }
 
+constexpr int kLoadBufferSize = 32768;
+
 /** Loads one item from a file; false after saying why. */
 bool loadItem(Data& item, const juce::File& file)
 {
@@ -53,9 +55,11 @@ bool loadItem(Data& item, const juce::File& file)
         showWarning("Error_FileFailedToOpen");
         return false;
     }
+    // The chunk readers read a few bytes at a time.
+    juce::BufferedInputStream buffered(&stream, kLoadBufferSize, false);
     try
     {
-        item.loadFromStream(&stream);
+        item.loadFromStream(&buffered);
     }
     catch (const Exception& e)
     {

@@ -171,9 +171,11 @@ bool FileBasedStoredBankData::loadBankData(BankData* bank)
 {
     if (bank == nullptr)
         return false;
-    juce::FileInputStream in(m_file);
-    if (!in.openedOk())
+    juce::FileInputStream file(m_file);
+    if (!file.openedOk())
         return false;
+    // The chunk readers read a few bytes at a time.
+    juce::BufferedInputStream in(&file, kBufferSize, false);
     try
     {
         bank->loadFromStream(&in);

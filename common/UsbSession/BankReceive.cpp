@@ -183,7 +183,11 @@ bool BankReceive::receive(BankData& work)
             setStatusString(m_leaveStatus);
             try
             {
-                leaveBankDumpMode(true);
+                // After a step that timed out, the instrument may still be
+                // answering it: its result comes after that late reply, so it
+                // is given the time a write's leave has (a cancel keeps the
+                // job's own time-out).
+                leaveBankDumpMode(true, shouldCancel() ? 0 : UsbTiming::leaveBankDumpTimeOutMs);
             }
             catch (...)
             {

@@ -126,18 +126,39 @@ void DirectUsbAccessBase::startReceiveSpecificCommand(SysExCommand::CommandId id
 }
 
 void DirectUsbAccessBase::startReceiveSpecificCommand(juce::Array<SysExCommand::CommandId>& ids,
-                                                      UsbAccessCallback* callback)
+                                                      UsbAccessCallback* callback,
+                                                      const SysExCommand* request)
 {
     // Raw data is awaited only through the single-id form.
     juce::Array<SysExCommand::CommandId> sysExIds;
     for (const auto id : ids)
         if (!SysExCommand::canSendDataDirectly(id))
             sysExIds.add(id);
-    beginReceive(true, sysExIds, 0, 0, callback);
+    beginReceive(true, sysExIds, 0, 0, callback, request);
+}
+
+void DirectUsbAccessBase::drainInput()
+{
+    if (!isOpened())
+        return;
+    // A receive that keeps nothing: every complete message is dropped.
+    beginReceive(false, {}, 0, 0, nullptr);
+    touchActivity();
+    const juce::int64 quiet = m_timing.scaled(UsbTiming::drainQuietMs);
+    const juce::int64 end = nowMs() + m_timing.scaled(UsbTiming::drainLimitMs);
+    for (juce::int64 now = nowMs(); now < end && isOpened(); now = nowMs())
+    {
+        const juce::int64 quietUntil = m_lastActivityMs.load() + quiet;
+        if (now >= quietUntil)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(juce::jmin(quietUntil, end) - now));
+    }
+    stopReceiveCommand();
 }
 
 void DirectUsbAccessBase::beginReceive(bool specific, const juce::Array<SysExCommand::CommandId>& ids,
-                                       int expectedSize, int maxCount, UsbAccessCallback* callback)
+                                       int expectedSize, int maxCount, UsbAccessCallback* callback,
+                                       const SysExCommand* request)
 {
     const juce::ScopedLock control(m_controlLock);
     stopReceiveThread();
@@ -148,6 +169,10 @@ void DirectUsbAccessBase::beginReceive(bool specific, const juce::Array<SysExCom
     m_expectedSize = juce::jmax(0, expectedSize);
     m_maxQueueCount = maxCount;
     m_callback = callback;
+    for (int item = SysExCommand::Bank; item <= SysExCommand::Sequence; ++item)
+        m_requestItems[item] = request != nullptr && SysExCommand::hasParameter(request->getCommandId(), item)
+                                   ? request->getParameter(item)
+                                   : -1;
     m_matched = false;
     m_matchedId = SysExCommand::None;
     m_progressMark = 0;
@@ -416,13 +441,33 @@ void DirectUsbAccessBase::partialSysExParsed(const juce::uint8* data, int size, 
         return;
     }
 
+    // A dump or result of another id, or one that answers another item, was
+    // left by an earlier request (one that timed out): it is dropped, and the
+    // wait goes on. Anything else that is not awaited (a short reply, a
+    // parameter change made on the instrument, a broken message) is handed on.
+    auto reply = makeReceivedCommand(data, size);
     if (!awaited)
     {
-        queueMessage(makeReceivedCommand(data, size));
+        if (!SysExCommand::answersOneKindOfRequest(id))
+            queueMessage(std::move(reply));
+        return;
+    }
+    if (!answersRequest(*reply))
+    {
+        m_matched = false;
         return;
     }
     if (m_callback != nullptr)
         m_callback->commandProgressUpdated(this, id, 1.0, false);
     signalThreadShouldExit();
-    endReceive(makeReceivedCommand(data, size));
+    endReceive(std::move(reply));
+}
+
+bool DirectUsbAccessBase::answersRequest(const SysExCommand& reply) const
+{
+    for (int item = SysExCommand::Bank; item <= SysExCommand::Sequence; ++item)
+        if (m_requestItems[item] >= 0 && SysExCommand::hasParameter(reply.getCommandId(), item) &&
+            reply.getParameter(item) != m_requestItems[item])
+            return false;
+    return true;
 }

@@ -57,8 +57,9 @@ public:
     void startReceiveCommand(int maxCount) override;
     void startReceiveSpecificCommand(SysExCommand::CommandId id, int payloadSize,
                                      UsbAccessCallback* callback) override;
-    void startReceiveSpecificCommand(juce::Array<SysExCommand::CommandId>& ids,
-                                     UsbAccessCallback* callback) override;
+    void startReceiveSpecificCommand(juce::Array<SysExCommand::CommandId>& ids, UsbAccessCallback* callback,
+                                     const SysExCommand* request = nullptr) override;
+    void drainInput() override;
     void stopReceiveCommand() override;
     std::unique_ptr<SysExCommand> waitCommand() override;
 
@@ -91,7 +92,9 @@ private:
     void partialSysExParsed(const juce::uint8* data, int size, bool complete, int cable) override;
 
     void beginReceive(bool specific, const juce::Array<SysExCommand::CommandId>& ids, int expectedSize,
-                      int maxCount, UsbAccessCallback* callback);
+                      int maxCount, UsbAccessCallback* callback, const SysExCommand* request = nullptr);
+    /** Whether a complete reply names the items of the awaited request. */
+    bool answersRequest(const SysExCommand& reply) const;
     void stopReceiveThread();
     void clearReceivedMessages();
     void endReceive(std::unique_ptr<SysExCommand> result);
@@ -127,6 +130,8 @@ private:
     int m_expectedSize = 0;
     int m_maxQueueCount = 1;
     UsbAccessCallback* m_callback = nullptr;
+    /** The items (bank, sample, pattern) the awaited request names, -1 where it names none. */
+    int m_requestItems[3] = {-1, -1, -1};
 
     // Owned by the receive thread while it runs.
     bool m_matched = false;

@@ -95,6 +95,18 @@ const juce::uint8 SysExCommand::m_commandDescs[NumCommandIds][NumDescColumns] = 
 };
 // clang-format on
 
+bool SysExCommand::answersOneKindOfRequest(int commandId)
+{
+    return (commandId >= CurrentBankDataDump && commandId <= EffectDataDump) || commandId == GlobalDataDump ||
+           commandId == BankDumpModeResult || commandId == DeviceInquiryReply;
+}
+
+bool SysExCommand::hasParameter(int commandId, int parameter)
+{
+    return commandId >= 0 && commandId < NumCommandIds && parameter >= 0 && parameter < NumParameters &&
+           m_commandDescs[commandId][DescBank + parameter] != 0;
+}
+
 SysExCommand::SysExCommand(int commandId)
 {
     setCommandId(commandId);

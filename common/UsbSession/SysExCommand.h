@@ -116,6 +116,15 @@ public:
     /** Sizes the payload to offset + count and copies count bytes to offset. */
     void copyDataFrom(const void* source, int count, int offset);
 
+    /** Whether messages of that id are what the instrument sends in answer to
+        one kind of request only (a dump, the bank dump mode result, the
+        identity reply), so that one that is not awaited answers an earlier
+        request. The short replies (21 to 29) answer requests of any kind. */
+    static bool answersOneKindOfRequest(int commandId);
+
+    /** Whether messages of that id carry the parameter (of ParameterId). */
+    static bool hasParameter(int commandId, int parameter);
+
     static bool canSendDataDirectly(int commandId);
     bool canSendDataDirectly() const { return canSendDataDirectly(m_commandId); }
 

@@ -50,10 +50,21 @@ public:
     /** Receives the one message of that id; for the raw-data ids, payloadSize plain bytes. */
     virtual void startReceiveSpecificCommand(SysExCommand::CommandId id, int payloadSize,
                                              UsbAccessCallback* callback) = 0;
-    /** Receives the first message whose id is in ids (no raw-data ids). */
+    /** Receives the first message whose id is in ids (no raw-data ids). A
+        dump or result of another id is left from an earlier request and
+        dropped; other messages are handed on before it. With a
+        request, a reply that names an item (a bank, sample or pattern number)
+        the request names too must name the same one; one that names another
+        is left from an earlier request and dropped as well. */
     virtual void startReceiveSpecificCommand(juce::Array<SysExCommand::CommandId>& ids,
-                                             UsbAccessCallback* callback) = 0;
+                                             UsbAccessCallback* callback,
+                                             const SysExCommand* request = nullptr) = 0;
     virtual void stopReceiveCommand() = 0;
+
+    /** Reads and drops whatever the instrument still sends (replies to
+        requests that timed out), until it has been quiet for a short while or
+        a bounded time has passed. Jobs call it as they start. */
+    virtual void drainInput() {}
 
     /** The next received message, or null after the time-out of silence, when the
         receive has ended without one, or when the transport is closed. */

@@ -206,7 +206,13 @@ void UsbSession::cancel(int)
 void UsbSession::beginJob()
 {
     setProgress(0.0);
-    requireUsbAccess().setTimeOutMilliseconds(UsbTiming::jobTimeOutMs);
+    auto& access = requireUsbAccess();
+    // A reply to a request of an earlier job that timed out must not pass
+    // for a reply of this one. A child job runs inside its parent, whose own
+    // steps have all been answered or have failed it.
+    if (m_numProcessingSessions.load() <= 1)
+        access.drainInput();
+    access.setTimeOutMilliseconds(UsbTiming::jobTimeOutMs);
 }
 
 int UsbSession::runDeviceInquiry()
@@ -240,7 +246,7 @@ std::unique_ptr<SysExCommand> UsbSession::runStep(UsbSessionStep& step)
     if (raw)
         access.startReceiveSpecificCommand(step.rawId, step.rawSize, step.callback);
     else
-        access.startReceiveSpecificCommand(step.awaitedIds, step.callback);
+        access.startReceiveSpecificCommand(step.awaitedIds, step.callback, &step.request);
 
     if (!access.sendCommand(step.request, step.blockSize, step.callback))
         throwError(step.sendKey);

@@ -73,7 +73,9 @@ protected:
     /** The job's work; true on success. A failure sets the error key. */
     virtual bool process() = 0;
 
-    /** Progress 0 and the job's time-out of silence. */
+    /** Progress 0, the drain of what the instrument still sends (replies to an
+        earlier job's requests that timed out; not in a child job), and the
+        job's time-out of silence. */
     void beginJob();
     /** Runs a device inquiry on this thread and takes its channel for every later
         message; throws Exception with the inquiry's key when it fails. */
@@ -81,7 +83,9 @@ protected:
     /** The channel of the last device inquiry, 0 before one. */
     int getChannel() const { return m_channel; }
     /** One request and reply; returns the passing reply, or throws Exception with
-        the step's key (the time-out key when no reply came). */
+        the step's key (the time-out key when no reply came). Replies that
+        cannot answer the request (another id, or another bank, sample or
+        pattern than the request names) are dropped while it waits. */
     std::unique_ptr<SysExCommand> runStep(UsbSessionStep& step);
     /** Runs a child job on this thread: true when it succeeded, false when this
         job was cancelled; otherwise throws the child's error key. */

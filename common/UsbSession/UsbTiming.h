@@ -16,6 +16,10 @@ struct UsbTiming
     static constexpr int leaveBankDumpTimeOutMs = 30000;
     /** The pause of a job after its last reply before it ends. */
     static constexpr int jobSettleMs = 200;
+    /** The silence that ends the drain at the start of a job. */
+    static constexpr int drainQuietMs = 50;
+    /** The longest drain at the start of a job. */
+    static constexpr int drainLimitMs = 1000;
     /** The longest single read of the bulk-in pipe, so that a stop is noticed. */
     static constexpr int readSliceMs = 200;
     /** The time-out of one write to the bulk-out pipe. */

@@ -1,6 +1,7 @@
 #include "library/tbx/SafeFileWriter.h"
 
 #include <atomic>
+#include <climits>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
@@ -105,6 +106,43 @@ private:
     JUCE_DECLARE_NON_COPYABLE(SiblingClaim)
 };
 
+/** The file a save of target writes: target itself, or the file its chain
+    of symbolic links ends at (one that does not exist yet included), so that
+    the links stay. None when the chain cannot be read, loops or is too long. */
+juce::File resolveLinks(const juce::File& target)
+{
+    constexpr int kMaxLinks = 40; // as the system's own path lookup allows
+    juce::File file = target;
+    for (int links = 0; links <= kMaxLinks; ++links)
+    {
+        struct stat info
+        {
+        };
+        if (::lstat(file.getFullPathName().toRawUTF8(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return file;
+        char destination[PATH_MAX];
+        const auto length = ::readlink(file.getFullPathName().toRawUTF8(), destination, sizeof destination);
+        if (length <= 0 || static_cast<size_t>(length) >= sizeof destination)
+            return {};
+        const auto path = juce::String::fromUTF8(destination, static_cast<int>(length));
+        file = path.startsWithChar('/') ? juce::File(path) : file.getParentDirectory().getChildFile(path);
+    }
+    return {};
+}
+
+/** Gives the sibling what the user set on the file it replaces: its mode
+    and, where this user may set them, its owner or at least its group. */
+bool takeOwnershipAndMode(const juce::File& sibling, const struct stat& old)
+{
+    const auto path = sibling.getFullPathName().toRawUTF8();
+    // When neither can be set, the sibling keeps this user's own; the mode
+    // is set last, since a change of owner clears the set-id bits.
+    const bool owned =
+        ::chown(path, old.st_uid, old.st_gid) == 0 || ::chown(path, static_cast<uid_t>(-1), old.st_gid) == 0;
+    juce::ignoreUnused(owned);
+    return ::chmod(path, old.st_mode & 07777) == 0;
+}
+
 std::atomic<juce::int64> injectedFailAfterBytes{-1};
 std::atomic<bool> injectedRenameFailure{false};
 
@@ -145,12 +183,23 @@ void SafeFileWriter::setInjectedFaults(const InjectedFaults& faults)
     injectedRenameFailure = faults.failRename;
 }
 
-bool SafeFileWriter::write(const juce::File& target, const ContentWriter& writer, int bufferSize)
+bool SafeFileWriter::write(const juce::File& requested, const ContentWriter& writer, int bufferSize)
 {
-    if (target == juce::File() || target.isDirectory() || writer == nullptr)
+    if (requested == juce::File() || writer == nullptr)
+        return false;
+    const auto target = resolveLinks(requested);
+    if (target == juce::File() || target.isDirectory())
         return false;
     const auto folder = target.getParentDirectory();
     if (!folder.isDirectory())
+        return false;
+    // A file the user may not write (read-only, or immutable) is not replaced
+    // behind their back; a new file gets the default mode.
+    struct stat old
+    {
+    };
+    const bool replacing = ::stat(target.getFullPathName().toRawUTF8(), &old) == 0;
+    if (replacing && (!S_ISREG(old.st_mode) || ::access(target.getFullPathName().toRawUTF8(), W_OK) != 0))
         return false;
 
     // The sibling is deleted by the TemporaryFile unless it was renamed.
@@ -180,6 +229,8 @@ bool SafeFileWriter::write(const juce::File& target, const ContentWriter& writer
     // The stream does not notice a short write when it empties its buffer (a
     // full disk, a file size limit), so the file must hold every byte written.
     if (sibling.getFile().getSize() != written)
+        return false;
+    if (replacing && !takeOwnershipAndMode(sibling.getFile(), old))
         return false;
 
     if (injectedRenameFailure.load() || std::rename(sibling.getFile().getFullPathName().toRawUTF8(),

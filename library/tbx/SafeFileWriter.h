@@ -11,6 +11,12 @@
     otherwise the sibling is removed and the old file stays byte for byte.
     Siblings that an earlier run left when it ended inside a write (a crash, a
     kill) are removed by the next write of the same file.
+
+    A target that is a symbolic link is written through it: the sibling goes
+    beside the file the link resolves to and replaces that file, and the link
+    stays. The replacement takes the old file's mode (and owner or group,
+    where the user may set them); a file the user may not write is refused
+    and left as it is.
     Every file of the system's own formats is written through it. */
 class SafeFileWriter
 {
@@ -20,8 +26,9 @@ public:
 
     static constexpr int kDefaultBufferSize = 32768;
 
-    /** True when target now holds exactly what writer wrote. An exception
-        thrown by writer passes on after the sibling is removed. */
+    /** True when target (or the file it links to) now holds exactly what
+        writer wrote. An exception thrown by writer passes on after the
+        sibling is removed. */
     static bool write(const juce::File& target, const ContentWriter& writer,
                       int bufferSize = kDefaultBufferSize);
 

@@ -1,6 +1,7 @@
 #include "library/tbx/TBXUtilities.h"
 
 #include <limits>
+#include <string_view>
 
 juce::uint16 swapInt16(juce::uint16 v)
 {
@@ -61,6 +62,64 @@ void fillSpaceString(char* dst, const char* src, int n)
         dst[i] = ' ';
 }
 
+bool isXmlNestingWithin(const char* text, size_t size, int maxDepth)
+{
+    const std::string_view xml(text, size);
+    // Skips from position past the end of a construct that ends in closing,
+    // or to the end of the text when it never ends.
+    const auto skipPast = [&xml](size_t position, std::string_view closing)
+    {
+        const size_t end = xml.find(closing, position);
+        return end == std::string_view::npos ? xml.size() : end + closing.size();
+    };
+    int depth = 0;
+    size_t i = xml.find('<');
+    while (i < xml.size())
+    {
+        const std::string_view rest = xml.substr(i);
+        if (rest.substr(0, 4) == "<!--")
+            i = skipPast(i + 4, "-->");
+        else if (rest.substr(0, 9) == "<![CDATA[")
+            i = skipPast(i + 9, "]]>");
+        else if (rest.substr(0, 2) == "<?")
+            i = skipPast(i + 2, "?>");
+        else if (rest.substr(0, 2) == "<!")
+        {
+            // A declaration, with an internal subset of declarations of its own.
+            int open = 0;
+            for (++i; i < xml.size() && (open > 0 || xml[i] != '>'); ++i)
+                open += xml[i] == '<' ? 1 : xml[i] == '>' ? -1 : 0;
+            ++i;
+        }
+        else if (rest.substr(0, 2) == "</")
+        {
+            depth = juce::jmax(0, depth - 1);
+            i = skipPast(i + 2, ">");
+        }
+        else
+        {
+            char quote = 0;
+            size_t end = i + 1;
+            for (; end < xml.size(); ++end)
+            {
+                const char c = xml[end];
+                if (quote != 0)
+                    quote = c == quote ? 0 : quote;
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '>')
+                    break;
+            }
+            if (end >= xml.size() || xml[end - 1] != '/')
+                if (++depth > maxDepth)
+                    return false;
+            i = end + 1;
+        }
+        i = juce::jmin(xml.find('<', juce::jmin(i, xml.size())), xml.size());
+    }
+    return true;
+}
+
 std::unique_ptr<juce::XmlElement> parseXmlBytes(const void* data, size_t size)
 {
     if (data == nullptr || size == 0 || size > static_cast<size_t>(std::numeric_limits<int>::max()))
@@ -72,7 +131,8 @@ std::unique_ptr<juce::XmlElement> parseXmlBytes(const void* data, size_t size)
     // text inside an element; our documents hold none but the declaration.
     const auto document = juce::String::fromUTF8(text, static_cast<int>(size)).trimStart();
     const int declarationEnd = document.startsWith("<?xml") ? document.indexOf("?>") : 0;
-    if (declarationEnd < 0 || document.indexOf(declarationEnd, "<?") >= 0)
+    if (declarationEnd < 0 || document.indexOf(declarationEnd, "<?") >= 0 ||
+        !isXmlNestingWithin(text, size, kMaxXmlDepth))
         return nullptr;
     return juce::XmlDocument::parse(document);
 }

@@ -25,11 +25,22 @@ void extractString(char* dst, const char* src, int n);
 /** Turns a C string into an n-byte blank-padded field, without a terminator. */
 void fillSpaceString(char* dst, const char* src, int n);
 
+/** The deepest element nesting that parseXmlBytes() takes: generous for
+    every document the system reads. */
+constexpr int kMaxXmlDepth = 64;
+
+/** Whether no element of the XML text is nested deeper than maxDepth. The
+    count errs on the deep side: a closing tag that closes nothing is not
+    taken off, and comments, CDATA sections, processing instructions and
+    declarations are skipped. */
+bool isXmlNestingWithin(const char* text, size_t size, int maxDepth);
+
 /** Parses an XML document from bytes; null when they are not valid UTF-8,
-    hold a processing instruction other than the XML declaration, or are not
-    well formed. JUCE's parser reads past the end of malformed UTF-8 and loops
-    forever on some processing instructions, so every XML document from a
-    file goes through here. */
+    hold a processing instruction other than the XML declaration, nest deeper
+    than kMaxXmlDepth, or are not well formed. JUCE's parser reads past the
+    end of malformed UTF-8, loops forever on some processing instructions and
+    recurses once per nesting level until the stack overflows, so every XML
+    document from a file goes through here. */
 std::unique_ptr<juce::XmlElement> parseXmlBytes(const void* data, size_t size);
 
 /** Debug print routine: writes nothing. */

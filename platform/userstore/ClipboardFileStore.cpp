@@ -10,10 +10,9 @@ juce::File ClipboardFileStore::prepareFolder()
     const auto parent = UserTemporaryFolder::prepare();
     if (parent == juce::File())
         return {};
-    const auto folder = parent.getChildFile("Clipboard");
-    if (!folder.isDirectory() && ::mkdir(folder.getFullPathName().toRawUTF8(), 0700) != 0)
-        return {};
-    return folder.isDirectory() && !folder.isSymbolicLink() ? folder : juce::File();
+    // Checked as the per-user folder is: a folder of another user's, or a
+    // link, turns the clipboard off rather than being written into.
+    return UserTemporaryFolder::prepareOwnFolder(parent.getChildFile("Clipboard"));
 }
 
 juce::File ClipboardFileStore::fileFor(const juce::String& name)

@@ -12,7 +12,13 @@ juce::File UserTemporaryFolder::getPath()
 
 juce::File UserTemporaryFolder::prepare()
 {
-    const auto folder = getPath();
+    return prepareOwnFolder(getPath());
+}
+
+juce::File UserTemporaryFolder::prepareOwnFolder(const juce::File& folder)
+{
+    if (folder == juce::File())
+        return {};
     const auto* path = folder.getFullPathName().toRawUTF8();
 
     struct stat info = {};

@@ -17,4 +17,9 @@ public:
         0700; a plain file of the user's at that path is replaced by the
         folder. */
     static juce::File prepare();
+
+    /** The same for any folder of the user's own (the clipboard's folder
+        inside this one): the folder, or the nonexistent file when it cannot
+        be made safe. */
+    static juce::File prepareOwnFolder(const juce::File& folder);
 };

@@ -1,13 +1,18 @@
 #include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <sys/stat.h>
 
 #include "common/DataCenter/AllData.h"
+#include "common/DataCenter/BankData.h"
 #include "common/DataCenter/BankSet.h"
+#include "common/DataCenter/FileBasedStoredBankData.h"
 #include "common/DataCenter/GlobalData.h"
 #include "common/DataCenter/SampleData.h"
 #include "common/DataCenter/SequenceData.h"
 #include "common/DataCenter/SequenceSet.h"
 #include "common/DataCenter/StoredBankData.h"
+#include "common/DataCenter/StoredGlobalSettings.h"
 #include "common/GUI/Model/ReceiveBankSelectionState.h"
 #include "common/GUI/MultipleFileSelectorComponent.h"
 #include "tests/Core/FileManagerFixture.h"
@@ -558,4 +563,122 @@ TEST_F(FileManagerSaving, ALongerRecordingIsExportedAfterTheNotice)
     const auto* end = static_cast<const unsigned char*>(bytes.getData()) + bytes.getSize() - 5;
     EXPECT_EQ(end[0], 0x98); // 8 x 384 = 3072 = 0x98 0x00
     EXPECT_EQ(end[1], 0x00);
+}
+
+namespace
+{
+struct stat statOf(const juce::File& file, bool followLinks)
+{
+    struct stat info
+    {
+    };
+    const auto path = file.getFullPathName().toRawUTF8();
+    if ((followLinks ? ::stat(path, &info) : ::lstat(path, &info)) != 0)
+        info.st_mode = 0;
+    return info;
+}
+
+/** Makes a file read-only for this user: by its mode, or, for root (whom
+    modes stop not), by the immutable attribute. An empty text when that
+    worked, else why not. */
+juce::String makeReadOnly(const juce::File& file)
+{
+    if (::chmod(file.getFullPathName().toRawUTF8(), 0444) != 0)
+        return "chmod failed";
+    if (geteuid() != 0)
+        return {};
+    juce::ChildProcess chattr;
+    if (!chattr.start(juce::StringArray{"chattr", "+i", file.getFullPathName()}))
+        return "chattr is not installed";
+    const auto output = chattr.readAllProcessOutput();
+    chattr.waitForProcessToFinish(60000);
+    if (chattr.getExitCode() != 0)
+        return "the file system takes no immutable attribute (" + output.trim() + ")";
+    return {};
+}
+
+void makeWritable(const juce::File& file)
+{
+    if (geteuid() == 0)
+        vxtest::runTool({"chattr", "-i", file.getFullPathName()});
+    ::chmod(file.getFullPathName().toRawUTF8(), 0644);
+}
+} // namespace
+
+TEST_F(FileManagerSaving, EveryWriterWritesThroughLinksKeepsModesAndRefusesReadOnlyFiles)
+{
+    FileBasedStoredBankData slot;
+    ASSERT_TRUE(slot.isReady());
+    GlobalData global;
+    BankData bank;
+    bank.setBankName("WRITTEN");
+    files->getSampleData(0)->setSize(1, 101, 24000.0);
+    struct Writer
+    {
+        const char* name;
+        juce::File target; // the file the writer writes
+        const char* key;   // the warning of a refused save; null: the writer reports nothing
+        std::function<bool()> save;
+    };
+    const Writer writers[] = {
+        {"bank save", folder.getChildFile("bank.vxgbx_bank"), "Error_FileFailedToOpenToSave",
+         [&] { return files->executeSaveBankData(folder.getChildFile("bank.vxgbx_bank")); }},
+        {"pattern-set save", folder.getChildFile("set.vxgbx_seq"), "Error_FileFailedToOpenToSave",
+         [&] { return files->executeSaveSequenceSet(folder.getChildFile("set.vxgbx_seq")); }},
+        {"wave export", folder.getChildFile("sample.wav"), "Error_FileFailedToOpenToSave",
+         [&] { return files->executeExportSampleAsWave(0, folder.getChildFile("sample.wav")); }},
+        {"SMF export", folder.getChildFile("pattern.mid"), "SeqExport_FailedToOpenFile",
+         [&] { return files->executeExportSequenceToSmf(0, folder.getChildFile("pattern.mid")); }},
+        {"preferences", PreferencesData::getPreferencesFile(), nullptr, [&] { return preferences->write(); }},
+        {"stored global settings", folder.getChildFile("global.vxgbx_glob"), nullptr,
+         [&]
+         { return StoredGlobalSettings::saveGlobalData(global, folder.getChildFile("global.vxgbx_glob")); }},
+        {"temporary bank file", slot.getTemporaryFile(), nullptr, [&] { return slot.storeBankData(&bank); }},
+    };
+    const juce::String old = "the old content";
+    for (const auto& w : writers)
+    {
+        SCOPED_TRACE(w.name);
+        const auto path = w.target.getFullPathName().toRawUTF8();
+
+        // A symbolic link is written through and stays a link.
+        const auto real = folder.getChildFile(juce::String("linked ") + w.name);
+        ASSERT_TRUE(real.replaceWithText(old));
+        w.target.deleteFile();
+        ASSERT_EQ(::symlink(real.getFullPathName().toRawUTF8(), path), 0);
+        EXPECT_TRUE(w.save());
+        EXPECT_TRUE(S_ISLNK(statOf(w.target, false).st_mode));
+        EXPECT_EQ(w.target.getLinkedTarget(), real);
+        EXPECT_NE(real.loadFileAsString(), old);
+        w.target.deleteFile();
+
+        // A 0600 file stays 0600.
+        ASSERT_TRUE(w.target.replaceWithText(old));
+        ASSERT_EQ(::chmod(path, 0600), 0);
+        EXPECT_TRUE(w.save());
+        EXPECT_NE(w.target.loadFileAsString(), old);
+        EXPECT_EQ(statOf(w.target, true).st_mode & 07777, 0600u);
+
+        // A read-only file is refused and left byte-identical.
+        ASSERT_TRUE(w.target.replaceWithText(old));
+        if (const auto why = makeReadOnly(w.target); why.isNotEmpty())
+        {
+            std::printf("read-only case skipped for %s: %s\n", w.name, why.toRawUTF8());
+            makeWritable(w.target);
+            continue;
+        }
+        runner.clearCalls();
+        if (w.key != nullptr)
+            runner.answerBox(1);
+        EXPECT_FALSE(w.save());
+        makeWritable(w.target);
+        EXPECT_EQ(w.target.loadFileAsString(), old);
+        if (w.key != nullptr)
+        {
+            ASSERT_FALSE(runner.boxes().empty());
+            EXPECT_EQ(runner.boxes().back().key, w.key);
+        }
+        EXPECT_EQ(temporaryFilesLeft(), 0);
+    }
+    runner.clearCalls();
 }

@@ -1,5 +1,6 @@
 #include <csignal>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/resource.h>
 
 #include "common/AudioEngine/AudioPreferences.h"
@@ -248,4 +249,29 @@ TEST_F(PreferencesDataTest, AFailedWriteLeavesTheOldFileByteIdentical)
     EXPECT_EQ(leftovers.size(), 1) << "no temporary file is left behind";
 
     prefs.m_sampleFileTreeHistories.clear();
+}
+
+TEST_F(PreferencesDataTest, DeeplyNestedFilesGiveTheDefaultsAndAreWrittenAnew)
+{
+    const auto nested = [](int depth)
+    {
+        std::string text = std::string("<") + PreferencesData::kRootName + "><KnobMode Value=\"2\"/>";
+        for (int i = 0; i < depth - 1; ++i)
+            text += "<n>";
+        for (int i = 0; i < depth - 1; ++i)
+            text += "</n>";
+        return juce::String(text + "</" + PreferencesData::kRootName + ">");
+    };
+    ASSERT_TRUE(file().replaceWithText(nested(20000)));
+    {
+        PreferencesData deep;
+        expectDefaults(deep);
+    }
+    PreferencesData rewritten;
+    expectDefaults(rewritten);
+    EXPECT_LT(file().getSize(), 10000) << "destruction wrote the defaults in the file's place";
+
+    ASSERT_TRUE(file().replaceWithText(nested(60)));
+    rewritten.read();
+    EXPECT_EQ(rewritten.m_knobMode, 2);
 }

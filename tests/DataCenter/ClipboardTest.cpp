@@ -1,7 +1,12 @@
+#include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "library/tbx/CTBXClipboard.h"
 #include "platform/userstore/ClipboardFileStore.h"
+#include "platform/userstore/UserTemporaryFolder.h"
 
 namespace
 {
@@ -92,4 +97,69 @@ TEST_F(Clipboard, TextGoesToTheDesktopClipboardAsUtf8)
     m_text = "desktop text";
     EXPECT_TRUE(m_clipboard->exist("Private"));
     EXPECT_EQ(m_text, "desktop text") << "private formats leave the desktop's text alone";
+}
+
+TEST(ClipboardFolder, OnlyAPrivateFolderOfTheUsersOwnIsUsed)
+{
+    const auto folder = UserTemporaryFolder::getPath().getChildFile("Clipboard");
+    const auto path = folder.getFullPathName().toRawUTF8();
+    const auto elsewhere =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("elsewhere");
+    struct Case
+    {
+        const char* name;
+        std::function<juce::String()> make; // an empty text, or why the case cannot be made
+        bool usable;
+    };
+    const Case cases[] = {
+        {"missing", [] { return juce::String(); }, true},
+        {"open to others",
+         [&]
+         { return ::mkdir(path, 0777) == 0 && ::chmod(path, 0777) == 0 ? juce::String() : "mkdir failed"; },
+         true},
+        {"owned by another user",
+         [&]() -> juce::String
+         {
+             if (geteuid() != 0)
+                 return "only root can give a folder to another user";
+             return ::mkdir(path, 0700) == 0 && ::chown(path, 65534, 65534) == 0 ? "" : "chown failed";
+         },
+         false},
+        {"a link to a folder of the user's",
+         [&]
+         {
+             return elsewhere.createDirectory().wasOk() &&
+                            ::symlink(elsewhere.getFullPathName().toRawUTF8(), path) == 0
+                        ? juce::String()
+                        : "symlink failed";
+         },
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(UserTemporaryFolder::prepare(), juce::File());
+        ::unlink(path);
+        folder.deleteRecursively();
+        if (const auto why = c.make(); why.isNotEmpty())
+        {
+            std::printf("clipboard folder case skipped (%s): %s\n", c.name, why.toRawUTF8());
+            continue;
+        }
+        ClipboardFileStore store;
+        EXPECT_EQ(store.put("Block", blockOf("content")), c.usable);
+        EXPECT_EQ(ClipboardFileStore::prepareFolder() != juce::File(), c.usable);
+        EXPECT_EQ(elsewhere.getNumberOfChildFiles(juce::File::findFiles), 0);
+        struct stat info
+        {
+        };
+        if (c.usable)
+        {
+            ASSERT_EQ(::lstat(path, &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0700u);
+        }
+        ::unlink(path);
+        folder.deleteRecursively();
+    }
+    elsewhere.deleteRecursively();
 }

@@ -1,5 +1,6 @@
 #include "common/UsbSession/BankReceive.h"
 #include "common/UsbSession/BankWrite.h"
+#include "common/UsbSession/UsbTiming.h"
 #include "tests/UsbSession/BankTransferSupport.h"
 
 using namespace transfertest;
@@ -207,4 +208,63 @@ TEST_F(BankJobs, ProgressFollowsTheItems)
     }
     EXPECT_EQ(before, 0.8);
     EXPECT_EQ(last, 1.0);
+}
+
+TEST_F(BankJobs, ALateReplyCostsOneJobAndNeverTheNext)
+{
+    BankData fixture;
+    fillTransferBank(fixture, "EXACT", 1500, 5);
+    const int bank = instrument->getCurrentBank();
+    instrument->setBank(bank, instrumentBankOf(fixture));
+    const auto expected = bankImages(instrument->getBank(bank));
+
+    // Sample 2's header as the instrument sends it: what a late reply to the
+    // third header request of an earlier receive looks like.
+    SysExCommand lateHeader(C::SampleHeaderDump, instrumentBankOf(fixture).samples[2].header);
+    lateHeader.setParameter(SysExCommand::Sample, 2);
+    lateHeader.setParameter(SysExCommand::Flag, 1);
+    juce::MemoryBlock lateWire;
+    lateHeader.getSysExData(lateWire, true);
+    const auto stray = [&lateWire](Rule rule)
+    {
+        rule.message = lateWire;
+        return rule;
+    };
+
+    const int timeOut = testTiming.scaled(UsbTiming::jobTimeOutMs);
+    struct Case
+    {
+        const char* name;
+        std::vector<Rule> rules;
+        Outcome first; // the receive with the late reply; the next one starts at once
+    };
+    const Case cases[] = {
+        {"the third header reply at three times the time-out",
+         {nth(Rule::onInstrument(Rule::delay, C::SampleHeaderDump, 3 * timeOut), 3)},
+         {false, "Error_UsbTimeout"}},
+        {"a header reply of an earlier job in the middle of the inquiry",
+         {stray(Rule::onHost(Rule::strayFirst, C::DeviceInquiryRequest))},
+         {true, {}}},
+        {"sample 2's header reply before sample 3's",
+         {stray(nth(Rule::onHost(Rule::strayFirst, C::RequestSampleHeader), 4))},
+         {true, {}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        prepareLocalState();
+        for (const auto& rule : c.rules)
+            instrument->injectFault(rule);
+        EXPECT_EQ(receiveCurrent(), c.first);
+        if (c.first.result)
+        {
+            EXPECT_EQ(bankImages(currentBank()), expected);
+        }
+        instrument->clearFaults();
+
+        prepareLocalState();
+        EXPECT_EQ(receiveCurrent(), (Outcome{true, {}}));
+        EXPECT_EQ(bankImages(currentBank()), expected);
+        EXPECT_EQ(currentBank().getBankName(), "EXACT");
+    }
 }

@@ -223,9 +223,9 @@ TEST_F(JobFrameTest, FaultsAgainstASysExAndARawStep)
          {Rule::onHost(Rule::replace, request, C::Reply29)},
          {"Error_UsbNotReadyToReceiveSample"}},
         {"replace by another reply", {Rule::onHost(Rule::replace, request, C::Reply24)}, {receiveHeader}},
-        {"replace by another dump",
-         {Rule::onHost(Rule::replace, request, C::EffectDataDump)},
-         {receiveHeader}},
+        // A dump of another id can only be a late reply to an earlier request:
+        // it is dropped, and the step waits on for its own reply.
+        {"replace by another dump", {Rule::onHost(Rule::replace, request, C::EffectDataDump)}, {timeoutKey}},
         {"stray first", {Rule::onHost(Rule::strayFirst, request)}, {receiveHeader}},
         {"corrupt manufacturer",
          {Rule::onInstrument(Rule::corruptManufacturer, header)},

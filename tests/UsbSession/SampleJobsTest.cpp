@@ -213,10 +213,11 @@ TEST_F(SampleJobs, ReceiveRepliesAndUnsafeInputGiveTheirKeys)
          {Rule::onHost(Rule::replace, C::RequestSampleData, C::Reply26)},
          0,
          data},
+        // Taken for a late reply to an earlier header request, and dropped.
         {"data request answered by a dump",
          {Rule::onHost(Rule::replace, C::RequestSampleData, C::SampleHeaderDump)},
          0,
-         data},
+         "Error_UsbTimeout"},
         {"header of 5 bytes", {Rule::onInstrument(Rule::truncate, C::SampleHeaderDump, 5)}, 0, header},
         {"parameters of 40 bytes",
          {Rule::onInstrument(Rule::truncate, C::SampleParameterDump, 40)},

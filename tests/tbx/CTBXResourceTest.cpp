@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "library/tbx/CTBXResource.h"
@@ -197,4 +198,26 @@ TEST_F(ResourceFolder, TheEnvironmentFolderWinsOverTheOneBesideTheProgram)
     int size = 0;
     EXPECT_EQ(resource->Load("LocalizableStrings", "xml", nullptr, 0, &size), 0);
     EXPECT_EQ(size, -1);
+}
+
+TEST_F(ResourceFolder, DeeplyNestedDocumentsAreRefusedAndSixtyLevelsRead)
+{
+    const auto nested = [](const char* root, int depth)
+    {
+        std::string text = std::string("<") + root + "><Item Key=\"Deep\" Value=\"found\"/>";
+        for (int i = 0; i < depth - 1; ++i)
+            text += "<n>";
+        for (int i = 0; i < depth - 1; ++i)
+            text += "</n>";
+        return juce::String(text + "</" + root + ">");
+    };
+    write("Deep.xml", nested("Document", 20000));
+    write("Sixty.xml", nested("Document", 60));
+    write("LocalizableStrings.xml", nested("LocalizableStrings", 20000));
+    auto& resource = open();
+    EXPECT_EQ(resource.LoadXml("Deep", "xml"), nullptr);
+    const auto sixty = resource.LoadXml("Sixty", "xml");
+    ASSERT_NE(sixty, nullptr);
+    EXPECT_EQ(sixty->getChildByName("Item")->getStringAttribute("Value"), "found");
+    EXPECT_FALSE(resource.hasLocalizedStrings()) << "the strings fall back to empty texts";
 }

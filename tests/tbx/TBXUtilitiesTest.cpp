@@ -61,3 +61,44 @@ TEST(TBXUtilities, NumbersAndNames)
     EXPECT_EQ(swapInt16(0x1234), 0x3412);
     EXPECT_EQ(swapInt32(0x12345678u), 0x78563412u);
 }
+
+TEST(TBXUtilities, XmlNestedDeeperThanTheLimitIsRefusedBeforeParsing)
+{
+    const auto nested = [](int depth, const std::string& inner = {})
+    {
+        std::string text = "<?xml version=\"1.0\"?>\n";
+        for (int i = 0; i < depth; ++i)
+            text += "<e a=\"x>y\" b='/>'>";
+        text += inner;
+        for (int i = 0; i < depth; ++i)
+            text += "</e>";
+        return text;
+    };
+    std::string unclosed;
+    for (int i = 0; i < 20000; ++i)
+        unclosed += "<a>";
+    std::string repeated;
+    for (int i = 0; i < 200; ++i)
+        repeated += "<leaf/><!-- <a><a> --><![CDATA[<b><b>]]>";
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        bool parses;
+    };
+    const Case cases[] = {
+        {"20,000 levels", nested(20000), false},
+        {"60 levels", nested(60), true},
+        {"at the limit", nested(kMaxXmlDepth), true},
+        {"one past the limit", nested(kMaxXmlDepth + 1), false},
+        {"many empty elements, comments and CDATA at one level", nested(2, repeated), true},
+        {"a doctype with an internal subset",
+         "<?xml version=\"1.0\"?><!DOCTYPE e [<!ELEMENT e ANY>]><e><e><e/></e></e>", true},
+        {"20,000 unclosed levels", unclosed, false},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(isXmlNestingWithin(c.text.data(), c.text.size(), kMaxXmlDepth), c.parses) << c.name;
+        EXPECT_EQ(parseXmlBytes(c.text.data(), c.text.size()) != nullptr, c.parses) << c.name;
+    }
+}
