@@ -10,7 +10,10 @@ class TestMidiUsbAccess : public MidiUsbAccess
 {
 public:
     bool isValid() const override { return isOpened(); }
-    void startReceiveSpecificCommand(juce::Array<SysExCommand::CommandId>&, UsbAccessCallback*) override {}
+    void startReceiveSpecificCommand(juce::Array<SysExCommand::CommandId>&, UsbAccessCallback*,
+                                     const SysExCommand*) override
+    {
+    }
     using MidiUsbAccess::startReceiveSpecificCommand;
 
     CTBXMidi* setUp(FakeMidiPorts::Script& script, bool openInput, bool openOutput)
