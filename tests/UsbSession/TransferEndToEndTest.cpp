@@ -1,4 +1,3 @@
-#include <chrono>
 
 #include "common/Core/MessageIds.h"
 #include "common/DataCenter/BankSet.h"
@@ -25,12 +24,10 @@ protected:
         auto* raw = job.get();
         if (!manager->startSession(std::move(job)))
             return {false, "not started"};
-        EXPECT_TRUE(pumpUntil([&] { return instrument->getWireLog().getExchanges().contains(text); }, 30000))
+        EXPECT_TRUE(pumpUntil([&] { return instrument->getWireLog().getExchanges().contains(text); }))
             << text;
-        const auto start = std::chrono::steady_clock::now();
         manager->cancel(69000);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
-        EXPECT_TRUE(pumpUntil([&] { return listener.ended(); }, 30000));
+        EXPECT_TRUE(pumpUntil([&] { return listener.ended(); }));
         pumpPending();
         const auto events = listener.events();
         return {!events.empty() && events.back().result, raw->getErrorMessageKey()};

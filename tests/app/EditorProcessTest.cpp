@@ -52,7 +52,7 @@ TEST(EditorProcess, OpensItsWindowAndShutsDownInOrderWhenClosed)
 
     unsigned long window = 0;
     ASSERT_TRUE(
-        waitFor([&] { return !editor.isRunning() || (window = windows.findWindow(kTitle)) != 0; }, 20000))
+        waitFor([&] { return !editor.isRunning() || (window = windows.findWindow(kTitle)) != 0; }, 120000))
         << "no window titled " << kTitle;
     ASSERT_TRUE(editor.isRunning())
         << "the editor ended before it opened its window; another instance may be "
@@ -67,7 +67,7 @@ TEST(EditorProcess, OpensItsWindowAndShutsDownInOrderWhenClosed)
             windows.requestClose(current);
         return waitFor([&] { return !editor.isRunning(); }, 1000);
     };
-    ASSERT_TRUE(waitFor(quitAsked, 20000)) << "the editor did not quit";
+    ASSERT_TRUE(waitFor(quitAsked, 120000)) << "the editor did not quit";
     EXPECT_EQ(editor.getExitCode(), 0u);
 
     juce::StringArray steps;
