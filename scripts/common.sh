@@ -45,7 +45,7 @@ build_tsan() {
 # The include order of the folders (scripts/check-layers).
 check_layers() {
   echo "== layers"
-  bash "$root/scripts/check-layers"
+  python3 "$root/scripts/check-layers"
 }
 
 test_format() {
