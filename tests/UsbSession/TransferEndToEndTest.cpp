@@ -17,7 +17,9 @@ class TransferEndToEnd : public BankTransferFixture
 {
 protected:
     /** Starts the job, waits until the host has sent what contains text, cancels
-        through the manager and waits for the relayed end. */
+        through the manager and waits for the relayed end. The tests drop the
+        answer to the next message, so that the job still waits when the
+        cancel comes, however slow the machine. */
     Outcome cancelAt(std::unique_ptr<UsbSession> job, const juce::String& text)
     {
         listener.clear();
@@ -49,8 +51,9 @@ TEST_F(TransferEndToEnd, ACancelledBankReceiveAppliesNothing)
     instrument->setBank(0, instrumentBankOf(remote));
     prepareLocalState();
     const auto images = bankImages(currentBank());
-    // Sample 20 arrives slowly enough for the cancel to land in it.
-    instrument->injectFault(nth(Rule::onHost(Rule::delay, C::RequestSampleData, 40), 21));
+    // Sample 20's data never come: the job waits for them (up to the
+    // production time-out) until the cancel lands.
+    instrument->injectFault(nth(Rule::onHost(Rule::drop, C::RequestSampleData), 21));
 
     EXPECT_EQ(
         cancelAt(std::make_unique<BankReceive>(&currentBank(), -1, false, false), "RequestSampleHeader(s20)"),
@@ -80,7 +83,7 @@ TEST_F(TransferEndToEnd, ACancelledAllBankReceiveKeepsTheBanksBeforeIt)
         fillTransferBank(remote, "REMOTE" + juce::String(bank), 1000, bank);
         instrument->setBank(bank, instrumentBankOf(remote));
     }
-    instrument->injectFault(nth(Rule::onHost(Rule::delay, C::RequestSampleHeader, 40), 3 * 36 + 5));
+    instrument->injectFault(nth(Rule::onHost(Rule::drop, C::RequestSampleHeader), 3 * 36 + 5));
     BroadcastRecorder recorder;
 
     EXPECT_EQ(cancelAt(std::make_unique<AllBankReceive>(dataCenter->getAllData()), "RequestBankData(b3)"),
@@ -107,7 +110,7 @@ TEST_F(TransferEndToEnd, CancelledWritesKeepTheNoticesOfWhatWasNotWritten)
 {
     fillTransferBank(currentBank(), "WRITE", 1000, 2);
     setAllNotices(true);
-    instrument->injectFault(nth(Rule::onHost(Rule::delay, C::SequenceInfoDump, 40), 3));
+    instrument->injectFault(nth(Rule::onHost(Rule::drop, C::SequenceInfoDump), 3));
     EXPECT_EQ(cancelAt(std::make_unique<BankWrite>(&currentBank(), -1, false), "SequenceInfoDump(q2"),
               (Outcome{false, {}}));
     EXPECT_EQ(std::count(sampleNotices.begin(), sampleNotices.end(), true), 0);
@@ -117,7 +120,7 @@ TEST_F(TransferEndToEnd, CancelledWritesKeepTheNoticesOfWhatWasNotWritten)
     EXPECT_TRUE(hostSide().endsWith(">LeaveBankDumpMode(v8=1)"));
 
     instrument->getWireLog().clear();
-    instrument->injectFault(nth(Rule::onHost(Rule::delay, C::SequenceInfoDump, 40), 3));
+    instrument->injectFault(nth(Rule::onHost(Rule::drop, C::SequenceInfoDump), 3));
     EXPECT_EQ(
         cancelAt(std::make_unique<SequenceSetWrite>(currentBank().getSequenceSet()), "SequenceInfoDump(q2"),
         (Outcome{false, {}}));
