@@ -57,7 +57,9 @@
 
 namespace
 {
-/** Durations at a small scale: the jobs' 5000 ms of silence become 5 ms. */
+/** Durations and time-outs at a small scale: the jobs' 5000 ms of silence
+    become 5 ms. A reply the input plays too late fails the job, which the
+    checks below allow. */
 constexpr double kTimingScale = 0.001;
 
 /** The chunk of an object: everything it would save. */
@@ -95,7 +97,7 @@ void fillWriteBank(BankData& bank, int seed)
 
 struct Program
 {
-    Program() : pipe(UsbTiming{kTimingScale})
+    Program() : pipe(UsbTiming{kTimingScale, kTimingScale})
     {
         CTBXSingleton<MessageEngine>::CreateInstance();
         CTBXSingleton<CTBXClipboard>::CreateInstance()->setStore(std::make_unique<ClipboardFileStore>());

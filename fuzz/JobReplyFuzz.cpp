@@ -28,6 +28,11 @@
 
 namespace
 {
+/** Durations and time-outs at a small scale: the job's 5000 ms of silence
+    become 10 ms. Payloads of the wrong size end in silence; a job that fails
+    for a late reply must change nothing, which is what is checked. */
+constexpr double kTimingScale = 0.002;
+
 struct EndListener : UsbSessionListener
 {
     void sessionEnded(UsbSession*, bool result) override
@@ -55,7 +60,10 @@ struct Program
         t.resetCurrentSampleToPlayer = [](bool) {};
         instrument = std::make_shared<SimulatedInstrument>(PlainInstrumentImageFactory(), false);
         UsbSessionManager::setUsbAccessFactory(
-            [this](int) { return std::make_unique<SimulatedUsbAccess>(instrument, UsbTiming{0.002}); });
+            [this](int) {
+                return std::make_unique<SimulatedUsbAccess>(instrument,
+                                                            UsbTiming{kTimingScale, kTimingScale});
+            });
         manager = std::make_unique<UsbSessionManager>();
         manager->addListener(&listener);
         manager->openUsbPort();
@@ -110,7 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     program.listener.ended = false;
     if (!program.manager->startSession(std::make_unique<BankReceive>(dc.getCurrentBank(), 0, false, false)))
         return 0;
-    const auto end = juce::Time::getMillisecondCounter() + 20000;
+    // Only a hang reaches this; it stays below the time-out scripts/fuzz gives libFuzzer.
+    const auto end = juce::Time::getMillisecondCounter() + 100000;
     while (!program.listener.ended && juce::Time::getMillisecondCounter() < end)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
     if (!program.listener.ended)

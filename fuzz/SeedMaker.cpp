@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -96,7 +97,7 @@ SequenceData patternFromNotes(int seed)
               std::uint8_t(0x80 | channel), note, std::uint8_t(0)})
             track.push_back(b);
     }
-    for (const std::uint8_t b : {0x00, 0xFF, 0x2F, 0x00})
+    for (const std::uint8_t b : std::initializer_list<std::uint8_t>{0x00, 0xFF, 0x2F, 0x00})
         track.push_back(b);
     Bytes smf = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k'};
     const auto length = static_cast<std::uint32_t>(track.size());

@@ -15,14 +15,15 @@
 
 namespace
 {
-/** Durations at a small scale: 5000 ms of silence become 5 ms. */
+/** Durations and time-outs at a small scale: 5000 ms of silence become 5 ms.
+    Silence is what most inputs end in, and nothing here needs a reply in time. */
 constexpr double kTimingScale = 0.001;
 
 struct Pipe
 {
     Pipe()
         : instrument(std::make_shared<SimulatedInstrument>(PlainInstrumentImageFactory(), false)),
-          access(instrument, UsbTiming{kTimingScale})
+          access(instrument, UsbTiming{kTimingScale, kTimingScale})
     {
         access.open();
         access.setTimeOutMilliseconds(UsbTiming::jobTimeOutMs);

@@ -4,11 +4,11 @@
 // by side (passband ripple, alias or image rejection, THD+N of a multi-tone and of 1, 10 and 20 kHz tones)
 // and whether the goals are met. --quick runs short signals once (the ctest smoke entry).
 
-#include "bench/audioconv/MemoryEndpoints.h"
-#include "bench/audioconv/SpectrumAnalysis.h"
 #include "library/audioconv/CAudioFileConverterPcmOutput.h"
 #include "library/audioconv/CConverter44_1kHz_To_48kHz.h"
 #include "library/audioconv/CRealTimeFsConverterPcmOutput.h"
+#include "tests/support/audioconv/MemoryEndpoints.h"
+#include "tests/support/audioconv/SpectrumAnalysis.h"
 
 #include <samplerate.h>
 #include <soxr.h>

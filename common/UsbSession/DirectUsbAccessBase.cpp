@@ -256,7 +256,7 @@ std::unique_ptr<SysExCommand> DirectUsbAccessBase::waitCommand()
         if (m_receiveEnded)
             return std::move(m_specificResult);
 
-        const int timeOut = m_timing.scaled(m_timeOutMs.load());
+        const int timeOut = m_timing.scaledTimeOut(m_timeOutMs.load());
         if (timeOut == 0)
         {
             m_stateChanged.wait(lock);

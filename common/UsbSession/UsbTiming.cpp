@@ -4,10 +4,23 @@
 
 #include <juce_core/juce_core.h>
 
-int UsbTiming::scaled(int nominalMs) const
+namespace
+{
+int scaleBy(int nominalMs, double factor)
 {
     if (nominalMs <= 0)
         return 0;
-    const double ms = std::round(static_cast<double>(nominalMs) * juce::jmax(0.0, scale));
+    const double ms = std::round(static_cast<double>(nominalMs) * juce::jmax(0.0, factor));
     return static_cast<int>(juce::jlimit(1.0, 2147483647.0, ms));
+}
+} // namespace
+
+int UsbTiming::scaled(int nominalMs) const
+{
+    return scaleBy(nominalMs, scale);
+}
+
+int UsbTiming::scaledTimeOut(int nominalMs) const
+{
+    return scaleBy(nominalMs, timeOutScale);
 }

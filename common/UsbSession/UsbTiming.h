@@ -1,11 +1,14 @@
 #pragma once
 
 /** Every duration of the USB transport and the jobs above it, in nominal
-    milliseconds, with one factor that scales them all.
+    milliseconds, with two factors: one for the pauses and intervals, which
+    always elapse, and one for the time-outs, which end as soon as the awaited
+    bytes arrive.
 
-    Production runs at scale 1. Tests run the same code at a small scale (0.02
-    turns 5000 ms of silence into 100 ms), so that no test sleeps for the real
-    durations. The scale also applies to the time-outs the jobs set. */
+    Production runs both at 1. Tests shorten the pauses (scale 0.02 turns the
+    200 ms settle pause into 4 ms) and keep the production time-outs, so that a
+    slow or busy machine never turns a late reply into a failure; only a test
+    that expects the time-out shortens it too (timeOutScale). */
 struct UsbTiming
 {
     /** The transport's time-out until a job sets its own. */
@@ -33,8 +36,11 @@ struct UsbTiming
     /** The interval of the device list poll where libusb has no hot-plug support. */
     static constexpr int devicePollIntervalMs = 1000;
 
-    /** A nominal duration at this scale; 0 stays 0 (no limit), anything else is at least 1 ms. */
+    /** A nominal pause or interval at this scale; 0 stays 0, anything else is at least 1 ms. */
     int scaled(int nominalMs) const;
+    /** A nominal time-out at the time-out scale; 0 stays 0 (no limit), anything else is at least 1 ms. */
+    int scaledTimeOut(int nominalMs) const;
 
     double scale = 1.0;
+    double timeOutScale = 1.0;
 };

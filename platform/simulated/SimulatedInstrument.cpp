@@ -492,8 +492,8 @@ bool SimulatedInstrument::prepareAnswer(int hostCommandId, const juce::String& w
               {FaultRule::drop, FaultRule::replace, FaultRule::delay, FaultRule::trickle,
                FaultRule::strayFirst, FaultRule::corruptManufacturer, FaultRule::corruptChannel,
                FaultRule::corruptMissingEnd, FaultRule::corruptHighBit, FaultRule::corruptPayloadByte,
-               FaultRule::truncate, FaultRule::rawShort, FaultRule::rawNoMarker, FaultRule::strayMarker,
-               FaultRule::shortPackets, FaultRule::identity, FaultRule::leaveResult},
+               FaultRule::truncatePayload, FaultRule::rawShort, FaultRule::rawNoMarker,
+               FaultRule::strayMarker, FaultRule::shortPackets, FaultRule::identity, FaultRule::leaveResult},
               what))
     {
         if (rule.kind == FaultRule::drop)
@@ -691,7 +691,7 @@ SimulatedInstrument::Shaping SimulatedInstrument::shapingFor(int instrumentComma
          fire(FaultRule::Direction::toHost, instrumentCommandId,
               {FaultRule::delay, FaultRule::trickle, FaultRule::strayFirst, FaultRule::corruptManufacturer,
                FaultRule::corruptChannel, FaultRule::corruptMissingEnd, FaultRule::corruptHighBit,
-               FaultRule::corruptPayloadByte, FaultRule::truncate, FaultRule::rawShort,
+               FaultRule::corruptPayloadByte, FaultRule::truncatePayload, FaultRule::rawShort,
                FaultRule::rawNoMarker, FaultRule::strayMarker, FaultRule::shortPackets,
                FaultRule::unplugAtByte, FaultRule::identity, FaultRule::leaveResult},
               what))
@@ -991,7 +991,7 @@ void SimulatedInstrument::Shaping::add(const FaultRule& rule)
     case FaultRule::corruptPayloadByte:
         flipPayloadIndex = juce::jmax(0, rule.value);
         break;
-    case FaultRule::truncate:
+    case FaultRule::truncatePayload:
         truncateTo = juce::jmax(0, rule.value);
         break;
     case FaultRule::rawShort:

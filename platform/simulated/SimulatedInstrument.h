@@ -136,7 +136,7 @@ public:
             corruptMissingEnd,   ///< no F7: the message never ends
             corruptHighBit,      ///< a byte in the middle with bit 7 set
             corruptPayloadByte,  ///< bit 0 of payload byte value flipped (of identity byte 6 + value)
-            truncate,            ///< a dump's packed payload cut to value bytes
+            truncatePayload,     ///< a dump's packed payload cut to value bytes
             rawShort,            ///< raw data value bytes short, then silence
             rawNoMarker,         ///< raw data without its marker
             strayMarker,         ///< a raw-data marker before the answer

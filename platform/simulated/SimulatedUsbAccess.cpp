@@ -43,7 +43,7 @@ UsbPipeResult SimulatedUsbAccess::sendRawData(const void* data, int size)
 {
     if (!m_opened.load())
         return UsbPipeResult::noDevice;
-    return m_instrument->hostWrite(data, size, getTiming().scaled(UsbTiming::writeTimeOutMs),
+    return m_instrument->hostWrite(data, size, getTiming().scaledTimeOut(UsbTiming::writeTimeOutMs),
                                    [this] { return !m_opened.load(); });
 }
 

@@ -88,7 +88,7 @@ protected:
     }
 
     /** Runs the loop until no session runs and the communication dialog is gone. */
-    bool waitForSessionEnd(int timeoutMs = 20000)
+    bool waitForSessionEnd(int timeoutMs = 120000)
     {
         return vxtest::pumpUntil(
             [&] { return !manager->isSessionRunning() && !controller->isUsbSessionDialogShowing(); },
@@ -556,14 +556,14 @@ TEST_F(CommandsGui, ABackupIsSavedOnceAndOnlyWhenTheReceiveCompletes)
     runner.answerChooser(backup);
     EXPECT_TRUE(invoke(58));
     EXPECT_EQ(actions->getBackupTargetFile(), backup);
-    ASSERT_TRUE(waitForSessionEnd(60000));
+    ASSERT_TRUE(waitForSessionEnd());
     ASSERT_TRUE(vxtest::pumpUntil([&] { return backup.existsAsFile(); }));
     EXPECT_EQ(actions->getBackupTargetFile(), juce::File());
 
     // A later receive of all banks leaves the backup alone.
     ASSERT_TRUE(backup.deleteFile());
     EXPECT_TRUE(invoke(25));
-    ASSERT_TRUE(waitForSessionEnd(60000));
+    ASSERT_TRUE(waitForSessionEnd());
     vxtest::pumpPostedMessages();
     EXPECT_FALSE(backup.exists());
 
@@ -573,7 +573,7 @@ TEST_F(CommandsGui, ABackupIsSavedOnceAndOnlyWhenTheReceiveCompletes)
     EXPECT_TRUE(invoke(58));
     ASSERT_NE(controller->getUsbSessionDialog(), nullptr);
     controller->getUsbSessionDialog()->getButton().triggerClick();
-    ASSERT_TRUE(waitForSessionEnd(60000));
+    ASSERT_TRUE(waitForSessionEnd());
     vxtest::pumpPostedMessages();
     EXPECT_FALSE(backup.exists());
     EXPECT_EQ(actions->getBackupTargetFile(), juce::File());
@@ -595,7 +595,7 @@ TEST_F(CommandsGui, ReceivedBanksGoToTheirFilesAndAnExistingOneIsAskedAbout)
     runner.answerDialog([](juce::Component*) { return 1; });
     runner.answerBox(0);
     EXPECT_TRUE(invoke(60));
-    ASSERT_TRUE(waitForSessionEnd(60000));
+    ASSERT_TRUE(waitForSessionEnd());
     ASSERT_TRUE(vxtest::pumpUntil([&] { return fileOf(2).existsAsFile(); }));
     EXPECT_TRUE(fileOf(0).existsAsFile());
     juce::MemoryBlock after;
@@ -614,7 +614,7 @@ TEST_F(CommandsGui, ReceivedBanksGoToTheirFilesAndAnExistingOneIsAskedAbout)
     const auto single = folder.getChildFile("single.vxgbx_bank");
     runner.answerChooser(single);
     EXPECT_TRUE(invoke(60));
-    ASSERT_TRUE(waitForSessionEnd(60000));
+    ASSERT_TRUE(waitForSessionEnd());
     ASSERT_TRUE(vxtest::pumpUntil([&] { return single.existsAsFile(); }));
     ASSERT_EQ(runner.calls().size(), 1u);
     EXPECT_EQ(runner.calls()[0].kind, Kind::chooser);
@@ -648,7 +648,7 @@ TEST_F(CommandsGui, WritingBanksWithAMissingFileChangesNothing)
     // With every file there, the banks are written.
     selection->setBankFile(1, writeBankFile("second.vxgbx_bank", "SECOND"));
     EXPECT_TRUE(invoke(61));
-    ASSERT_TRUE(waitForSessionEnd(60000));
+    ASSERT_TRUE(waitForSessionEnd());
     EXPECT_EQ(storedBankName(0), "FIRST");
     EXPECT_EQ(storedBankName(1), "SECOND");
     EXPECT_GT(bytesSent(), 2 * SimulatedInstrument::bankBlockSize);

@@ -13,8 +13,9 @@
 
 namespace vxtest
 {
-/** Runs the message loop until the condition holds or the time is up; returns the condition. */
-inline bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 2000)
+/** Runs the message loop until the condition holds or the time is up; returns
+    the condition. The default is for waits that must succeed: only a hang reaches it. */
+inline bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 120000)
 {
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
     while (!condition())

@@ -100,7 +100,7 @@ TEST(ThreadRunningAction, TheMessageThreadReadsTheLastUpdateAndAnErrorAlsoFinish
         action.failAtEnd = fail;
         Reader reader(action);
         action.start();
-        ASSERT_TRUE(vxtest::pumpUntil([&] { return reader.sawFinished; }, 10000));
+        ASSERT_TRUE(vxtest::pumpUntil([&] { return reader.sawFinished; }));
         action.waitForThreadToExit(-1);
         vxtest::pumpPostedMessages();
         EXPECT_TRUE(reader.onMessageThread);
@@ -116,7 +116,7 @@ TEST(ThreadRunningAction, CancelJoinsTheWorkerWithoutKillingIt)
 {
     WaitingAction action;
     action.start();
-    ASSERT_TRUE(vxtest::pumpUntil([&] { return action.started.load(); }, 10000));
+    ASSERT_TRUE(vxtest::pumpUntil([&] { return action.started.load(); }));
     action.cancelAndJoin();
     EXPECT_FALSE(action.isThreadRunning());
     EXPECT_TRUE(action.returnedNormally) << "the worker ran to its own end";

@@ -95,7 +95,7 @@ TEST_F(BankJobs, FailuresLeaveDumpModeOnceAndChangeNothing)
          0},
         {"a bank block of 2000 bytes",
          false,
-         {Rule::onInstrument(Rule::truncate, C::CurrentBankDataDump, 2286)},
+         {Rule::onInstrument(Rule::truncatePayload, C::CurrentBankDataDump, 2286)},
          "Error_UsbFailedToReceiveBankData",
          0},
         {"silence at pattern 5",
@@ -149,6 +149,7 @@ TEST_F(BankJobs, FailuresLeaveDumpModeOnceAndChangeNothing)
     fillTransferBank(fixture, "FIXTURE", 1000, 3);
     for (const auto& c : cases)
     {
+        useTiming(c.key == "Error_UsbTimeout" ? timeOutTiming : testTiming);
         prepareLocalState();
         const auto before = state();
         instrument->getWireLog().clear();

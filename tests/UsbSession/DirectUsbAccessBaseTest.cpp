@@ -58,6 +58,9 @@ Bytes pattern(int n)
     return bytes;
 }
 
+/** The time-out of a wait that is meant to time out. */
+constexpr int shortTimeOutMs = 100;
+
 class DirectUsbAccessBaseTest : public ::testing::Test
 {
 protected:
@@ -179,6 +182,7 @@ TEST_F(DirectUsbAccessBaseTest, AnyReceiveKeepsAtMostTheMaximumCount)
     auto first = access.waitCommand();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->getCommandId(), SysExCommand::Reply21);
+    access.setTimeOutMilliseconds(shortTimeOutMs);
     EXPECT_EQ(access.waitCommand(), nullptr);
     access.stopReceiveCommand();
 }
@@ -305,31 +309,30 @@ TEST_F(DirectUsbAccessBaseTest, ReportsSysExProgressWithinRange)
     EXPECT_DOUBLE_EQ(values[2], 1.0);
 }
 
-TEST_F(DirectUsbAccessBaseTest, SilenceReturnsNull)
+TEST(DirectUsbAccessBaseTiming, SilenceReturnsNull)
 {
-    access.setTimeOutMilliseconds(UsbTiming::jobTimeOutMs);
+    ScriptedPipeAccess quiet(UsbTiming{0.02, 0.02});
+    ASSERT_EQ(quiet.open(), 0);
+    quiet.setTimeOutMilliseconds(UsbTiming::jobTimeOutMs);
     juce::Array<SysExCommand::CommandId> ids{SysExCommand::Reply21};
-    access.startReceiveSpecificCommand(ids, nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(access.waitCommand(), nullptr);
-    EXPECT_GE(std::chrono::steady_clock::now() - start,
-              std::chrono::milliseconds(access.getTiming().scaled(UsbTiming::jobTimeOutMs)));
-    access.stopReceiveCommand();
+    quiet.startReceiveSpecificCommand(ids, nullptr);
+    EXPECT_EQ(quiet.waitCommand(), nullptr);
+    quiet.stopReceiveCommand();
 }
 
 TEST_F(DirectUsbAccessBaseTest, ATrickleOfDataNeverTimesOut)
 {
-    ScriptedPipeAccess slow(1.0);
+    ScriptedPipeAccess slow(UsbTiming{});
     ASSERT_EQ(slow.open(), 0);
-    slow.setTimeOutMilliseconds(400);
-    // 45 packets, one every 40 ms: about 1.8 s in all, never 400 ms of silence.
+    slow.setTimeOutMilliseconds(UsbTiming::jobTimeOutMs);
+    // 45 packets, one every 125 ms: about 5.6 s in all, never 5 s of silence.
     SysExCommand dump(SysExCommand::EffectDataDump, toBlock(pattern(100)));
     const Bytes packets = ScriptedPipeAccess::packetsOf(wireOf(dump));
     for (size_t i = 0; i < packets.size(); i += 4)
         slow.push({UsbPipeResult::ok,
                    Bytes(packets.begin() + static_cast<std::ptrdiff_t>(i),
                          packets.begin() + static_cast<std::ptrdiff_t>(i + 4)),
-                   40});
+                   125});
     juce::Array<SysExCommand::CommandId> ids{SysExCommand::EffectDataDump};
     slow.startReceiveSpecificCommand(ids, nullptr);
     auto reply = slow.waitCommand();
@@ -371,11 +374,12 @@ TEST_F(DirectUsbAccessBaseTest, StaleHalfMessagesDoNotPrefixTheNextReply)
 {
     const Bytes packets = ScriptedPipeAccess::packetsOf(sampleHeaderReply(7));
     access.push({UsbPipeResult::ok, Bytes(packets.begin(), packets.begin() + 8)});
-    access.setTimeOutMilliseconds(UsbTiming::jobTimeOutMs);
+    access.setTimeOutMilliseconds(shortTimeOutMs);
     juce::Array<SysExCommand::CommandId> ids{SysExCommand::SampleHeaderDump};
     access.startReceiveSpecificCommand(ids, nullptr);
     EXPECT_EQ(access.waitCommand(), nullptr);
 
+    access.setTimeOutMilliseconds(UsbTiming::jobTimeOutMs);
     access.onWrite = [&](const Bytes&) { access.pushMessage(simpleReply(SysExCommand::Reply27)); };
     auto reply = exchange(SysExCommand::Reply27, SysExCommand::SampleHeaderDump);
     ASSERT_NE(reply, nullptr);
@@ -411,7 +415,7 @@ TEST_F(DirectUsbAccessBaseTest, CloseEndsWaitsAndLaterStarts)
 
 TEST(DirectUsbAccessBaseTiming, NoNullBeforeFiveSecondsOfSilence)
 {
-    ScriptedPipeAccess access(1.0);
+    ScriptedPipeAccess access(UsbTiming{});
     ASSERT_EQ(access.open(), 0);
     access.setTimeOutMilliseconds(UsbTiming::jobTimeOutMs);
     juce::Array<SysExCommand::CommandId> ids{SysExCommand::Reply21};

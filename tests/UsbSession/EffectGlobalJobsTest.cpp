@@ -58,16 +58,17 @@ TEST_F(EffectGlobalJobs, RepliesAndUnsafeInputGiveTheirKeys)
         {globalWrite, Rule::onHost(Rule::replace, C::GlobalDataDump, C::Reply23), ok},
         {effectReceive, Rule::onHost(Rule::replace, C::RequestEffectData, C::Reply24),
          "Error_UsbFailedToReceiveEffectData"},
-        {effectReceive, Rule::onInstrument(Rule::truncate, C::EffectDataDump, 30),
+        {effectReceive, Rule::onInstrument(Rule::truncatePayload, C::EffectDataDump, 30),
          "Error_UsbFailedToReceiveEffectData"},
         {effectReceive, Rule::onHost(Rule::drop, C::RequestEffectData), "Error_UsbTimeout"},
         {globalReceive, Rule::onHost(Rule::replace, C::RequestGlobalData, C::Reply24),
          "Error_UsbFailedToReceiveGlobalData"},
-        {globalReceive, Rule::onInstrument(Rule::truncate, C::GlobalDataDump, 10),
+        {globalReceive, Rule::onInstrument(Rule::truncatePayload, C::GlobalDataDump, 10),
          "Error_UsbFailedToReceiveGlobalData"},
     };
     for (const auto& c : cases)
     {
+        useTiming(c.key == "Error_UsbTimeout" ? timeOutTiming : testTiming);
         instrument->injectFault(c.rule);
         global.setParameter(GlobalData::kMetronome, 1);
         const auto before = imageOf(global);

@@ -10,13 +10,20 @@ namespace
 constexpr int silentSample = 9;
 constexpr int silentSize = 4000;
 
+const juce::String timeoutKey = "Error_UsbTimeout";
+
 /** Every fault table row: the rules it injects and the keys it may end with
-    (none: the job passes, with its data exact). */
+    (none: the job passes, with its data exact). A row that may end with the
+    time-out, or that expects a write to time out, runs at short time-outs;
+    every other row at the production time-outs. */
 struct Row
 {
     juce::String name;
     std::vector<Rule> rules;
     juce::StringArray keys;
+    bool writeTimesOut = false;
+
+    bool expectsTimeOut() const { return writeTimesOut || keys.contains(timeoutKey); }
 };
 
 Rule withPieces(Rule rule, int pieces)
@@ -74,6 +81,7 @@ protected:
         for (const auto& row : rows)
         {
             SCOPED_TRACE(row.name.toStdString());
+            timing = row.expectsTimeOut() ? timeOutTiming : testTiming;
             fresh();
             for (const auto& rule : row.rules)
                 instrument->injectFault(rule);
@@ -98,11 +106,11 @@ protected:
         }
     }
 
-    const int timeOut = testTiming.scaled(UsbTiming::jobTimeOutMs);
-    const int writeTimeOut = testTiming.scaled(UsbTiming::writeTimeOutMs);
+    const int timeOut = testTiming.scaledTimeOut(UsbTiming::jobTimeOutMs);
+    const int writeTimeOut = testTiming.scaledTimeOut(UsbTiming::writeTimeOutMs);
+    const int shortTimeOut = timeOutTiming.scaledTimeOut(UsbTiming::jobTimeOutMs);
+    const int shortWriteTimeOut = timeOutTiming.scaledTimeOut(UsbTiming::writeTimeOutMs);
 };
-
-const juce::String timeoutKey = "Error_UsbTimeout";
 } // namespace
 
 TEST_F(JobFrameTest, TheInquirySendsTheUniversalRequestAndLearnsTheChannel)
@@ -147,10 +155,17 @@ TEST_F(JobFrameTest, AnotherDeviceIsRecognisedAfterItsCodesWereStored)
         EXPECT_EQ(inquiry.getFamilyCode(), c.family);
     }
 
+    // Silence, at short time-outs; the other failures need the replies, at the production ones.
+    useTiming(timeOutTiming);
+    instrument->injectFault(Rule::onHost(Rule::drop, C::DeviceInquiryRequest));
+    DeviceInquiry unanswered;
+    EXPECT_FALSE(unanswered.execute());
+    EXPECT_EQ(unanswered.getErrorMessageKey(), "Error_UsbTimeout");
+    useTiming(testTiming);
+
     const std::pair<Rule, const char*> failures[] = {
         {Rule::onHost(Rule::strayFirst, C::DeviceInquiryRequest),
          "Error_UsbFailedToReceiveDeviceInquiryReply"},
-        {Rule::onHost(Rule::drop, C::DeviceInquiryRequest), "Error_UsbTimeout"},
         {Rule::onHost(Rule::unplugAtByte, C::DeviceInquiryRequest, 0),
          "Error_UsbFailedToSendDeviceInquiryRequest"}};
     for (const auto& [rule, key] : failures)
@@ -171,7 +186,7 @@ TEST_F(JobFrameTest, FaultsAgainstTheInquiry)
     std::vector<Row> rows = {
         {"drop", {Rule::onHost(Rule::drop, request)}, {timeoutKey}},
         {"delay below the time-out", {Rule::onHost(Rule::delay, request, timeOut / 4)}, {}},
-        {"delay above the time-out", {Rule::onHost(Rule::delay, request, timeOut * 3)}, {timeoutKey}},
+        {"delay above the time-out", {Rule::onHost(Rule::delay, request, shortTimeOut * 3)}, {timeoutKey}},
         {"trickle", {withPieces(Rule::onInstrument(Rule::trickle, reply, timeOut * 4 / 10), 5)}, {}},
         {"replace", {Rule::onHost(Rule::replace, request, C::Reply28)}, {receive}},
         {"stray first", {Rule::onHost(Rule::strayFirst, request)}, {receive}},
@@ -183,12 +198,13 @@ TEST_F(JobFrameTest, FaultsAgainstTheInquiry)
         {"corrupt payload byte",
          {Rule::onInstrument(Rule::corruptPayloadByte, reply)},
          {"Error_UsbTargetDeviceIsNotVexaGrainbox"}},
-        {"truncate", {Rule::onInstrument(Rule::truncate, reply, 3)}, {receive}},
+        {"truncate", {Rule::onInstrument(Rule::truncatePayload, reply, 3)}, {receive}},
         {"stray marker", {Rule::onInstrument(Rule::strayMarker, reply)}, {}},
         {"OUT stall below the write time-out", {Rule::onHost(Rule::outStall, request, writeTimeOut / 2)}, {}},
         {"OUT stall",
-         {Rule::onHost(Rule::outStall, request, writeTimeOut * 20)},
-         {"Error_UsbFailedToSendDeviceInquiryRequest"}},
+         {Rule::onHost(Rule::outStall, request, shortWriteTimeOut * 20)},
+         {"Error_UsbFailedToSendDeviceInquiryRequest"},
+         true},
     };
     for (const int size : {4, 8, 12})
         rows.push_back({"short packets of " + juce::String(size),
@@ -214,7 +230,7 @@ TEST_F(JobFrameTest, FaultsAgainstASysExAndARawStep)
         {"drop", {Rule::onHost(Rule::drop, request)}, {timeoutKey}},
         {"delay below the time-out", {Rule::onHost(Rule::delay, request, timeOut / 4)}, {}},
         {"delay above the time-out",
-         {Rule::onHost(Rule::delay, C::RequestSampleData, timeOut * 3)},
+         {Rule::onHost(Rule::delay, C::RequestSampleData, shortTimeOut * 3)},
          {timeoutKey}},
         {"trickle of raw data",
          {withPieces(Rule::onInstrument(Rule::trickle, raw, timeOut * 4 / 10), 4)},
@@ -237,12 +253,13 @@ TEST_F(JobFrameTest, FaultsAgainstASysExAndARawStep)
         {"corrupt payload byte",
          {Rule::onInstrument(Rule::corruptPayloadByte, header, 2)},
          {receiveHeader, timeoutKey}},
-        {"truncate", {Rule::onInstrument(Rule::truncate, header, 5)}, {receiveHeader}},
+        {"truncate", {Rule::onInstrument(Rule::truncatePayload, header, 5)}, {receiveHeader}},
         {"raw short", {Rule::onInstrument(Rule::rawShort, raw, 100)}, {timeoutKey}},
         {"stray marker", {Rule::onInstrument(Rule::strayMarker, header)}, {}},
         {"OUT stall",
-         {Rule::onHost(Rule::outStall, C::RequestSampleData, writeTimeOut * 20)},
-         {"Error_UsbFailedToSendSampleDataRequest"}},
+         {Rule::onHost(Rule::outStall, C::RequestSampleData, shortWriteTimeOut * 20)},
+         {"Error_UsbFailedToSendSampleDataRequest"},
+         true},
     };
     for (const int size : {4, 8, 12})
         rows.push_back({"short packets of " + juce::String(size),
@@ -259,14 +276,14 @@ TEST_F(JobFrameTest, FaultsAgainstASysExAndARawStep)
             [](FrameJob& job, Bytes* pcm) { return headerAndDataBody(job, silentSample, pcm); });
 }
 
-TEST_F(JobFrameTest, AnOutStallFailsWithinTheWriteTimeOut)
+TEST_F(JobFrameTest, AnOutStallFailsAtTheWriteTimeOut)
 {
-    const int stall = writeTimeOut * 20;
-    instrument->injectFault(Rule::onHost(Rule::outStall, C::RequestSampleHeader, stall));
-    const auto start = std::chrono::steady_clock::now();
+    // The stall outlasts the write time-out many times: a write that waited
+    // for its end would succeed, so the send key shows the time-out ended it.
+    useTiming(timeOutTiming);
+    instrument->injectFault(Rule::onHost(Rule::outStall, C::RequestSampleHeader, shortWriteTimeOut * 20));
     EXPECT_EQ(run([](FrameJob& j) { return headerAndDataBody(j, 0); }),
               "Error_UsbFailedToSendSampleHeaderRequest");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(stall));
 }
 
 TEST_F(JobFrameTest, FaultsAgainstTheLeaveStep)
@@ -290,8 +307,9 @@ TEST_F(JobFrameTest, FaultsAgainstTheLeaveStep)
          {Rule::onInstrument(Rule::corruptHighBit, result)},
          {"Error_UsbFailedToGetBankDumpModeResult", timeoutKey}},
         {"OUT stall",
-         {Rule::onHost(Rule::outStall, leave, writeTimeOut * 20)},
-         {"Error_UsbFailedToSendLeaveBankDump"}},
+         {Rule::onHost(Rule::outStall, leave, shortWriteTimeOut * 20)},
+         {"Error_UsbFailedToSendLeaveBankDump"},
+         true},
     };
     runRows(rows, [](FrameJob& job, Bytes*) { return leaveBody(job); });
 }

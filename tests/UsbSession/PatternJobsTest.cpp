@@ -102,6 +102,7 @@ TEST_F(PatternJobs, RepliesAndUnsafeInputGiveTheirKeys)
     };
     for (const auto& c : cases)
     {
+        useTiming(c.key == "Error_UsbTimeout" ? timeOutTiming : testTiming);
         for (const auto& rule : c.rules)
             instrument->injectFault(rule);
         const auto outcome = c.write ? runJob(std::make_unique<SequenceWrite>(&pattern, 0))

@@ -218,9 +218,9 @@ TEST_F(SampleJobs, ReceiveRepliesAndUnsafeInputGiveTheirKeys)
          {Rule::onHost(Rule::replace, C::RequestSampleData, C::SampleHeaderDump)},
          0,
          "Error_UsbTimeout"},
-        {"header of 5 bytes", {Rule::onInstrument(Rule::truncate, C::SampleHeaderDump, 5)}, 0, header},
+        {"header of 5 bytes", {Rule::onInstrument(Rule::truncatePayload, C::SampleHeaderDump, 5)}, 0, header},
         {"parameters of 40 bytes",
-         {Rule::onInstrument(Rule::truncate, C::SampleParameterDump, 40)},
+         {Rule::onInstrument(Rule::truncatePayload, C::SampleParameterDump, 40)},
          0,
          "Error_UsbFailedToReceiveSampleParameter"},
         {"raw data 100 bytes short, then silence",
@@ -232,6 +232,7 @@ TEST_F(SampleJobs, ReceiveRepliesAndUnsafeInputGiveTheirKeys)
     };
     for (const auto& c : cases)
     {
+        useTiming(c.key == "Error_UsbTimeout" ? timeOutTiming : testTiming);
         for (const auto& rule : c.rules)
             instrument->injectFault(rule);
         if (c.announced > 0)
@@ -291,6 +292,7 @@ TEST_F(SampleJobs, AFailedReceiveChangesNothing)
 {
     banktest::fillSample(*currentBank().getSampleData(0), 1, 100, 48000.0, 2);
     const auto before = imagesOf(*currentBank().getSampleData(0));
+    useTiming(timeOutTiming);
     instrument->injectFault(Rule::onHost(Rule::drop, C::RequestSampleParameter));
     EXPECT_EQ(runJob(std::make_unique<SampleReceive>(0)), (Outcome{false, "Error_UsbTimeout"}));
     EXPECT_EQ(imagesOf(*currentBank().getSampleData(0)), before);

@@ -25,7 +25,8 @@ public:
         int delayMs = 0;
     };
 
-    explicit ScriptedPipeAccess(double scale = 0.02) : DirectUsbAccessBase(UsbTiming{scale}) {}
+    /** Short pauses and the production time-outs unless told otherwise. */
+    explicit ScriptedPipeAccess(UsbTiming timing = UsbTiming{0.02}) : DirectUsbAccessBase(timing) {}
     ~ScriptedPipeAccess() override { close(); }
 
     bool isOpened() const override { return m_open.load(); }

@@ -30,10 +30,16 @@ namespace sessiontest
 using Rule = SimulatedInstrument::FaultRule;
 using C = SysExCommand;
 
+/** Short pauses and the production time-outs: a wait for a reply ends as soon
+    as the reply arrives, so only a reply that never comes costs the time-out. */
 inline const UsbTiming testTiming{0.02};
+/** Short pauses and short time-outs, for the tests that expect the time-out. */
+inline const UsbTiming timeOutTiming{0.02, 0.02};
+/** A wait that must succeed; only a hang reaches it. */
+constexpr int hangMs = 120000;
 
 /** Runs the message loop until done() or maxMs have passed; done()'s last answer. */
-inline bool pumpUntil(const std::function<bool()>& done, int maxMs = 10000)
+inline bool pumpUntil(const std::function<bool()>& done, int maxMs = hangMs)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
     while (!done())
@@ -232,8 +238,9 @@ inline bool leaveBody(FrameJob& job)
     return true;
 }
 
-/** A manager over a simulated instrument of the test's own, at test timing, with
-    MessageEngine for the broadcasts. */
+/** A manager over a simulated instrument of the test's own, at the fixture's
+    timing (testTiming unless the test expects time-outs), with MessageEngine
+    for the broadcasts. */
 class ManagerFixture : public ::testing::Test
 {
 protected:
@@ -261,12 +268,12 @@ protected:
         CTBXSingleton<MessageEngine>::DestroyInstance();
     }
 
-    /** Installs the transport the manager builds: the instrument's own pipes at test timing. */
+    /** Installs the transport the manager builds: the instrument's own pipes at the fixture's timing. */
     virtual void installTransport()
     {
         UsbSessionManager::setUsbAccessFactory(
-            [instrument = instrument](int)
-            { return std::make_unique<SimulatedUsbAccess>(instrument, testTiming); });
+            [instrument = instrument, timing = timing](int)
+            { return std::make_unique<SimulatedUsbAccess>(instrument, timing); });
     }
 
     /** Starts the job and waits for its relayed end; the job's error key. */
@@ -294,15 +301,32 @@ protected:
         manager.reset();
         DeviceChangeNotifier::setEventSourceFactory(
             [instrument = instrument] { return std::make_unique<SimulatedDeviceEventSource>(instrument); },
-            testTiming);
+            timing);
         CTBXSingleton<DeviceChangeNotifier>::CreateInstance();
         hearsPlugging = true;
         manager = std::make_unique<UsbSessionManager>();
         manager->addListener(&listener);
     }
 
+    /** A new manager over the same instrument at the given timing, its port
+        open if the old one's was. */
+    void useTiming(UsbTiming newTiming)
+    {
+        const bool wasOpen = manager->isUsbPortOpen();
+        manager.reset();
+        timing = newTiming;
+        installTransport();
+        manager = std::make_unique<UsbSessionManager>();
+        manager->addListener(&listener);
+        if (wasOpen)
+        {
+            ASSERT_TRUE(manager->openUsbPort());
+        }
+    }
+
     SimulatedUsbAccess& access() { return *dynamic_cast<SimulatedUsbAccess*>(manager->getUsbAccess()); }
 
+    UsbTiming timing = testTiming;
     std::shared_ptr<SimulatedInstrument> instrument;
     std::unique_ptr<UsbSessionManager> manager;
     RecordingListener listener;

@@ -58,7 +58,11 @@ struct ProgressRecorder : UsbAccessCallback
     std::vector<double> values;
 };
 
-/** The simulated instrument driven through the real transport, at test timing. */
+/** The time-out of a wait that is meant to time out. */
+constexpr int shortTimeOutMs = 100;
+
+/** The simulated instrument driven through the real transport: short pauses,
+    the production time-outs. */
 class SimulatedInstrumentTest : public ::testing::Test
 {
 protected:
@@ -609,12 +613,18 @@ TEST_F(SimulatedInstrumentTest, InjectedFaultsReplaceTheAnswerOnce)
     // Nothing was selected by the refused request.
     EXPECT_EQ(exchange(make(C::RequestSampleData), {C::Reply24})->getCommandId(), C::Reply24);
 
+    // The waits meant to time out do so at a short time-out; the others wait
+    // as long as a job would.
+    access->setTimeOutMilliseconds(shortTimeOutMs);
     EXPECT_EQ(exchange(make(C::RequestSampleHeader, {{C::Sample, 0}}), {C::SampleHeaderDump}), nullptr);
+    access->setTimeOutMilliseconds(UsbTiming::jobTimeOutMs);
     ASSERT_NE(exchange(make(C::RequestSampleHeader, {{C::Sample, 0}}), {C::SampleHeaderDump}), nullptr);
 
     // A short answer: the marker and 36 bytes of data, then silence.
     instrument->injectFault(F::onInstrument(F::rawShort, C::SampleDataDirect, 48000 - 36));
+    access->setTimeOutMilliseconds(shortTimeOutMs);
     EXPECT_EQ(receiveRaw(make(C::RequestSampleData), C::SampleDataDirect, 48000), nullptr);
+    access->setTimeOutMilliseconds(UsbTiming::jobTimeOutMs);
     auto whole = receiveRaw(make(C::RequestSampleData), C::SampleDataDirect, 48000);
     ASSERT_NE(whole, nullptr);
     EXPECT_TRUE(whole->getDataRef() == instrument->getBank(0).samples[0].pcm);

@@ -111,7 +111,7 @@ protected:
             ADD_FAILURE() << "the job did not start";
             return {false, "not started"};
         }
-        EXPECT_TRUE(pumpUntil([&] { return listener.ended(); }, 30000));
+        EXPECT_TRUE(pumpUntil([&] { return listener.ended(); }));
         pumpPending();
         const auto events = listener.events();
         return {!events.empty() && events.back().result, raw->getErrorMessageKey()};

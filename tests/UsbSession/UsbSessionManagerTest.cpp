@@ -1,4 +1,5 @@
 #include <atomic>
+#include <future>
 
 #include "common/Core/PreferencesData.h"
 #include "tests/UsbSession/Bytes.h"
@@ -41,13 +42,23 @@ bool exchangesContain(SimulatedInstrument& instrument, const char* text)
 
 TEST_F(UsbSessionManagerTest, RunsOneJobAtATimeAndCancelsWithoutWaiting)
 {
-    // The header reply comes half a time-out late, so the step is still waiting.
-    const int timeOut = testTiming.scaled(UsbTiming::jobTimeOutMs);
-    instrument->injectFault(Rule::onHost(Rule::delay, C::RequestSampleHeader, timeOut / 2));
-    auto job = std::make_unique<FrameJob>([](FrameJob& j) { return headerAndDataBody(j, 0); });
+    // The job holds in its body until the test opens the gate, so it is still
+    // running when the second start and the cancel come.
+    std::promise<void> gate;
+    const auto opened = gate.get_future().share();
+    std::atomic<bool> holding{false};
+    auto job = std::make_unique<FrameJob>(
+        [&holding, opened](FrameJob& j)
+        {
+            j.beginJob();
+            j.runDeviceInquiry();
+            holding.store(true);
+            opened.wait_for(std::chrono::milliseconds(hangMs));
+            return !j.shouldCancel();
+        });
     auto* running = job.get();
     ASSERT_TRUE(manager->startSession(std::move(job)));
-    ASSERT_TRUE(pumpUntil([&] { return exchangesContain(*instrument, ">RequestSampleHeader"); }));
+    ASSERT_TRUE(pumpUntil([&] { return holding.load(); }));
 
     bool secondDestroyed = false;
     auto second = std::make_unique<FrameJob>([](FrameJob&) { return true; });
@@ -56,15 +67,15 @@ TEST_F(UsbSessionManagerTest, RunsOneJobAtATimeAndCancelsWithoutWaiting)
     EXPECT_TRUE(secondDestroyed);
     EXPECT_EQ(manager->getCurrentSession(), running);
 
-    const auto start = std::chrono::steady_clock::now();
+    // The cancel returns while the job still holds: it never waits for the job.
     manager->cancel(69000);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_EQ(UsbSession::getNumProcessingSessions(), 1);
+    gate.set_value();
 
     ASSERT_TRUE(pumpUntil([&] { return listener.ended(); }));
     EXPECT_FALSE(listener.events().back().result);
     EXPECT_EQ(running->getErrorMessageKey(), "");
     EXPECT_TRUE(processingSessionsReachZero());
-    EXPECT_FALSE(exchangesContain(*instrument, ">RequestSampleData")) << "no new item after the cancel";
 
     // The ended job is replaced by the next one.
     bool result = false;

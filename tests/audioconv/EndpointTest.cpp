@@ -1,9 +1,9 @@
-#include "bench/audioconv/MemoryEndpoints.h"
 #include "library/audioconv/CAudioMetaData.h"
 #include "library/audioconv/CDsdUtil.h"
 #include "library/audioconv/CMarker.h"
 #include "library/audioconv/CMultiString.h"
 #include "library/audioconv/CSimpleBufferDsd.h"
+#include "tests/support/audioconv/MemoryEndpoints.h"
 
 #include <gtest/gtest.h>
 

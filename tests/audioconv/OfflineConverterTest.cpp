@@ -1,4 +1,3 @@
-#include "bench/audioconv/MemoryEndpoints.h"
 #include "library/audioconv/CAudioFileConverterPcmOutput.h"
 #include "library/audioconv/CConverter176_4kHz_To_44_1kHz.h"
 #include "library/audioconv/CConverter2_8MHz_To_176_4kHz_FastRolloff.h"
@@ -8,6 +7,7 @@
 #include "library/audioconv/CConverter44_1kHz_To_88_2kHz.h"
 #include "library/audioconv/CConverter44_1kHz_To_96kHz.h"
 #include "library/audioconv/CConverter88_2kHz_To_44_1kHz.h"
+#include "tests/support/audioconv/MemoryEndpoints.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,6 @@
 // (a wrong formula fails), and tones through the converter classes on the shipped vector path (a mistyped
 // table entry fails). Tones are -6 dBFS and 3 s long, analysed over 2 s after the first 0.5 s.
 
-#include "bench/audioconv/MemoryEndpoints.h"
-#include "bench/audioconv/SpectrumAnalysis.h"
 #include "library/audioconv/CAudioFileConverterPcmOutput.h"
 #include "library/audioconv/CConverter176_4kHz_To_44_1kHz.h"
 #include "library/audioconv/CConverter352_8kHz_To_44_1kHz.h"
@@ -11,6 +9,8 @@
 #include "library/audioconv/CConverter88_2kHz_To_44_1kHz.h"
 #include "library/audioconv/CRealTimeFsConverterPcmOutput.h"
 #include "tests/audioconv/ReferenceEngines.h"
+#include "tests/support/audioconv/MemoryEndpoints.h"
+#include "tests/support/audioconv/SpectrumAnalysis.h"
 
 #include <gtest/gtest.h>
 

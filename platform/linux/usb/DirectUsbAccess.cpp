@@ -201,7 +201,7 @@ UsbPipeResult DirectUsbAccess::sendRawData(const void* data, int size)
     int transferred = 0;
     const int result = m_functions.bulkTransfer(
         m_handle, m_pipes.outEndpoint, static_cast<unsigned char*>(const_cast<void*>(data)), size,
-        &transferred, static_cast<unsigned int>(getTiming().scaled(UsbTiming::writeTimeOutMs)));
+        &transferred, static_cast<unsigned int>(getTiming().scaledTimeOut(UsbTiming::writeTimeOutMs)));
     switch (result)
     {
     case LIBUSB_SUCCESS:

@@ -1,4 +1,4 @@
-#include "bench/audioconv/SpectrumAnalysis.h"
+#include "tests/support/audioconv/SpectrumAnalysis.h"
 
 #include <algorithm>
 #include <cmath>
