@@ -3,7 +3,6 @@
 #include "common/AudioEngine/AudioEngine.h"
 #include "common/AudioEngine/PreviewPlayer.h"
 #include "common/AudioEngine/SamplePlayer.h"
-#include "common/Core/Host.h"
 #include "common/Core/PreferencesData.h"
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/BankData.h"
@@ -147,11 +146,10 @@ void AudioPlayerManager::rewindSample()
     const bool reverse = sample->getParameter(SampleData::kReverse) != 0;
     int position =
         reverse ? sample->getParameter(SampleData::kEndPoint) : sample->getParameter(SampleData::kStartPoint);
-    auto* host = CTBXSingleton<Host>::sm_pInstance;
     auto* preferences = CTBXSingleton<PreferencesData>::sm_pInstance;
-    if (host != nullptr && preferences != nullptr && preferences->m_audioPlaySelection)
+    if (m_sampleSelection && preferences != nullptr && preferences->m_audioPlaySelection)
     {
-        const auto selection = host->getSampleSelectedStatus();
+        const auto selection = m_sampleSelection();
         if (selection.isSelected())
             position = reverse ? selection.getEnd() : selection.getStart();
     }
@@ -178,14 +176,13 @@ void AudioPlayerManager::waveSelectedRangeChanged()
 {
     assertMessageThread();
     auto* player = m_engine->getSamplePlayer();
-    auto* host = CTBXSingleton<Host>::sm_pInstance;
-    if (host == nullptr || !m_playSelection)
+    if (!m_sampleSelection || !m_playSelection)
     {
         if (player->isPlaySelected())
             player->setPlaySelected(false);
         return;
     }
-    const auto selection = host->getSampleSelectedStatus();
+    const auto selection = m_sampleSelection();
     if (selection.isSelected())
     {
         player->setPlaySelectedRange(selection.getStart(), selection.getEnd());

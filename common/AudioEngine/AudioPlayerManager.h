@@ -4,6 +4,8 @@
 #include <juce_events/juce_events.h>
 #include <memory>
 
+#include "common/GUI/Model/WaveSelectedStatus.h"
+
 class AudioEngine;
 
 /** The one entry to playback: the current sample and its player, and the
@@ -58,6 +60,13 @@ public:
         m_sampleEditorShowing = std::move(check);
     }
 
+    /** The waveform editor's selection, which the player follows when it
+        plays the selection. The Host installs it. */
+    void setSampleSelectionSource(std::function<WaveSelectedStatus()> source)
+    {
+        m_sampleSelection = std::move(source);
+    }
+
     /** Whether a box can be shown; the application installs a check of the X connection. */
     static std::function<bool()>& displayCheck();
 
@@ -72,4 +81,5 @@ private:
     int m_playSelectionStart = 0;
     int m_playSelectionEnd = 0;
     std::function<bool()> m_sampleEditorShowing;
+    std::function<WaveSelectedStatus()> m_sampleSelection;
 };

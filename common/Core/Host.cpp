@@ -141,6 +141,7 @@ void Host::build()
             return m_guiController != nullptr && m_guiController->getCurrentEditPage() == 1 &&
                    m_guiController->isWaveformEditShowing();
         });
+    m_audioPlayerManager->setSampleSelectionSource([this] { return getSampleSelectedStatus(); });
     m_sampleImportExportManager = createManager<SampleImportExportManager>("SampleImportExportManager");
 
     createSingleton<DeviceChangeNotifier>("DeviceChangeNotifier");

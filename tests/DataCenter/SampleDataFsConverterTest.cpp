@@ -3,11 +3,11 @@
 #include <cmath>
 #include <typeinfo>
 
-#include "bench/audioconv/SpectrumAnalysis.h"
 #include "common/DataCenter/FsConverterFactory.h"
 #include "common/DataCenter/SampleDataFsConverter.h"
 #include "library/audioconv/CAudioFileConverterPcmOutput.h"
 #include "tests/DataCenter/SampleTestSupport.h"
+#include "tests/support/audioconv/SpectrumAnalysis.h"
 
 using namespace sampletest;
 

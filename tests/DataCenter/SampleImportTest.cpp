@@ -4,13 +4,13 @@
 #include <fstream>
 #include <thread>
 
-#include "bench/audioconv/SpectrumAnalysis.h"
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/FileFormatManager.h"
 #include "common/DataCenter/SampleFileFilter.h"
 #include "common/DataCenter/ThreadRunningSampleImporter.h"
 #include "common/DataCenter/WaveSampleImporter.h"
 #include "tests/DataCenter/SampleTestSupport.h"
+#include "tests/support/audioconv/SpectrumAnalysis.h"
 
 using namespace sampletest;
 
