@@ -232,7 +232,9 @@ TEST_F(BankJobs, ALateReplyCostsOneJobAndNeverTheNext)
         return rule;
     };
 
-    const int timeOut = testTiming.scaled(UsbTiming::jobTimeOutMs);
+    // The receive that times out runs at short time-outs; the next one, which
+    // must succeed, at the production ones.
+    const int timeOut = timeOutTiming.scaledTimeOut(UsbTiming::jobTimeOutMs);
     struct Case
     {
         const char* name;
@@ -253,6 +255,7 @@ TEST_F(BankJobs, ALateReplyCostsOneJobAndNeverTheNext)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
+        useTiming(c.first.result ? testTiming : timeOutTiming);
         prepareLocalState();
         for (const auto& rule : c.rules)
             instrument->injectFault(rule);
@@ -262,6 +265,7 @@ TEST_F(BankJobs, ALateReplyCostsOneJobAndNeverTheNext)
             EXPECT_EQ(bankImages(currentBank()), expected);
         }
         instrument->clearFaults();
+        useTiming(testTiming);
 
         prepareLocalState();
         EXPECT_EQ(receiveCurrent(), (Outcome{true, {}}));
