@@ -174,7 +174,8 @@ std::uint32_t CDsdUtil::FindSwitchBit(const std::uint8_t* a, const std::uint8_t*
     for (std::uint32_t t = 0; t < bits; ++t)
     {
         const unsigned shift = 7 - (t % 8);
-        if (((a[t / 8] >> shift) & 1u) == ((b[t / 8] >> shift) & 1u))
+        if (((static_cast<unsigned>(a[t / 8]) >> shift) & 1u) ==
+            ((static_cast<unsigned>(b[t / 8]) >> shift) & 1u))
         {
             ++run;
             continue;
