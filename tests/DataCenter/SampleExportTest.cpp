@@ -2,10 +2,10 @@
 
 #include <climits>
 
-#include "common/DataCenter/SafeFileWriter.h"
 #include "common/DataCenter/SampleExporter.h"
 #include "common/DataCenter/SampleImportExportManager.h"
 #include "common/DataCenter/ThreadRunningSampleImporter.h"
+#include "library/tbx/SafeFileWriter.h"
 #include "tests/DataCenter/SampleTestSupport.h"
 
 using namespace sampletest;
