@@ -70,6 +70,8 @@ void setUpInfoLabel(juce::Label& label, const juce::Font& font, juce::Justificat
     label.setFont(font);
     label.setJustificationType(justification);
     label.setEditable(false, false, false);
+    // Light text on the dark artwork.
+    label.setColour(juce::Label::textColourId, juce::Colour(0xFFC8CACDu));
     label.setColour(juce::TextEditor::textColourId, juce::Colours::black);
     label.setColour(juce::TextEditor::backgroundColourId, juce::Colour(0x00000000u));
 }
