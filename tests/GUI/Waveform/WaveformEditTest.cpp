@@ -123,15 +123,31 @@ TEST_F(WaveformEdit, TogglesWriteTheirPreferenceAndBroadcast)
     EXPECT_TRUE(contains(takeMessages(), MessageDataChanged));
     EXPECT_FALSE(panel.getAutoScrollToggle().getToggleState()) << "the refresh shows the new state";
 
+    // The player plays here as if the editor were on the sample page.
+    player->setSampleEditorShowingCheck([] { return true; });
     preferences->m_targetSampleAutoPlay = true;
     panel.updateComponents();
+    player->playSample();
+    ASSERT_TRUE(player->isSamplePlaying());
     panel.buttonClicked(&panel.getAutoPlayToggle());
     EXPECT_FALSE(preferences->m_targetSampleAutoPlay);
-    EXPECT_FALSE(player->isSamplePlaying());
+    EXPECT_FALSE(player->isSamplePlaying()) << "switching auto play off stops the sample";
     EXPECT_TRUE(contains(takeMessages(), MessageDataChanged));
+    EXPECT_FALSE(panel.getAutoPlayToggle().getToggleState());
 
-    // Play selection rewinds the stopped player to the start point.
-    preferences->m_audioPlaySelection = false;
+    // Play selection leaves a playing sample where it is.
+    preferences->m_audioPlaySelection = true;
+    panel.updateComponents();
+    player->playSample();
+    player->setSampleCurrentPosition(3000);
+    panel.buttonClicked(&panel.getPlaySelectionToggle());
+    EXPECT_FALSE(preferences->m_audioPlaySelection);
+    EXPECT_TRUE(player->isSamplePlaying());
+    EXPECT_EQ(player->getSampleCurrentPosition(), 3000);
+    player->stopSample();
+    takeMessages();
+
+    // Play selection rewinds a stopped player.
     panel.updateComponents();
     player->setSampleCurrentPosition(3000);
     panel.buttonClicked(&panel.getPlaySelectionToggle());
