@@ -68,6 +68,10 @@ TEST_F(WaveformEditorWindow, ThePanelTakesThePagePlaceBelowTheHeaderOnPageOne)
     EXPECT_EQ(main->getHeight(), 540);
     EXPECT_EQ(panel()->getBounds(), juce::Rectangle<int>(234, 304, 560, 236));
     EXPECT_TRUE(host->getGuiController()->isWaveformEditShowing());
+    const auto image = vxtest::renderComponent(*main);
+    vxtest::saveSnapshot(image, "main-window-waveform-edit");
+    EXPECT_EQ(image.getWidth(), 794);
+    EXPECT_EQ(image.getHeight(), 540);
 
     preferences->m_showWaveformEditor = false;
     broadcastMessage(new ApplicationMessage(MessageToggleWaveformEditor), nullptr);
