@@ -2,6 +2,7 @@
 
 #include "imagegen/ButtonDrawing.h"
 #include "imagegen/KnobDrawing.h"
+#include "imagegen/WaveformDrawing.h"
 
 namespace imagegen
 {
@@ -14,6 +15,23 @@ const std::vector<ImageEntry>& getManifest()
         {"ParameterKnobCenter127", 36, 36 * 127, 127, &drawParameterKnobCenter127},
         {"ButtonOn", 50, 17, 1, &drawButtonOn},
         {"ButtonOff", 50, 17, 1, &drawButtonOff},
+        {"BackgroundWaveformTop", 560, 60, 1, &drawBackgroundWaveformTop},
+        {"BackgroundWaveformLoop", 560, 1, 1, &drawBackgroundWaveformLoop},
+        {"BackgroundWaveformBottom", 560, 44, 1, &drawBackgroundWaveformBottom},
+        {"ButtonWaveformPlus", 16, 16, 1, &drawButtonWaveformPlus},
+        {"ButtonWaveformMinus", 16, 16, 1, &drawButtonWaveformMinus},
+        {"ButtonWaveformOn", 16, 16, 1, &drawButtonWaveformOn},
+        {"ButtonWaveformOff", 16, 16, 1, &drawButtonWaveformOff},
+        {"ButtonSamplePlayOn", 64, 17, 1, &drawButtonSamplePlayOn},
+        {"ButtonSamplePlayOnDown", 64, 17, 1, &drawButtonSamplePlayOnDown},
+        {"ButtonSamplePlayOff", 64, 17, 1, &drawButtonSamplePlayOff},
+        {"ButtonSamplePlayOffDown", 64, 17, 1, &drawButtonSamplePlayOffDown},
+        {"ButtonSelect", 64, 17, 1, &drawButtonSelect},
+        {"ButtonSelectDown", 64, 17, 1, &drawButtonSelectDown},
+        {"ButtonEdit", 64, 17, 1, &drawButtonEdit},
+        {"ButtonEditDown", 64, 17, 1, &drawButtonEditDown},
+        {"ButtonProcess", 64, 17, 1, &drawButtonProcess},
+        {"ButtonProcessDown", 64, 17, 1, &drawButtonProcessDown},
     };
     return manifest;
 }

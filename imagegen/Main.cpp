@@ -7,6 +7,7 @@
 
 #include <iostream>
 
+#include "imagegen/Captions.h"
 #include "imagegen/ImageManifest.h"
 
 namespace
@@ -61,6 +62,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    imagegen::setCaptionTypeface(typeface);
     const auto& manifest = imagegen::getManifest();
     for (const auto& entry : manifest)
     {

@@ -253,6 +253,11 @@ void ActionManager::getCommandInfo(juce::CommandID id, juce::ApplicationCommandI
     if (active && id >= 42 && id <= 44 && getHost() != nullptr)
         active = getHost()->getCurrentEditTargetType() == kSamplePage;
     info.setActive(active);
+
+    // A button bound to Play/Stop shows whether the sample plays.
+    if (id == 55 && getHost() != nullptr)
+        if (auto* player = getHost()->getAudioPlayerManager())
+            info.setTicked(player->isSamplePlaying());
 }
 
 bool ActionManager::perform(const InvocationInfo& info)

@@ -36,6 +36,7 @@ bool GuiController::createMainWindow()
     if (m_mainWindow == nullptr)
         return false;
     changeEditPage(1);
+    changeWaveformEditorShowing();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/Core/ApplicationMessage.h"
 #include "common/Core/Utilities.h"
+#include "common/GUI/Waveform/WaveformEditComponent.h"
 
 namespace
 {
@@ -29,11 +30,16 @@ MainComponent::MainComponent()
     setWantsKeyboardFocus(true);
 }
 
-MainComponent::~MainComponent() = default;
+MainComponent::~MainComponent()
+{
+    m_overlay.reset();
+    m_waveformEdit.reset();
+}
 
 void MainComponent::changeEditPage(int page)
 {
     m_editPage = page >= 1 && page <= 3 ? page : 0;
+    updateWaveformEdit();
 }
 
 void MainComponent::showAboutComponent()
@@ -57,11 +63,30 @@ void MainComponent::hideAboutComponent()
 void MainComponent::showWaveformEdit()
 {
     m_waveformEditShowing = true;
+    updateWaveformEdit();
 }
 
 void MainComponent::hideWaveformEdit()
 {
     m_waveformEditShowing = false;
+    updateWaveformEdit();
+}
+
+void MainComponent::updateWaveformEdit()
+{
+    const bool wanted = m_waveformEditShowing && m_editPage == 1;
+    if (!wanted)
+    {
+        m_waveformEdit.reset();
+        return;
+    }
+    if (m_waveformEdit != nullptr)
+        return;
+    m_waveformEdit = std::make_unique<WaveformEditComponent>();
+    addAndMakeVisible(*m_waveformEdit);
+    if (m_overlay != nullptr)
+        m_overlay->toFront(false);
+    resized();
 }
 
 void MainComponent::setKeyFocusToCurrentEditComponent()
@@ -72,6 +97,11 @@ void MainComponent::setKeyFocusToCurrentEditComponent()
 
 void MainComponent::resized()
 {
+    // The sample page's keyboard (101) and parameter panel (123) sit between
+    // the header and the waveform editor.
+    if (m_waveformEdit != nullptr)
+        m_waveformEdit->setBounds(kBrowserWidth, kWaveformEditTop, m_waveformEdit->getWidth(),
+                                  juce::jmax(0, getHeight() - kWaveformEditTop));
     if (m_overlay != nullptr)
         m_overlay->setBounds(getLocalBounds());
 }

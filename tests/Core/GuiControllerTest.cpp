@@ -180,11 +180,14 @@ TEST_F(GuiControllerTest, EditPagesChangeOnlyWhenAllowed)
 TEST_F(GuiControllerTest, TheWaveformEditorFollowsThePreferenceOnTheSamplePageOnly)
 {
     auto* preferences = CTBXSingleton<PreferencesData>::sm_pInstance;
+    // The window starts with the editor as the preference says.
+    preferences->m_showWaveformEditor = false;
     ASSERT_TRUE(gui->createMainWindow());
     auto* window = gui->getMainWindow();
     EXPECT_FALSE(gui->isWaveformEditShowing());
     EXPECT_EQ(window->getContentComponent()->getHeight(), preferences->m_windowHeight);
 
+    preferences->m_showWaveformEditor = true;
     broadcast(MessageToggleWaveformEditor, 1);
     EXPECT_TRUE(gui->isWaveformEditShowing());
     EXPECT_EQ(window->getContentComponent()->getHeight(), preferences->m_windowHeightWithWaveformEditor);

@@ -5,3 +5,7 @@ list(APPEND vx_gui_sources
   GUI/Waveform/WaveOperationComponent.cpp
   GUI/Waveform/WaveRangeComponent.cpp
   GUI/Waveform/WaveStereoGraphComponent.cpp)
+list(APPEND vx_gui_sources
+  GUI/Waveform/WaveGraphComponent.cpp
+  GUI/Waveform/WaveformEditComponent.cpp
+  GUI/Waveform/WaveformEditLookAndFeel.cpp)
