@@ -2,6 +2,7 @@
 
 #include "imagegen/ButtonDrawing.h"
 #include "imagegen/KnobDrawing.h"
+#include "imagegen/SamplePageDrawing.h"
 
 namespace imagegen
 {
@@ -14,6 +15,7 @@ const std::vector<ImageEntry>& getManifest()
         {"ParameterKnobCenter127", 36, 36 * 127, 127, &drawParameterKnobCenter127},
         {"ButtonOn", 50, 17, 1, &drawButtonOn},
         {"ButtonOff", 50, 17, 1, &drawButtonOff},
+        {"SampleParameterKnobLabel", 52, 19, 1, &drawSampleParameterKnobLabel},
     };
     return manifest;
 }
