@@ -2,6 +2,7 @@
 
 #include "imagegen/ButtonDrawing.h"
 #include "imagegen/KnobDrawing.h"
+#include "imagegen/PanelDrawing.h"
 #include "imagegen/SamplePageDrawing.h"
 
 namespace imagegen
@@ -16,6 +17,49 @@ const std::vector<ImageEntry>& getManifest()
         {"ButtonOn", 50, 17, 1, &drawButtonOn},
         {"ButtonOff", 50, 17, 1, &drawButtonOff},
         {"SampleParameterKnobLabel", 52, 19, 1, &drawSampleParameterKnobLabel},
+        {"BackgroundSampleParameterEdit", 560, 123, 1, &drawBackgroundSampleParameterEdit},
+        {"ButtonWaveEditorOff", 54, 36, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "WAVE EDITOR", false, false); }},
+        {"ButtonWaveEditorOffDown", 54, 36, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "WAVE EDITOR", false, true); }},
+        {"ButtonWaveEditorOn", 54, 36, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "WAVE EDITOR", true, false); }},
+        {"ButtonWaveEditorOnDown", 54, 36, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "WAVE EDITOR", true, true); }},
+        {"ButtonSampleLoad", 54, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "LOAD", false, false); }},
+        {"ButtonSampleLoadDown", 54, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "LOAD", false, true); }},
+        {"ButtonDelete", 54, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "DELETE", false, false); }},
+        {"ButtonDeleteDown", 54, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "DELETE", false, true); }},
+        {"ButtonPitchShiftOff", 60, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "PITCH SHIFT", false, false); }},
+        {"ButtonPitchShiftOn", 60, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "PITCH SHIFT", true, false); }},
+        {"ButtonTimeStretchOff", 60, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "TIME STRETCH", false, false); }},
+        {"ButtonTimeStretchOn", 60, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "TIME STRETCH", true, false); }},
+        {"ButtonBpmSyncOffOff", 60, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "OFF", false, false); }},
+        {"ButtonBpmSyncOffOn", 60, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "OFF", true, false); }},
     };
     return manifest;
 }

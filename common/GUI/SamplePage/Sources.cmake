@@ -4,5 +4,6 @@ list(APPEND vx_gui_sources
   GUI/SamplePage/SampleEditLookAndFeel.cpp
   GUI/SamplePage/SampleLevelParameterKnob.cpp
   GUI/SamplePage/SamplePanParameterKnob.cpp
+  GUI/SamplePage/SampleParameterEditComponent.cpp
   GUI/SamplePage/SampleParameterKnob.cpp
   GUI/SamplePage/SamplePitchParameterKnob.cpp)
