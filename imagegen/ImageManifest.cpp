@@ -1,6 +1,7 @@
 #include "imagegen/ImageManifest.h"
 
 #include "imagegen/ButtonDrawing.h"
+#include "imagegen/HeaderDrawing.h"
 #include "imagegen/KnobDrawing.h"
 #include "imagegen/PanelDrawing.h"
 #include "imagegen/SamplePageDrawing.h"
@@ -60,6 +61,27 @@ const std::vector<ImageEntry>& getManifest()
         {"ButtonBpmSyncOffOn", 60, 17, 1,
          [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
          { drawWordButton(g, a, "OFF", true, false); }},
+        {"BackgroundBankCommon", 560, 80, 1, &drawBackgroundBankCommon},
+        {"TabSampleOn", 120, 22, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int) { drawTab(g, a, "EDIT SAMPLES", true); }},
+        {"TabSampleOff", 120, 22, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int) { drawTab(g, a, "EDIT SAMPLES", false); }},
+        {"TabEffectOn", 120, 22, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int) { drawTab(g, a, "EFFECTS", true); }},
+        {"TabEffectOff", 120, 22, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int) { drawTab(g, a, "EFFECTS", false); }},
+        {"TabPatternOn", 120, 22, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int) { drawTab(g, a, "PATTERN", true); }},
+        {"TabPatternOff", 120, 22, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int) { drawTab(g, a, "PATTERN", false); }},
+        {"ButtonConnected", 36, 36, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int) { drawConnectionLamp(g, a, true); }},
+        {"ButtonDisconnected", 36, 36, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int) { drawConnectionLamp(g, a, false); }},
+        {"ButtonPlus", 18, 18, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int) { drawStepButton(g, a, true); }},
+        {"ButtonMinus", 18, 18, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int) { drawStepButton(g, a, false); }},
     };
     return manifest;
 }
