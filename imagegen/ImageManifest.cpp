@@ -82,6 +82,10 @@ const std::vector<ImageEntry>& getManifest()
          [](juce::Graphics& g, juce::Rectangle<float> a, int, int) { drawStepButton(g, a, true); }},
         {"ButtonMinus", 18, 18, 1,
          [](juce::Graphics& g, juce::Rectangle<float> a, int, int) { drawStepButton(g, a, false); }},
+        {"ButtonWaveformOn", 16, 16, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int) { drawWaveformToggle(g, a, true); }},
+        {"ButtonWaveformOff", 16, 16, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int) { drawWaveformToggle(g, a, false); }},
     };
     return manifest;
 }

@@ -1,5 +1,7 @@
 #include "imagegen/PanelDrawing.h"
 
+#include <cmath>
+
 namespace imagegen
 {
 namespace
@@ -80,5 +82,24 @@ void drawDarkField(juce::Graphics& g, juce::Rectangle<float> area)
     g.fillRoundedRectangle(area.reduced(1.0f), 1.5f);
     g.setColour(juce::Colour(0xff3c4046));
     g.fillRect(area.getX() + 2.0f, area.getBottom() - 1.0f, area.getWidth() - 4.0f, 1.0f);
+}
+
+void drawWaveformToggle(juce::Graphics& g, juce::Rectangle<float> area, bool lit)
+{
+    drawWordButton(g, area, juce::String(), lit, false);
+    juce::Path wave;
+    const auto inner = area.reduced(3.5f, 4.0f);
+    for (int i = 0; i <= 18; ++i)
+    {
+        const float x = inner.getX() + inner.getWidth() * static_cast<float>(i) / 18.0f;
+        const float y = inner.getCentreY() + std::sin(static_cast<float>(i) * 0.7f) * inner.getHeight() *
+                                                 0.5f * (1.0f - static_cast<float>(i) / 24.0f);
+        if (i == 0)
+            wave.startNewSubPath(x, y);
+        else
+            wave.lineTo(x, y);
+    }
+    g.setColour(lit ? juce::Colour(0xff201600) : juce::Colour(0xffb0b2b4));
+    g.strokePath(wave, juce::PathStrokeType(1.2f));
 }
 } // namespace imagegen

@@ -22,4 +22,6 @@ void drawLightField(juce::Graphics& g, juce::Rectangle<float> area);
 
 /** A recessed dark field, for texts in light or accent ink. */
 void drawDarkField(juce::Graphics& g, juce::Rectangle<float> area);
+/** The waveform toggle: a small waveform, lit or dark. */
+void drawWaveformToggle(juce::Graphics& g, juce::Rectangle<float> area, bool lit);
 } // namespace imagegen
