@@ -1,5 +1,6 @@
 #include "imagegen/ImageManifest.h"
 
+#include "imagegen/BrowserDrawing.h"
 #include "imagegen/ButtonDrawing.h"
 #include "imagegen/HeaderDrawing.h"
 #include "imagegen/KnobDrawing.h"
@@ -82,6 +83,39 @@ const std::vector<ImageEntry>& getManifest()
          [](juce::Graphics& g, juce::Rectangle<float> a, int, int) { drawStepButton(g, a, true); }},
         {"ButtonMinus", 18, 18, 1,
          [](juce::Graphics& g, juce::Rectangle<float> a, int, int) { drawStepButton(g, a, false); }},
+        {"BackgroundBrowserTop", 234, 59, 1, &drawBackgroundBrowserTop},
+        {"BackgroundBrowserLoop", 234, 1, 1, &drawBackgroundBrowserLoop},
+        {"BackgroundBrowserBottom", 234, 13, 1, &drawBackgroundBrowserBottom},
+        {"ButtonPreviewPlayOn", 64, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "PLAY", true, false); }},
+        {"ButtonPreviewPlayOnDown", 64, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "PLAY", true, true); }},
+        {"ButtonPreviewPlayOff", 64, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "PLAY", false, false); }},
+        {"ButtonPreviewPlayOffDown", 64, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "PLAY", false, true); }},
+        {"Icon-File-Bank", 14, 14, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawFileIcon(g, a, juce::Colour(0xff3a7bd5), "B"); }},
+        {"Icon-File-Sample", 14, 14, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawFileIcon(g, a, juce::Colour(0xffe17100), "S"); }},
+        {"Icon-File-Pattern", 14, 14, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawFileIcon(g, a, juce::Colour(0xff2e9e5b), "P"); }},
+        {"Icon-File-Wave", 14, 14, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawFileIcon(g, a, juce::Colour(0xff8e44ad), "W"); }},
+        {"Icon-File-AIFF", 14, 14, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawFileIcon(g, a, juce::Colour(0xffb03a48), "A"); }},
+        {"Icon-File-Mid", 14, 14, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawFileIcon(g, a, juce::Colour(0xff2c8c99), "M"); }},
         {"ButtonWaveformOn", 16, 16, 1,
          [](juce::Graphics& g, juce::Rectangle<float> a, int, int) { drawWaveformToggle(g, a, true); }},
         {"ButtonWaveformOff", 16, 16, 1,
