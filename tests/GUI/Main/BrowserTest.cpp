@@ -83,7 +83,16 @@ protected:
     RecordingBrowser& open()
     {
         harness = std::make_unique<Harness>();
-        EXPECT_TRUE(vxtest::pumpUntil([this] { return rowCount() == kListed; }, 20000)) << rowCount();
+        vxtest::pumpPostedMessages();
+        EXPECT_TRUE(vxtest::pumpUntil(
+            [this]
+            {
+                auto* tree = harness->browser.getTree();
+                return tree != nullptr && tree->getContentsList().getDirectory() == root &&
+                       !tree->getContentsList().isStillLoading() && rowCount() == kListed;
+            },
+            20000))
+            << rowCount();
         return harness->browser;
     }
     int rowCount() const
