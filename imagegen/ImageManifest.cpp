@@ -1,7 +1,11 @@
 #include "imagegen/ImageManifest.h"
 
+#include "imagegen/BrowserDrawing.h"
 #include "imagegen/ButtonDrawing.h"
+#include "imagegen/HeaderDrawing.h"
 #include "imagegen/KnobDrawing.h"
+#include "imagegen/PanelDrawing.h"
+#include "imagegen/SamplePageDrawing.h"
 #include "imagegen/WaveformDrawing.h"
 
 namespace imagegen
@@ -32,6 +36,104 @@ const std::vector<ImageEntry>& getManifest()
         {"ButtonEditDown", 64, 17, 1, &drawButtonEditDown},
         {"ButtonProcess", 64, 17, 1, &drawButtonProcess},
         {"ButtonProcessDown", 64, 17, 1, &drawButtonProcessDown},
+        {"SampleParameterKnobLabel", 52, 19, 1, &drawSampleParameterKnobLabel},
+        {"BackgroundSampleParameterEdit", 560, 123, 1, &drawBackgroundSampleParameterEdit},
+        {"ButtonWaveEditorOff", 54, 36, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "WAVE EDITOR", false, false); }},
+        {"ButtonWaveEditorOffDown", 54, 36, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "WAVE EDITOR", false, true); }},
+        {"ButtonWaveEditorOn", 54, 36, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "WAVE EDITOR", true, false); }},
+        {"ButtonWaveEditorOnDown", 54, 36, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "WAVE EDITOR", true, true); }},
+        {"ButtonSampleLoad", 54, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "LOAD", false, false); }},
+        {"ButtonSampleLoadDown", 54, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "LOAD", false, true); }},
+        {"ButtonDelete", 54, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "DELETE", false, false); }},
+        {"ButtonDeleteDown", 54, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "DELETE", false, true); }},
+        {"ButtonPitchShiftOff", 60, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "PITCH SHIFT", false, false); }},
+        {"ButtonPitchShiftOn", 60, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "PITCH SHIFT", true, false); }},
+        {"ButtonTimeStretchOff", 60, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "TIME STRETCH", false, false); }},
+        {"ButtonTimeStretchOn", 60, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "TIME STRETCH", true, false); }},
+        {"ButtonBpmSyncOffOff", 60, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "OFF", false, false); }},
+        {"ButtonBpmSyncOffOn", 60, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "OFF", true, false); }},
+        {"BackgroundBankCommon", 560, 80, 1, &drawBackgroundBankCommon},
+        {"TabSampleOn", 120, 22, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int) { drawTab(g, a, "EDIT SAMPLES", true); }},
+        {"TabSampleOff", 120, 22, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int) { drawTab(g, a, "EDIT SAMPLES", false); }},
+        {"TabEffectOn", 120, 22, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int) { drawTab(g, a, "EFFECTS", true); }},
+        {"TabEffectOff", 120, 22, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int) { drawTab(g, a, "EFFECTS", false); }},
+        {"TabPatternOn", 120, 22, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int) { drawTab(g, a, "PATTERN", true); }},
+        {"TabPatternOff", 120, 22, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int) { drawTab(g, a, "PATTERN", false); }},
+        {"ButtonConnected", 36, 36, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int) { drawConnectionLamp(g, a, true); }},
+        {"ButtonDisconnected", 36, 36, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int) { drawConnectionLamp(g, a, false); }},
+        {"ButtonPlus", 18, 18, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int) { drawStepButton(g, a, true); }},
+        {"ButtonMinus", 18, 18, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int) { drawStepButton(g, a, false); }},
+        {"BackgroundBrowserTop", 234, 59, 1, &drawBackgroundBrowserTop},
+        {"BackgroundBrowserLoop", 234, 1, 1, &drawBackgroundBrowserLoop},
+        {"BackgroundBrowserBottom", 234, 13, 1, &drawBackgroundBrowserBottom},
+        {"ButtonPreviewPlayOn", 64, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "PLAY", true, false); }},
+        {"ButtonPreviewPlayOnDown", 64, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "PLAY", true, true); }},
+        {"ButtonPreviewPlayOff", 64, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "PLAY", false, false); }},
+        {"ButtonPreviewPlayOffDown", 64, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "PLAY", false, true); }},
+        {"Icon-File-Bank", 14, 14, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawFileIcon(g, a, juce::Colour(0xff3a7bd5), "B"); }},
+        {"Icon-File-Sample", 14, 14, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawFileIcon(g, a, juce::Colour(0xffe17100), "S"); }},
+        {"Icon-File-Pattern", 14, 14, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawFileIcon(g, a, juce::Colour(0xff2e9e5b), "P"); }},
+        {"Icon-File-Wave", 14, 14, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawFileIcon(g, a, juce::Colour(0xff8e44ad), "W"); }},
+        {"Icon-File-AIFF", 14, 14, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawFileIcon(g, a, juce::Colour(0xffb03a48), "A"); }},
+        {"Icon-File-Mid", 14, 14, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawFileIcon(g, a, juce::Colour(0xff2c8c99), "M"); }},
     };
     return manifest;
 }

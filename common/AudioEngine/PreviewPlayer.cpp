@@ -1,61 +1,40 @@
 #include "common/AudioEngine/PreviewPlayer.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "common/AudioEngine/PcmRingBuffer.h"
 #include "common/AudioEngine/PlayerMessages.h"
 #include "library/audioconv/CRealTimeFsConverterPcmOutput.h"
+#include "library/tbx/CTBXRiffChunkList.h"
 
 namespace
 {
-juce::uint32 readLittleEndian32(juce::InputStream& in)
+/** A reader of the file. A WAVE file is read through its chunk walk, as a
+    plain WAVE file of its format and its sample frames, so that a header
+    that claims more than the file holds never reaches the format reader;
+    one that claims more channels than a preview plays is refused before a
+    reader builds them. Other files go to the format readers as they are. */
+std::unique_ptr<juce::AudioFormatReader> createPreviewReader(const juce::File& file, int maxChannels)
 {
-    juce::uint8 bytes[4] = {};
-    if (in.read(bytes, 4) != 4)
-        return 0xFFFFFFFFu;
-    return juce::ByteOrder::littleEndianInt(bytes);
-}
-
-/** Walks the chunks of a RIFF file, and those inside its LIST chunks: true
-    when every chunk's size fits in the bytes that follow it. A file that is
-    not RIFF passes; the format readers check it themselves. */
-bool riffChunksFit(const juce::File& file)
-{
-    juce::FileInputStream in(file);
-    if (!in.openedOk())
-        return false;
-    char id[4] = {};
-    if (in.read(id, 4) != 4 || std::memcmp(id, "RIFF", 4) != 0)
-        return true;
-    const juce::int64 fileSize = in.getTotalLength();
-    in.setPosition(12);
-    int listDepth = 0;
-    juce::int64 listEnd = fileSize;
-    int chunks = 0;
-    while (in.getPosition() + 8 <= fileSize && ++chunks < 100000)
+    std::unique_ptr<juce::InputStream> in(file.createInputStream());
+    if (in == nullptr)
+        return {};
+    const CTBXRiffChunkList chunks(*in);
+    if (!chunks.isWave())
     {
-        if (listDepth > 0 && in.getPosition() >= listEnd)
-        {
-            listDepth = 0;
-            listEnd = fileSize;
-        }
-        if (in.read(id, 4) != 4)
-            return false;
-        const juce::int64 size = readLittleEndian32(in);
-        const juce::int64 start = in.getPosition();
-        if (start + size > (listDepth > 0 ? listEnd : fileSize))
-            return false;
-        if (listDepth == 0 && std::memcmp(id, "LIST", 4) == 0 && size >= 4)
-        {
-            listDepth = 1;
-            listEnd = start + size;
-            in.setPosition(start + 4);
-            continue;
-        }
-        in.setPosition(start + size + (size & 1));
+        in.reset();
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        return std::unique_ptr<juce::AudioFormatReader>(formats.createReaderFor(file));
     }
-    return true;
+    if (!chunks.hasSound() || !chunks.countsFit() || chunks.getNumChannels() > maxChannels)
+        return {};
+    auto sound = chunks.createSoundStream(std::move(in));
+    if (sound == nullptr)
+        return {};
+    juce::WavAudioFormat wav;
+    // The reader takes the stream, or deletes it when it cannot read it.
+    return std::unique_ptr<juce::AudioFormatReader>(wav.createReaderFor(sound.release(), true));
 }
 
 juce::int64 ceilDiv(juce::int64 a, juce::int64 b)
@@ -101,13 +80,7 @@ void PreviewPlayer::setFile(const juce::File& file)
 {
     if (m_sampleRate <= 0.0 || m_blockSize <= 0)
         return;
-    std::unique_ptr<juce::AudioFormatReader> reader;
-    if (riffChunksFit(file))
-    {
-        juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
-        reader.reset(formats.createReaderFor(file));
-    }
+    auto reader = createPreviewReader(file, kMaxChannels);
     if (reader != nullptr &&
         (reader->numChannels == 0 || reader->numChannels > kMaxChannels ||
          !(reader->sampleRate >= kMinRate && reader->sampleRate <= kMaxRate) || reader->lengthInSamples < 0))

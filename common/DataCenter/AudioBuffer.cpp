@@ -2,6 +2,26 @@
 
 #include "common/DataCenter/AudioBufferIdManager.h"
 
+#include <atomic>
+
+namespace
+{
+std::atomic<std::uint64_t> copiedAudioBytes{0};
+
+void countCopy(int numChannels, int numFrames)
+{
+    if (numChannels > 0 && numFrames > 0)
+        copiedAudioBytes.fetch_add(static_cast<std::uint64_t>(numChannels) *
+                                       static_cast<std::uint64_t>(numFrames) * sizeof(float),
+                                   std::memory_order_relaxed);
+}
+} // namespace
+
+std::uint64_t AudioBuffer::getCopiedAudioBytes()
+{
+    return copiedAudioBytes.load(std::memory_order_relaxed);
+}
+
 AudioBuffer::AudioBuffer() : m_samples(2, 0), m_id(getNextId()) {}
 
 AudioBuffer::AudioBuffer(const float* const* channels, int numChannels, int numFrames, double sampleRate)
@@ -14,7 +34,10 @@ AudioBuffer::AudioBuffer(const float* const* channels, int numChannels, int numF
     for (int channel = 0; channel < m_samples.getNumChannels(); ++channel)
     {
         if (channels[channel] != nullptr)
+        {
             m_samples.copyFrom(channel, 0, channels[channel], m_samples.getNumSamples());
+            countCopy(1, m_samples.getNumSamples());
+        }
     }
 }
 
@@ -58,6 +81,7 @@ void AudioBuffer::copySamplesFrom(const AudioBuffer& other)
     for (int channel = 0; channel < channels; ++channel)
         juce::FloatVectorOperations::copy(m_samples.getWritePointer(channel),
                                           other.m_samples.getReadPointer(channel), frames);
+    countCopy(channels, frames);
     m_sampleRate = other.m_sampleRate;
 }
 

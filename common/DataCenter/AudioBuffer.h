@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 /** Float, non-interleaved audio (full scale -1 to +1) with a sample rate and a
@@ -48,6 +50,12 @@ public:
     void clearAudioBuffer();
 
     static int getNextId();
+
+    /** The number of audio bytes copied into buffers so far, by every road
+        that copies samples: construction from channels, copy construction,
+        assignment and assign. Tests and benchmarks read it to show that an
+        operation copies no audio. */
+    static std::uint64_t getCopiedAudioBytes();
 
 protected:
     /** Takes the samples and rate of other but keeps this buffer's id. */

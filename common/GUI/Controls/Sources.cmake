@@ -1,5 +1,5 @@
 # Shared controls: the look and feel, the base component, the combo box, the
-# knobs and image buttons and the peak meters.
+# knobs and image buttons, the memory size bar and the peak meters.
 list(APPEND vx_gui_sources
   GUI/Controls/BaseComponent.cpp
   GUI/Controls/BlinkImageButton.cpp
@@ -7,6 +7,7 @@ list(APPEND vx_gui_sources
   GUI/Controls/CustomLookAndFeel.cpp
   GUI/Controls/ImageKnob.cpp
   GUI/Controls/ImageToggleButton.cpp
+  GUI/Controls/MemorySizeBar.cpp
   GUI/Controls/OnOffButton.cpp
   GUI/Controls/ParameterKnob.cpp
   GUI/Controls/PeakMeterBar.cpp
