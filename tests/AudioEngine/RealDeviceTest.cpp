@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "common/AudioEngine/AudioEngine.h"
 #include "common/AudioEngine/AudioPlayerManager.h"
@@ -36,9 +37,14 @@ TEST(RealDevices, ASamplePlaysToItsEndThroughAJackServer)
 {
     if (!juce::File("/usr/bin/jackd").existsAsFile())
         GTEST_SKIP() << "jackd is not installed";
+    // A server of the test's own name, so that no other JACK server on the
+    // machine (another test run, a user's) is met or disturbed.
+    const auto serverName = "vxgbx-test-" + juce::String(static_cast<int>(getpid()));
+    setenv("JACK_DEFAULT_SERVER", serverName.toRawUTF8(), 1);
     juce::ChildProcess jackd;
-    ASSERT_TRUE(jackd.start(
-        juce::StringArray{"/usr/bin/jackd", "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256"}, 0));
+    ASSERT_TRUE(jackd.start(juce::StringArray{"/usr/bin/jackd", "--no-realtime", "-n", serverName, "-d",
+                                              "dummy", "-r", "48000", "-p", "256"},
+                            0));
     struct EndJack
     {
         juce::ChildProcess& process;
