@@ -161,7 +161,7 @@ void DirectUsbAccessBase::beginReceive(bool specific, const juce::Array<SysExCom
                                        const SysExCommand* request)
 {
     const juce::ScopedLock control(m_controlLock);
-    stopReceiveThread();
+    stopReceive();
 
     m_specificReceive = specific;
     m_awaitedIds = ids;
@@ -196,38 +196,70 @@ void DirectUsbAccessBase::beginReceive(bool specific, const juce::Array<SysExCom
     m_interpreter->resetAll();
     discardPendingInput();
 
-    m_threadStarted.reset();
-    m_runFinished.reset();
-    if (!startThread())
+    if (isThreadRunning() && threadShouldExit())
     {
-        endReceive(nullptr);
-        return;
+        // A close from the thread itself let it end on its own.
+        m_runFinished.wait(-1);
+        while (isThreadRunning())
+            std::this_thread::yield();
     }
+    if (!isThreadRunning())
+    {
+        m_runFinished.reset();
+        if (!startThread())
+        {
+            m_runFinished.signal();
+            endReceive(nullptr);
+            return;
+        }
+    }
+    m_receiveStop.store(false);
+    m_receiveStarted.reset();
+    m_receiveFinished.reset();
+    m_receiveActive = true;
+    m_receiveRequested.signal();
     // The thread signals once it is about to read, so the request can go out.
-    m_threadStarted.wait(-1);
+    m_receiveStarted.wait(-1);
 }
 
 void DirectUsbAccessBase::stopReceiveCommand()
 {
     const juce::ScopedLock control(m_controlLock);
-    stopReceiveThread();
+    stopReceive();
     clearReceivedMessages();
+}
+
+void DirectUsbAccessBase::stopReceive()
+{
+    if (getCurrentThreadId() == getThreadId() && isThreadRunning())
+    {
+        m_receiveStop.store(true);
+        return;
+    }
+    if (!m_receiveActive)
+        return;
+    m_receiveStop.store(true);
+    wakeReceive();
+    notify();
+    // The receive loop ends within one read.
+    m_receiveFinished.wait(-1);
+    m_receiveActive = false;
 }
 
 void DirectUsbAccessBase::stopReceiveThread()
 {
+    stopReceive();
     if (getCurrentThreadId() == getThreadId() && isThreadRunning())
     {
         signalThreadShouldExit();
         return;
     }
-    signalThreadShouldExit();
-    wakeReceive();
-    notify();
     if (!isThreadRunning())
         return;
-    // The receive loop ends within one read; after it only the thread's own
-    // clean-up remains, which takes microseconds, not a polling interval.
+    signalThreadShouldExit();
+    m_receiveRequested.signal();
+    // After the loop only the thread's own clean-up remains, which takes
+    // microseconds, not a polling interval.
     m_runFinished.wait(-1);
     while (isThreadRunning())
         std::this_thread::yield();
@@ -297,10 +329,22 @@ void DirectUsbAccessBase::queueMessage(std::unique_ptr<SysExCommand> message)
 
 void DirectUsbAccessBase::run()
 {
-    m_threadStarted.signal();
+    while (!threadShouldExit())
+    {
+        m_receiveRequested.wait(-1);
+        if (threadShouldExit())
+            break;
+        receiveOne();
+    }
+    m_runFinished.signal();
+}
+
+void DirectUsbAccessBase::receiveOne()
+{
+    m_receiveStarted.signal();
     std::unique_ptr<SysExCommand> result;
 
-    while (!threadShouldExit())
+    while (!isReceiveStopping())
     {
         int received = 0;
         const UsbPipeResult pipe = receiveRawData(m_readBuffer.get(), m_readSize, received);
@@ -358,7 +402,7 @@ void DirectUsbAccessBase::run()
             m_callback->commandProgressUpdated(this, m_awaitedIds.getFirst(), 1.0, false);
     }
     endReceive(std::move(result));
-    m_runFinished.signal();
+    m_receiveFinished.signal();
 }
 
 bool DirectUsbAccessBase::handleRawBytes(const juce::uint8* data, int size)
@@ -406,7 +450,7 @@ std::unique_ptr<SysExCommand> DirectUsbAccessBase::makeReceivedCommand(const juc
 void DirectUsbAccessBase::partialSysExParsed(const juce::uint8* data, int size, bool complete, int)
 {
     // Once the reply is complete (or a stop came) the rest of the read is stale.
-    if (threadShouldExit())
+    if (isReceiveStopping())
         return;
     touchActivity();
     if (!m_specificReceive)
@@ -459,7 +503,7 @@ void DirectUsbAccessBase::partialSysExParsed(const juce::uint8* data, int size, 
     }
     if (m_callback != nullptr)
         m_callback->commandProgressUpdated(this, id, 1.0, false);
-    signalThreadShouldExit();
+    m_receiveStop.store(true);
     endReceive(std::move(reply));
 }
 

@@ -23,9 +23,11 @@
     Threads: a job thread starts a receive, sends and waits; the receive thread
     ("USB Direct Access Thread") reads the bulk-in pipe from the start of a
     receive until its reply is complete; the message thread may open, close
-    and send at any time. Starting and stopping the receive thread, open and
-    close share one lock. Stopping is cooperative: the thread is signalled,
-    its read woken, and joined; it is never killed. Waits wake as soon as a
+    and send at any time. The receive thread starts with the first receive and
+    lives until the transport closes: between receives it sleeps. Starting and
+    stopping a receive, open and close share one lock. Stopping is
+    cooperative: the receive is signalled, its read woken, and its end awaited;
+    at close the thread is joined; it is never killed. Waits wake as soon as a
     message completes, the receive ends or the transport closes. */
 class DirectUsbAccessBase : public UsbAccess, private juce::Thread, private UsbMidiInterpreterCallback
 {
@@ -82,8 +84,8 @@ protected:
     /** Drops input that arrived before a receive was started. */
     virtual void discardPendingInput() {}
 
-    /** True once the receive thread has been asked to stop; reads may poll it. */
-    bool isReceiveStopping() const { return threadShouldExit(); }
+    /** True once the receive in progress has been asked to stop; reads may poll it. */
+    bool isReceiveStopping() const { return m_receiveStop.load() || threadShouldExit(); }
 
 private:
     void run() override;
@@ -95,6 +97,11 @@ private:
                       int maxCount, UsbAccessCallback* callback, const SysExCommand* request = nullptr);
     /** Whether a complete reply names the items of the awaited request. */
     bool answersRequest(const SysExCommand& reply) const;
+    /** Reads until the receive that was started ends. */
+    void receiveOne();
+    /** Ends the receive in progress, if any; the thread stays for the next one. */
+    void stopReceive();
+    /** Ends the receive in progress and the thread. */
     void stopReceiveThread();
     void clearReceivedMessages();
     void endReceive(std::unique_ptr<SysExCommand> result);
@@ -121,9 +128,16 @@ private:
     std::unique_ptr<SysExCommand> m_specificResult;
     bool m_receiveEnded = true;
 
-    // Set while no receive thread runs; read by the receive thread only.
-    juce::WaitableEvent m_threadStarted;
+    /** Set to end the receive in progress. */
+    std::atomic<bool> m_receiveStop{false};
+    /** A receive was started and not yet stopped; used under the control lock only. */
+    bool m_receiveActive = false;
+    juce::WaitableEvent m_receiveRequested;
+    juce::WaitableEvent m_receiveStarted;
+    juce::WaitableEvent m_receiveFinished{true};
     juce::WaitableEvent m_runFinished{true};
+
+    // Set while no receive is in progress; read by the receive thread only.
     bool m_specificReceive = false;
     bool m_awaitingRawData = false;
     juce::Array<SysExCommand::CommandId> m_awaitedIds;
