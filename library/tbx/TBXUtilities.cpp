@@ -83,9 +83,10 @@ bool isXmlNestingWithin(const char* text, size_t size, int maxDepth)
             i = skipPast(i + 9, "]]>");
         else if (rest.substr(0, 2) == "<?")
             i = skipPast(i + 2, "?>");
-        else if (rest.substr(0, 2) == "<!")
+        else if (depth == 0 && rest.substr(0, 2) == "<!")
         {
-            // A declaration, with an internal subset of declarations of its own.
+            // A declaration before the root, with an internal subset of
+            // declarations of its own.
             int open = 0;
             for (++i; i < xml.size() && (open > 0 || xml[i] != '>'); ++i)
                 open += xml[i] == '<' ? 1 : xml[i] == '>' ? -1 : 0;
@@ -98,22 +99,17 @@ bool isXmlNestingWithin(const char* text, size_t size, int maxDepth)
         }
         else
         {
-            char quote = 0;
+            // An opening tag ends at its '>' or where another tag begins: a
+            // '<' is never part of a well-formed attribute value, and a
+            // parser may take it as the start of an element, so the count
+            // errs on the side of more depth, never less.
             size_t end = i + 1;
-            for (; end < xml.size(); ++end)
-            {
-                const char c = xml[end];
-                if (quote != 0)
-                    quote = c == quote ? 0 : quote;
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
-                    break;
-            }
-            if (end >= xml.size() || xml[end - 1] != '/')
-                if (++depth > maxDepth)
-                    return false;
-            i = end + 1;
+            while (end < xml.size() && xml[end] != '>' && xml[end] != '<')
+                ++end;
+            const bool selfClosing = end < xml.size() && xml[end] == '>' && xml[end - 1] == '/';
+            if (!selfClosing && ++depth > maxDepth)
+                return false;
+            i = end < xml.size() && xml[end] == '<' ? end : end + 1;
         }
         i = juce::jmin(xml.find('<', juce::jmin(i, xml.size())), xml.size());
     }

@@ -77,6 +77,11 @@ TEST(TBXUtilities, XmlNestedDeeperThanTheLimitIsRefusedBeforeParsing)
     std::string unclosed;
     for (int i = 0; i < 20000; ++i)
         unclosed += "<a>";
+    // An attribute whose quote never closes: the parser may still take what
+    // follows as elements.
+    std::string openQuote = "<?xml version=\"1.0\"?>\n<r a=\"tru";
+    for (int i = 0; i < 20000; ++i)
+        openQuote += "<n>";
     std::string repeated;
     for (int i = 0; i < 200; ++i)
         repeated += "<leaf/><!-- <a><a> --><![CDATA[<b><b>]]>";
@@ -95,6 +100,7 @@ TEST(TBXUtilities, XmlNestedDeeperThanTheLimitIsRefusedBeforeParsing)
         {"a doctype with an internal subset",
          "<?xml version=\"1.0\"?><!DOCTYPE e [<!ELEMENT e ANY>]><e><e><e/></e></e>", true},
         {"20,000 unclosed levels", unclosed, false},
+        {"20,000 levels after an attribute quote that never closes", openQuote, false},
     };
     for (const auto& c : cases)
     {
