@@ -1,14 +1,15 @@
 #include "imagegen/ButtonDrawing.h"
+#include "imagegen/Palette.h"
 
 namespace imagegen
 {
 namespace
 {
-const juce::Colour kAmber(0xffffb400);
-const juce::Colour kAmberDark(0xffb87a00);
-const juce::Colour kCharcoal(0xff33363b);
-const juce::Colour kCharcoalDark(0xff222427);
-const juce::Colour kShadow(0xff101113);
+using palette::kAmber;
+using palette::kAmberDark;
+using palette::kCharcoal;
+using palette::kCharcoalDark;
+using palette::kShadow;
 
 /** The switch body: a rounded face, a 1-pixel highlight under its top edge and
     a shadow line along its bottom edge. */

@@ -1,4 +1,5 @@
 #include "imagegen/HeaderDrawing.h"
+#include "imagegen/Palette.h"
 
 #include "imagegen/PanelDrawing.h"
 
@@ -6,8 +7,8 @@ namespace imagegen
 {
 namespace
 {
-const juce::Colour kAmber(0xffffb400);
-const juce::Colour kShadow(0xff101113);
+using palette::kAmber;
+using palette::kShadow;
 } // namespace
 
 void drawBackgroundBankCommon(juce::Graphics& g, juce::Rectangle<float> area, int, int)

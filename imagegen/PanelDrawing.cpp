@@ -1,4 +1,5 @@
 #include "imagegen/PanelDrawing.h"
+#include "imagegen/Palette.h"
 
 #include <cmath>
 
@@ -6,11 +7,11 @@ namespace imagegen
 {
 namespace
 {
-const juce::Colour kAmber(0xffffb400);
-const juce::Colour kAmberDark(0xffb87a00);
-const juce::Colour kCharcoal(0xff33363b);
-const juce::Colour kCharcoalDark(0xff222427);
-const juce::Colour kShadow(0xff101113);
+using palette::kAmber;
+using palette::kAmberDark;
+using palette::kCharcoal;
+using palette::kCharcoalDark;
+using palette::kShadow;
 const juce::Colour kCaption(0xffc8cacc);
 
 juce::Font captionFont(float height)

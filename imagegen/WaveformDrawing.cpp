@@ -1,4 +1,5 @@
 #include "imagegen/WaveformDrawing.h"
+#include "imagegen/Palette.h"
 
 #include "imagegen/Captions.h"
 
@@ -6,14 +7,14 @@ namespace imagegen
 {
 namespace
 {
-const juce::Colour kAmber(0xffffb400);
-const juce::Colour kAmberDark(0xffb87a00);
-const juce::Colour kCharcoal(0xff33363b);
-const juce::Colour kCharcoalDark(0xff222427);
+using palette::kAmber;
+using palette::kAmberDark;
+using palette::kCharcoal;
+using palette::kCharcoalDark;
+using palette::kShadow;
 const juce::Colour kPanelTop(0xff2c2f33);
 const juce::Colour kPanelBottom(0xff25282b);
 const juce::Colour kHighlight(0xff474b52);
-const juce::Colour kShadow(0xff101113);
 const juce::Colour kWell(0xff17191b);
 
 /** The panel ground at a row: a faint shade from the top of the whole panel
