@@ -45,11 +45,22 @@ TEST(RealDevices, ASamplePlaysToItsEndThroughAJackServer)
     ASSERT_TRUE(jackd.start(juce::StringArray{"/usr/bin/jackd", "--no-realtime", "-n", serverName, "-d",
                                               "dummy", "-r", "48000", "-p", "256"},
                             0));
+    // The server is asked to end, so that it removes its shared memory: a
+    // killed one leaves it behind, and enough of those keep later servers
+    // from starting.
     struct EndJack
     {
         juce::ChildProcess& process;
-        ~EndJack() { process.kill(); }
-    } endJack{jackd};
+        juce::String name;
+        ~EndJack()
+        {
+            juce::ChildProcess term;
+            if (term.start(juce::StringArray{"pkill", "-TERM", "-f", "jackd .*-n " + name}))
+                term.waitForProcessToFinish(10000);
+            if (!process.waitForProcessToFinish(30000))
+                process.kill();
+        }
+    } endJack{jackd, serverName};
 
     // The server is ready once a client sees its ports.
     const bool ready = vxtest::pumpUntil(
