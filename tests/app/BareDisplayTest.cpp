@@ -78,7 +78,10 @@ TEST(BareDisplay, AWindowManagerThatStartsLaterClosesThroughTheSaveQuestion)
     ASSERT_TRUE(editor.isRunning()) << editor.waitForEnd();
     EXPECT_TRUE(windows.protocolsOf(window).contains("WM_DELETE_WINDOW"))
         << windows.protocolsOf(window).joinIntoString(" ");
-    const int pid = windows.processOf(window);
+    // The window system sets the window's process a moment after the window shows.
+    int pid = 0;
+    ASSERT_TRUE(
+        waitFor([&] { return !editor.isRunning() || (pid = windows.processOf(window)) > 0; }, kTimeoutMs));
     ASSERT_GT(pid, 0);
 
     // Now the window manager's close button, once a second until it is heard.

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <gtest/gtest.h>
 
 #include "library/tbx/CInstallerInfoPlistParser.h"
@@ -137,6 +138,9 @@ TEST(CTBXSearchDB, HandsTheDocumentOrNullToItsListeners)
 
 TEST(CTBXSearchDB, SearchWhileRunningRestartsAndStopCancelsAnOpenRequest)
 {
+    // A cancel closes a connection the test server may still write to: its
+    // write must fail, not end the test process.
+    std::signal(SIGPIPE, SIG_IGN);
     // A loopback listener of our own that accepts and never answers.
     juce::StreamingSocket server;
     ASSERT_TRUE(server.createListener(0, "127.0.0.1"));
