@@ -91,8 +91,8 @@ TEST(CWvcCtrlButton, ShowsTheFrameOfItsStateAndPress)
     EXPECT_EQ(button.GetState(), 0);
 
     CWvcCtrlButton plain("plain");
-    EXPECT_EQ(centrePixel(plain).getAlpha(), 0) << "nothing painted without an image";
     plain.setSize(8, 8);
+    EXPECT_EQ(centrePixel(plain).getAlpha(), 0) << "nothing painted without an image";
     plain.SetImage(makeStrip(2, 8, 8), 2, false, false);
     plain.SetState(1);
     EXPECT_EQ(shownFrame(plain), 1);
