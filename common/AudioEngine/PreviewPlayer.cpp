@@ -18,8 +18,9 @@ juce::uint32 readLittleEndian32(juce::InputStream& in)
 }
 
 /** Walks the chunks of a RIFF file, and those inside its LIST chunks: true
-    when every chunk's size fits in the bytes that follow it. A file that is
-    not RIFF passes; the format readers check it themselves. */
+    when every chunk's size fits in the bytes that follow it (the audio data
+    may run past the end). A file that is not RIFF passes; the format readers
+    check it themselves. */
 bool riffChunksFit(const juce::File& file)
 {
     juce::FileInputStream in(file);
@@ -45,7 +46,11 @@ bool riffChunksFit(const juce::File& file)
         const juce::int64 size = readLittleEndian32(in);
         const juce::int64 start = in.getPosition();
         if (start + size > (listDepth > 0 ? listEnd : fileSize))
-            return false;
+        {
+            // A recorder that never finished its file leaves the audio's size
+            // too large; the readers stop at the end of the file there.
+            return listDepth == 0 && std::memcmp(id, "data", 4) == 0;
+        }
         if (listDepth == 0 && std::memcmp(id, "LIST", 4) == 0 && size >= 4)
         {
             listDepth = 1;

@@ -187,6 +187,16 @@ TEST_F(Preview, CraftedHeadersAreRefusedWithoutAHugeAllocation)
         preview->start();
         EXPECT_FALSE(preview->isPlaying());
     }
+
+    // An unfinished recording: the audio's size runs past the end of the file.
+    juce::MemoryOutputStream out;
+    waveHeader(out, 0xFFFFFFF0u, 1, 44100);
+    out.write("data", 4);
+    put32(out, 0xFFFFFFF0u);
+    for (int i = 0; i < 1000; ++i)
+        out.writeShort(1000);
+    preview->setFile(bytes("unfinished.wav", out.getMemoryBlock()));
+    EXPECT_TRUE(preview->hasFile());
 }
 
 TEST_F(Preview, BeforeTheFirstDeviceStartASetFileDoesNothing)

@@ -80,14 +80,23 @@ TEST(EditorProcess, OpensItsWindowAndShutsDownInOrderWhenClosed)
 
 namespace
 {
-/** The first visible window without a title (the message box), or "". */
+/** The output of a command, trimmed. */
+juce::String outputOf(const juce::StringArray& command)
+{
+    juce::ChildProcess process;
+    if (!process.start(command))
+        return {};
+    return process.readAllProcessOutput().trim();
+}
+
+/** The editor's first visible window without a title (the message box), or "". */
 juce::String untitledWindow()
 {
-    juce::ChildProcess search;
-    if (!search.start(juce::StringArray{"xdotool", "search", "--onlyvisible", "--name", "^$"}))
-        return {};
-    const auto out = search.readAllProcessOutput().trim();
-    return juce::StringArray::fromLines(out)[0].trim();
+    for (const auto& id : juce::StringArray::fromLines(
+             outputOf({"xdotool", "search", "--onlyvisible", "--class", "vexaGRAINBOX"})))
+        if (id.trim().isNotEmpty() && outputOf({"xdotool", "getwindowname", id.trim()}).isEmpty())
+            return id.trim();
+    return {};
 }
 } // namespace
 
@@ -112,9 +121,17 @@ TEST(EditorProcess, WarnsOfTheMissingAudioDeviceAndGoesOnAfterOk)
     ASSERT_TRUE(editor.isRunning());
     EXPECT_EQ(windows.findWindow(kTitle), 0ul) << "the box comes before the main window";
 
-    juce::ChildProcess key;
-    ASSERT_TRUE(key.start(juce::StringArray{"xdotool", "key", "--window", box, "Return"}));
-    key.waitForProcessToFinish(10000);
+    const auto run = [](const juce::StringArray& command)
+    {
+        juce::ChildProcess process;
+        ASSERT_TRUE(process.start(command, 0));
+        process.waitForProcessToFinish(30000);
+    };
+    run({"import", "-window", box,
+         juce::File(VXGBX_SCREENSHOT_DIR).getChildFile("audio-warning.png").getFullPathName()});
+    // The keyboard goes to the box, as a window manager would hand it over.
+    run({"xdotool", "windowfocus", box});
+    run({"xdotool", "key", "Return"});
     unsigned long window = 0;
     ASSERT_TRUE(
         waitFor([&] { return !editor.isRunning() || (window = windows.findWindow(kTitle)) != 0; }, 20000))
