@@ -4,7 +4,7 @@
 // allocates nothing. Each goal prints one line with its figure and "met" or "missed". --quick runs short
 // signals (the ctest smoke entry).
 
-#include "bench/audioconv/SpectrumAnalysis.h"
+#include "tests/support/audioconv/SpectrumAnalysis.h"
 #include "library/audioconv/CConverter2_8MHz_To_44_1kHz.h"
 #include "library/audioconv/CConverter44_1kHz_To_2_8MHz.h"
 #include "library/audioconv/CDsdUtil.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "bench/audioconv/SpectrumAnalysis.h"
+#include "tests/support/audioconv/SpectrumAnalysis.h"
 #include "library/audioconv/CConverter11_2MHz_To_2_8MHz.h"
 #include "library/audioconv/CConverter176_4kHz_To_2_8MHz.h"
 #include "library/audioconv/CConverter192kHz_To_2_8MHz.h"
