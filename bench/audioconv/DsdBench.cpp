@@ -4,12 +4,12 @@
 // allocates nothing. Each goal prints one line with its figure and "met" or "missed". --quick runs short
 // signals (the ctest smoke entry).
 
-#include "tests/support/audioconv/SpectrumAnalysis.h"
 #include "library/audioconv/CConverter2_8MHz_To_44_1kHz.h"
 #include "library/audioconv/CConverter44_1kHz_To_2_8MHz.h"
 #include "library/audioconv/CDsdUtil.h"
 #include "library/audioconv/CSdm5thCIFB.h"
 #include "library/audioconv/CSystemUtil.h"
+#include "tests/support/audioconv/SpectrumAnalysis.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/audioconv/SpectrumAnalysis.h"
 #include "library/audioconv/CConverter11_2MHz_To_2_8MHz.h"
 #include "library/audioconv/CConverter176_4kHz_To_2_8MHz.h"
 #include "library/audioconv/CConverter192kHz_To_2_8MHz.h"
@@ -15,6 +14,7 @@
 #include "library/audioconv/CConverter96kHz_To_2_8MHz.h"
 #include "library/audioconv/CConverterDsdOutputSameRate.h"
 #include "library/audioconv/CDsdUtil.h"
+#include "tests/support/audioconv/SpectrumAnalysis.h"
 
 #include <cmath>
 #include <functional>
