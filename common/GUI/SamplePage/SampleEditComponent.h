@@ -6,6 +6,7 @@
 #include "common/GUI/Main/BankEditBaseComponent.h"
 
 class SampleParameterEditComponent;
+class SampleSelectComponent;
 class WaveformEditComponent;
 
 /** The sample page: the sample select keyboard, the sample parameter panel
@@ -42,10 +43,12 @@ public:
     void getCommandInfo(juce::CommandID commandId, juce::ApplicationCommandInfo& info) override;
     bool perform(const InvocationInfo& info) override;
 
+    SampleSelectComponent* getSampleSelect() const { return m_sampleSelect.get(); }
     SampleParameterEditComponent* getParameterEdit() const { return m_parameterEdit.get(); }
     WaveformEditComponent* getWaveformEdit() const { return m_waveformEdit.get(); }
 
 private:
+    std::unique_ptr<SampleSelectComponent> m_sampleSelect;
     std::unique_ptr<SampleParameterEditComponent> m_parameterEdit;
     std::unique_ptr<WaveformEditComponent> m_waveformEdit;
 
