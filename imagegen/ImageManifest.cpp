@@ -6,6 +6,7 @@
 #include "imagegen/KnobDrawing.h"
 #include "imagegen/PanelDrawing.h"
 #include "imagegen/SamplePageDrawing.h"
+#include "imagegen/SampleSelectDrawing.h"
 #include "imagegen/WaveformDrawing.h"
 
 namespace imagegen
@@ -134,6 +135,11 @@ const std::vector<ImageEntry>& getManifest()
         {"Icon-File-Mid", 14, 14, 1,
          [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
          { drawFileIcon(g, a, juce::Colour(0xff2c8c99), "M"); }},
+        {"BackgroundSampleSelect", 560, 101, 1, &drawBackgroundSampleSelect},
+        {"ButtonReceive", 64, 17, 1, &drawButtonReceive},
+        {"ButtonReceiveDown", 64, 17, 1, &drawButtonReceiveDown},
+        {"ButtonTransmit", 64, 17, 1, &drawButtonTransmit},
+        {"ButtonTransmitDown", 64, 17, 1, &drawButtonTransmitDown},
     };
     return manifest;
 }
