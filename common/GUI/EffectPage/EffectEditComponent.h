@@ -9,6 +9,7 @@ class CustomComboBox;
 class EffectData;
 class EffectEditLookAndFeel;
 class EffectParameterAccessor;
+class EffectParameterEditComponent;
 
 /** The effect page: the effect type of the current bank, the effect
     parameters the instrument's two front-panel knobs control, the parameter
@@ -51,11 +52,29 @@ public:
     /** The time left during which knob-assignment edits join the open undo step. */
     int getJoinCounter() const { return m_joinCounter; }
 
-    /** A child, or a child of the parameter panel, by its component name. */
+    /** Refills a knob assign box, without a change message, with the
+        parameters a front-panel knob may control now. */
+    void addItemsToKnobAssignComboBox(CustomComboBox* box);
+
+    /** A child of the page by its component name. */
     juce::Component* findChild(const juce::String& name) const;
+    /** The parameter panel in the viewport. */
+    EffectParameterEditComponent* getParameterPanel() const;
+    juce::Viewport& getViewport() const { return *m_viewport; }
 
 private:
+    static void setButtonImage(juce::ImageButton* button, const juce::String& normalKey,
+                               const juce::String& downKey);
+    void selectKnobAssign(CustomComboBox& box, int knob);
+
     int m_joinCounter = 0;
+    std::unique_ptr<EffectEditLookAndFeel> m_lookAndFeel;
+    std::unique_ptr<juce::ImageButton> m_receive;
+    std::unique_ptr<juce::ImageButton> m_transmit;
+    std::unique_ptr<CustomComboBox> m_effectType;
+    std::unique_ptr<CustomComboBox> m_knobAssign1;
+    std::unique_ptr<CustomComboBox> m_knobAssign2;
+    std::unique_ptr<juce::Viewport> m_viewport;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(EffectEditComponent)
 };
