@@ -49,7 +49,7 @@ EffectEditComponent::EffectEditComponent() : BankEditBaseComponent(juce::String(
     m_receive->setButtonText("RECEIVE");
     m_transmit->setButtonText("TRANSMIT");
 
-    m_effectType = std::make_unique<CustomComboBox>("effectData type");
+    m_effectType = std::make_unique<CustomComboBox>("effect type");
     m_knobAssign1 = std::make_unique<CustomComboBox>("knob assign 1");
     m_knobAssign2 = std::make_unique<CustomComboBox>("knob assign 2");
     for (auto* box : {m_effectType.get(), m_knobAssign1.get(), m_knobAssign2.get()})
@@ -58,11 +58,11 @@ EffectEditComponent::EffectEditComponent() : BankEditBaseComponent(juce::String(
         setUpComboBox(*box, this);
     }
 
-    m_viewport = std::make_unique<juce::Viewport>("effectData parametr edit");
+    m_viewport = std::make_unique<juce::Viewport>("effect parametr edit");
     m_viewport->setScrollBarsShown(true, false);
     addAndMakeVisible(*m_viewport);
 
-    setName("effectData edit");
+    setName("effect edit");
 
     m_lookAndFeel = std::make_unique<EffectEditLookAndFeel>();
     m_effectType->clear(juce::dontSendNotification);

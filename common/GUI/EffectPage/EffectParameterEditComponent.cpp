@@ -28,7 +28,7 @@ Host* getHost()
 } // namespace
 
 EffectParameterEditComponent::EffectParameterEditComponent(EffectEditLookAndFeel* panelLookAndFeel)
-    : juce::Component("effectData parameter edit"), m_lookAndFeel(panelLookAndFeel)
+    : juce::Component("effect parameter edit"), m_lookAndFeel(panelLookAndFeel)
 {
     setWantsKeyboardFocus(true);
     auto* accessor = getAccessor();
