@@ -20,24 +20,4 @@ void drawBackgroundSampleSelect(juce::Graphics& g, juce::Rectangle<float> area, 
     drawCaption(g, {458.0f, 36.0f, 66.0f, 13.0f}, "AUDIO IN", 10.0f, juce::Justification::centred);
     drawCaption(g, {458.0f, 50.0f, 66.0f, 13.0f}, "THRU FX", 10.0f, juce::Justification::centred);
 }
-
-void drawButtonReceive(juce::Graphics& g, juce::Rectangle<float> area, int, int)
-{
-    drawWordButton(g, area, "RECEIVE", false, false);
-}
-
-void drawButtonReceiveDown(juce::Graphics& g, juce::Rectangle<float> area, int, int)
-{
-    drawWordButton(g, area, "RECEIVE", false, true);
-}
-
-void drawButtonTransmit(juce::Graphics& g, juce::Rectangle<float> area, int, int)
-{
-    drawWordButton(g, area, "TRANSMIT", false, false);
-}
-
-void drawButtonTransmitDown(juce::Graphics& g, juce::Rectangle<float> area, int, int)
-{
-    drawWordButton(g, area, "TRANSMIT", false, true);
-}
 } // namespace imagegen

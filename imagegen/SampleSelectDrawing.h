@@ -8,10 +8,4 @@ namespace imagegen
     the caption of the sample buttons and the caption of the
     audio-in-through-effect switch. */
 void drawBackgroundSampleSelect(juce::Graphics& g, juce::Rectangle<float> area, int frame, int numFrames);
-
-/** The Receive and Transmit buttons of the sample select panel, with their words. */
-void drawButtonReceive(juce::Graphics& g, juce::Rectangle<float> area, int frame, int numFrames);
-void drawButtonReceiveDown(juce::Graphics& g, juce::Rectangle<float> area, int frame, int numFrames);
-void drawButtonTransmit(juce::Graphics& g, juce::Rectangle<float> area, int frame, int numFrames);
-void drawButtonTransmitDown(juce::Graphics& g, juce::Rectangle<float> area, int frame, int numFrames);
 } // namespace imagegen
