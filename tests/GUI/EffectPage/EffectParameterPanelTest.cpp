@@ -6,6 +6,7 @@
 #include "common/GUI/EffectPage/EffectEditLookAndFeel.h"
 #include "common/GUI/EffectPage/EffectParameterEditComponent.h"
 #include "common/GUI/EffectPage/EffectParameterKnob.h"
+#include "common/GUI/EffectPage/EffectParameterSlider.h"
 #include "common/GUI/EffectPage/EffectPopupParameterKnob.h"
 #include "tests/GUI/EffectPage/EffectPageFixture.h"
 
@@ -328,5 +329,28 @@ TEST_F(EffectParameterPanel, MessageFourSwitchesTheDragStyleOfEveryKnob)
             }
         }
     }
+}
+
+TEST_F(EffectParameterPanel, SliderReadsEveryValueTextFromMinimumToMaximum)
+{
+    setType(2);
+    constexpr int kFilterType = 1, kModDepth = 5;
+    EffectParameterSlider modDepth("ModDepth", accessor(), effect(), kModDepth);
+    EXPECT_EQ(modDepth.getTextFromValue(-7.0), accessor()->getParameterValueString(effect(), kModDepth, -7));
+    EXPECT_EQ(modDepth.getValueFromText("+12"), 12.0);
+    EXPECT_EQ(modDepth.getValueFromText(accessor()->getParameterValueString(effect(), kModDepth, -63)),
+              -63.0);
+    EXPECT_EQ(modDepth.getValueFromText(accessor()->getParameterValueString(effect(), kModDepth, 63)), 63.0);
+    EXPECT_EQ(modDepth.getValueFromText("nonsense"), 0.0);
+
+    EffectParameterSlider filterType("FilterType", accessor(), effect(), kFilterType);
+    const int last = accessor()->getParameterMax(effect(), kFilterType);
+    const auto text = accessor()->getParameterValueString(effect(), kFilterType, last);
+    ASSERT_TRUE(text.isNotEmpty());
+    EXPECT_EQ(filterType.getValueFromText("  " + text.toUpperCase() + " "), static_cast<double>(last));
+
+    EffectParameterSlider bare("Bare", nullptr, nullptr, 0);
+    EXPECT_EQ(bare.getValueFromText("7"), 7.0);
+    EXPECT_EQ(bare.getTextFromValue(7.0), "7");
 }
 } // namespace
