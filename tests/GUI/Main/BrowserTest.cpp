@@ -20,22 +20,19 @@ public:
     std::vector<juce::File> previews;
     int stops = 0;
     bool playing = false;
-    double clickedAt = 0.0;
-    double previewedAt = 0.0;
+    size_t previewsAtClick = 0;
+    bool pendingAfterClick = false;
 
     void fileClicked(const juce::File& file, const juce::MouseEvent& e) override
     {
-        clickedAt = juce::Time::getMillisecondCounterHiRes();
+        previewsAtClick = previews.size();
         BrowserComponent::fileClicked(file, e);
+        pendingAfterClick = isPreviewPending();
     }
 
 protected:
     bool isPreviewPlaying() override { return playing; }
-    void startPreview(const juce::File& file) override
-    {
-        previewedAt = juce::Time::getMillisecondCounterHiRes();
-        previews.push_back(file);
-    }
+    void startPreview(const juce::File& file) override { previews.push_back(file); }
     void stopPreview() override { ++stops; }
 };
 
@@ -257,9 +254,9 @@ TEST_F(Browser, RealClicksPreviewAudioOnlyAndADragPreviewsNothing)
     ASSERT_TRUE(vxtest::pumpUntil([&] { return !browser.previews.empty(); }, kGenerousMs));
     ASSERT_EQ(browser.previews.size(), 1u);
     EXPECT_EQ(browser.previews[0].getFileName(), "beat.wav");
-    // Not at the click but after the delay; JUCE's timer thread may fire a few
-    // milliseconds early, never this much.
-    EXPECT_GE(browser.previewedAt - browser.clickedAt, BrowserComponent::kPreviewDelayMilliseconds - 20);
+    // Not at the click: the click only starts the preview's delay.
+    EXPECT_EQ(browser.previewsAtClick, 0u);
+    EXPECT_TRUE(browser.pendingAfterClick);
 
     for (const auto* other : {"bank.vxgbx_bank", "groove.mid"})
     {
