@@ -298,11 +298,23 @@ void BrowserComponent::loadFile(const juce::File& file)
     auto* host = CTBXSingleton<Host>::sm_pInstance;
     auto* formats = CTBXSingleton<FileFormatManager>::sm_pInstance;
     auto* files = host != nullptr ? host->getFileManager() : nullptr;
-    auto* controller = getGuiController();
-    if (formats == nullptr || files == nullptr || controller == nullptr)
+    if (formats == nullptr || files == nullptr || getGuiController() == nullptr)
         return;
-    bool started = true;
-    switch (getLoadAction(host->getCurrentEditTargetType(), formats->getFileType(file)))
+    const auto action = getLoadAction(host->getCurrentEditTargetType(), formats->getFileType(file));
+    if (action == loadNothing)
+        return;
+    startLoad(action, file);
+    if (auto* still = getGuiController())
+        still->setKeyFocusToCurrentEditComponent();
+}
+
+void BrowserComponent::startLoad(LoadAction action, const juce::File& file)
+{
+    auto* host = CTBXSingleton<Host>::sm_pInstance;
+    auto* files = host != nullptr ? host->getFileManager() : nullptr;
+    if (files == nullptr)
+        return;
+    switch (action)
     {
     case loadSample:
         files->executeLoadSampleData(host->getCurrentSampleNumber(), file);
@@ -317,10 +329,6 @@ void BrowserComponent::loadFile(const juce::File& file)
         files->executeImportSequenceFromSmf(host->getCurrentSequenceNumber(), file);
         break;
     case loadNothing:
-        started = false;
         break;
     }
-    if (started)
-        if (auto* still = getGuiController())
-            still->setKeyFocusToCurrentEditComponent();
 }

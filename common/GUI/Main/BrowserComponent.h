@@ -68,6 +68,8 @@ protected:
     virtual bool isPreviewPlaying();
     virtual void startPreview(const juce::File& file);
     virtual void stopPreview();
+    /** Starts a load that a double click asks for, through the file manager. */
+    virtual void startLoad(LoadAction action, const juce::File& file);
 
 private:
     void loadFile(const juce::File& file);

@@ -5,6 +5,7 @@
 #include "common/GUI/Main/BankCommonComponent.h"
 #include "common/GUI/Main/BankEditBaseComponent.h"
 #include "common/UsbSession/UsbSessionManager.h"
+#include "platform/simulated/SimulatedInstrument.h"
 #include "tests/Commands/CommandFixture.h"
 #include "tests/GUI/Controls/ControlsTestSupport.h"
 #include "tests/support/ComponentSnapshot.h"
@@ -151,10 +152,20 @@ TEST_F(BankCommon, LampFollowsTheDeviceMessage)
 {
     auto* usb = host->getUsbSessionManager();
     ASSERT_NE(usb, nullptr);
-    header->getConnectionIndicator().setToggleState(!usb->isUsbPortValid(), juce::dontSendNotification);
-    broadcastMessage(new ApplicationMessage(MessageDeviceChanged), nullptr);
-    takeMessages();
-    EXPECT_EQ(header->getConnectionIndicator().getToggleState(), usb->isUsbPortValid());
+    auto instrument = SimulatedInstrument::getShared();
+    ASSERT_NE(instrument, nullptr);
+    auto& lamp = header->getConnectionIndicator();
+    for (const bool plugged : {true, false, true})
+    {
+        instrument->setUnplugged(!plugged);
+        if (plugged)
+            usb->openUsbPort();
+        ASSERT_TRUE(vxtest::pumpUntil([&] { return usb->isUsbPortValid() == plugged; })) << plugged;
+        lamp.setToggleState(!plugged, juce::dontSendNotification);
+        broadcastMessage(new ApplicationMessage(MessageDeviceChanged), nullptr);
+        takeMessages();
+        EXPECT_EQ(lamp.getToggleState(), plugged);
+    }
 }
 
 TEST_F(BankCommon, CurrentTabChangesNothing)

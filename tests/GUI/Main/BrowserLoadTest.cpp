@@ -3,6 +3,10 @@
 // arrives while a box of the load is open, and the rescan it starts rebuilds
 // the rows the double click came from. Built in the sanitizer builds too.
 
+#include <deque>
+#include <functional>
+#include <vector>
+
 #include "common/GUI/Main/BrowserComponent.h"
 #include "common/GUI/Main/CustomFileListTreeItem.h"
 #include "tests/Core/FileManagerFixture.h"
@@ -11,19 +15,23 @@ namespace
 {
 /** The strict runner, with the message loop that a real box runs while it is
     open: the messages queued before it are delivered, and so are those that
-    follow from them, until the browser's rescan is over. */
+    follow from them, until what the box waits for (if anything) holds. */
 class MessageLoopRunner : public vxtest::StrictModalRunner
 {
 public:
-    std::function<bool()> listed = [] { return true; };
+    std::deque<std::function<bool()>> waits; // one per box, in order
     std::function<int()> rows = [] { return 0; };
-    std::vector<int> rowsSeen; // by the boxes, once the loop has settled
+    std::vector<int> rowsSeen; // by each box, after its loop
 
     int runBox(const ModalBox& box) override
     {
         vxtest::pumpPostedMessages();
-        vxtest::pumpUntil(listed, 20000);
-        vxtest::pumpPostedMessages();
+        if (!waits.empty())
+        {
+            if (waits.front())
+                vxtest::pumpUntil(waits.front(), 20000);
+            waits.pop_front();
+        }
         rowsSeen.push_back(rows());
         return StrictModalRunner::runBox(box);
     }
@@ -43,7 +51,6 @@ protected:
         browser = std::make_unique<BrowserComponent>();
         browser->setSize(BrowserComponent::kWidth, 400);
         ASSERT_TRUE(vxtest::pumpUntil([this] { return listed() && rowCount() == 3; }, 20000)) << rowCount();
-        loop.listed = [this] { return listed(); };
         loop.rows = [this] { return rowCount(); };
         takeMessages();
     }
@@ -63,6 +70,8 @@ protected:
         auto* tree = browser->getTree();
         return tree != nullptr && tree->getRootItem() != nullptr ? tree->getRootItem()->getNumSubItems() : -1;
     }
+    /** The rows were built again after the save, with its file. */
+    bool savedFileListed() const { return rowCount() == 4 && row("saved.vxgbx_bank") != nullptr; }
     vxgbx::CustomFileListTreeItem* row(const juce::String& name) const
     {
         auto* root = browser->getTree()->getRootItem();
@@ -96,8 +105,12 @@ TEST_F(BrowserLoad, SaveAnsweredYesWhileABankFileLoads)
         loop.rowsSeen.clear();
         loop.clearCalls();
         loop.answerBox(1); // "Yes": save first
+        loop.waits = {nullptr};
         if (c.boxes == 2)
-            loop.answerBox(1); // the damaged file's warning
+        {
+            loop.answerBox(1); // the damaged file's warning, open until the rescan shows the saved file
+            loop.waits.push_back([this] { return savedFileListed(); });
+        }
 
         // The double click as the tree reports it, from the row itself.
         auto* item = row(c.file);
@@ -122,9 +135,8 @@ TEST_F(BrowserLoad, SaveAnsweredYesWhileABankFileLoads)
             EXPECT_EQ(loop.rowsSeen[1], 4) << "the saved file is listed while the warning is open";
         }
         // The rows the double click came from are gone; the new ones work.
-        ASSERT_TRUE(vxtest::pumpUntil([this] { return listed() && rowCount() == 4; }, 20000)) << c.file;
+        ASSERT_TRUE(vxtest::pumpUntil([this] { return savedFileListed(); }, 20000)) << c.file;
         ASSERT_NE(row(c.file), nullptr) << c.file;
-        ASSERT_NE(row("saved.vxgbx_bank"), nullptr) << c.file;
     }
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <utility>
 #include <vector>
 
 #include "common/Core/Utilities.h"
@@ -20,17 +21,26 @@ public:
     std::vector<juce::File> previews;
     int stops = 0;
     bool playing = false;
-    size_t previewsAtClick = 0;
     bool pendingAfterClick = false;
+    size_t previewsAfterClick = 0;
+    bool recordLoads = false; // otherwise loads go to the file manager
+    std::vector<std::pair<LoadAction, juce::File>> loads;
 
     void fileClicked(const juce::File& file, const juce::MouseEvent& e) override
     {
-        previewsAtClick = previews.size();
         BrowserComponent::fileClicked(file, e);
         pendingAfterClick = isPreviewPending();
+        previewsAfterClick = previews.size();
     }
 
 protected:
+    void startLoad(LoadAction action, const juce::File& file) override
+    {
+        if (recordLoads)
+            loads.emplace_back(action, file);
+        else
+            BrowserComponent::startLoad(action, file);
+    }
     bool isPreviewPlaying() override { return playing; }
     void startPreview(const juce::File& file) override { previews.push_back(file); }
     void stopPreview() override { ++stops; }
@@ -254,9 +264,8 @@ TEST_F(Browser, RealClicksPreviewAudioOnlyAndADragPreviewsNothing)
     ASSERT_TRUE(vxtest::pumpUntil([&] { return !browser.previews.empty(); }, kGenerousMs));
     ASSERT_EQ(browser.previews.size(), 1u);
     EXPECT_EQ(browser.previews[0].getFileName(), "beat.wav");
-    // Not at the click: the click only starts the preview's delay.
-    EXPECT_EQ(browser.previewsAtClick, 0u);
-    EXPECT_TRUE(browser.pendingAfterClick);
+    EXPECT_TRUE(browser.pendingAfterClick) << "the click leaves the preview to the timer";
+    EXPECT_EQ(browser.previewsAfterClick, 0u);
 
     for (const auto* other : {"bank.vxgbx_bank", "groove.mid"})
     {
@@ -337,6 +346,49 @@ TEST(BrowserRules, DoubleClickLoadsByPageAndKind)
         EXPECT_EQ(B::getLoadAction(1, c.kind), c.page1) << c.kind;
         EXPECT_EQ(B::getLoadAction(2, c.kind), c.page2) << c.kind;
         EXPECT_EQ(B::getLoadAction(3, c.kind), c.page3) << c.kind;
+    }
+}
+
+TEST_F(Browser, DoubleClicksStartTheLoadOfTheirPageAndKindAfterTheCallback)
+{
+    using B = BrowserComponent;
+    auto& browser = open();
+    ASSERT_TRUE(host->createMainWindow(juce::File()));
+    browser.recordLoads = true;
+    struct Case
+    {
+        const char* file;
+        B::LoadAction page1, page2, page3;
+    };
+    const Case cases[] = {
+        {"bank.vxgbx_bank", B::loadBank, B::loadBank, B::loadBank},
+        {"kick.vxgbx_sample", B::loadSample, B::loadNothing, B::loadNothing},
+        {"song.vxgbx_seq", B::loadNothing, B::loadNothing, B::loadPatternSet},
+        {"beat.wav", B::loadSample, B::loadNothing, B::loadNothing},
+        {"groove.mid", B::loadNothing, B::loadNothing, B::importPattern},
+    };
+    for (int page = 1; page <= 3; ++page)
+    {
+        host->changeEditTargetType(page);
+        ASSERT_EQ(host->getCurrentEditTargetType(), page);
+        for (const auto& c : cases)
+        {
+            browser.loads.clear();
+            auto* item = row(c.file);
+            ASSERT_NE(item, nullptr);
+            item->itemDoubleClicked(eventAt(5, 5));
+            EXPECT_TRUE(browser.loads.empty()) << "not inside the tree's callback";
+            vxtest::pumpPostedMessages();
+            const auto expected = page == 1 ? c.page1 : page == 2 ? c.page2 : c.page3;
+            if (expected == B::loadNothing)
+            {
+                EXPECT_TRUE(browser.loads.empty()) << c.file << " on page " << page;
+                continue;
+            }
+            ASSERT_EQ(browser.loads.size(), 1u) << c.file << " on page " << page;
+            EXPECT_EQ(browser.loads[0].first, expected) << c.file << " on page " << page;
+            EXPECT_EQ(browser.loads[0].second, root.getChildFile(c.file));
+        }
     }
 }
 
