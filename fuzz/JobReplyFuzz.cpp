@@ -70,6 +70,7 @@ struct Program
     {
         dataCenter->initialize();
         undo.clearUndoHistory();
+        instrument->setBank(0, defaultBank);
         instrument->getWireLog().clear();
         vxfuzz::dispatchPendingMessages();
     }
@@ -87,15 +88,10 @@ juce::MemoryBlock takeBlock(vxfuzz::InputReader& input)
     const auto* bytes = input.takeBytes(static_cast<std::size_t>(input.takeInt(4096)), taken);
     return juce::MemoryBlock(bytes, taken);
 }
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+/** The default bank with the pieces the input names. */
+SimulatedInstrument::Bank bankOf(vxfuzz::InputReader& input, const SimulatedInstrument::Bank& defaultBank)
 {
-    vxfuzz::initialise();
-    static Program program;
-    vxfuzz::InputReader input(data, size);
-
-    auto bank = program.defaultBank;
+    auto bank = defaultBank;
     bank.parameters = takeBlock(input);
     bank.effect = takeBlock(input);
     while (!input.isEmpty())
@@ -113,7 +109,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             bank.patterns[static_cast<size_t>(item % SimulatedInstrument::numPatterns)] = takeBlock(input);
         }
     }
-    program.instrument->setBank(0, bank);
+    return bank;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    vxfuzz::initialise();
+    static Program program;
+    vxfuzz::InputReader input(data, size);
+    program.instrument->setBank(0, bankOf(input, program.defaultBank));
 
     auto& dc = *program.dataCenter;
     // A job that never ends is caught by libFuzzer's time-out (scripts/fuzz sets it).
