@@ -100,7 +100,12 @@ bool isSame(const juce::MemoryBlock& a, const juce::MemoryBlock& b)
 
 void dispatchPendingMessages()
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(0);
+    // A marker posted last tells when everything before it ran; the loop
+    // never waits while a message is queued, so it ends without sleeping.
+    bool delivered = false;
+    juce::MessageManager::callAsync([&delivered] { delivered = true; });
+    while (!delivered)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(0);
 }
 
 std::uint8_t InputReader::takeByte()

@@ -24,7 +24,7 @@ bool writeFile(const juce::File& file, const std::uint8_t* data, std::size_t siz
     pointer to memcmp for empty blocks). */
 bool isSame(const juce::MemoryBlock& a, const juce::MemoryBlock& b);
 
-/** Delivers the messages that are waiting, so that none pile up. */
+/** Delivers every message posted so far, so that none pile up. */
 void dispatchPendingMessages();
 
 /** Reads the input as a sequence of small choices and byte runs. */

@@ -175,10 +175,7 @@ struct Program
 bool runToEnd(UsbSession& job)
 {
     const bool result = job.execute();
-    bool delivered = false;
-    juce::MessageManager::callAsync([&delivered] { delivered = true; });
-    while (!delivered)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(0);
+    vxfuzz::dispatchPendingMessages();
     return result;
 }
 

@@ -4,8 +4,14 @@
 // answers a bank receive with these payloads through the real protocol, the
 // transport and the job frame. A receive that fails leaves the current bank
 // unmodified.
+//
+// The job runs on this, the message thread, as a parent job runs its
+// children, so that its commit runs in place; the transport stays open
+// across inputs. Every input ends with the process as it began: the current
+// bank initialised, the undo history and the wire log empty. What an input
+// allocates it frees, so libFuzzer's leak check never has to run an input
+// twice.
 
-#include <atomic>
 #include <cstdlib>
 #include <juce_data_structures/juce_data_structures.h>
 #include <memory>
@@ -16,8 +22,6 @@
 #include "common/DataCenter/DataCenter.h"
 #include "common/UsbSession/BankReceive.h"
 #include "common/UsbSession/TransferEnvironment.h"
-#include "common/UsbSession/UsbSessionListener.h"
-#include "common/UsbSession/UsbSessionManager.h"
 #include "common/UsbSession/UsbTiming.h"
 #include "fuzz/FuzzSupport.h"
 #include "library/tbx/CTBXClipboard.h"
@@ -32,17 +36,6 @@ namespace
     become 10 ms. Payloads of the wrong size end in silence; a job that fails
     for a late reply must change nothing, which is what is checked. */
 constexpr double kTimingScale = 0.002;
-
-struct EndListener : UsbSessionListener
-{
-    void sessionEnded(UsbSession*, bool result) override
-    {
-        succeeded = result;
-        ended = true;
-    }
-    std::atomic<bool> ended{false};
-    std::atomic<bool> succeeded{false};
-};
 
 struct Program
 {
@@ -59,22 +52,33 @@ struct Program
         t.clearTransmitNotices = [] {};
         t.resetCurrentSampleToPlayer = [](bool) {};
         instrument = std::make_shared<SimulatedInstrument>(PlainInstrumentImageFactory(), false);
-        UsbSessionManager::setUsbAccessFactory(
-            [this](int) {
-                return std::make_unique<SimulatedUsbAccess>(instrument,
-                                                            UsbTiming{kTimingScale, kTimingScale});
-            });
-        manager = std::make_unique<UsbSessionManager>();
-        manager->addListener(&listener);
-        manager->openUsbPort();
+        access = std::make_unique<SimulatedUsbAccess>(instrument, UsbTiming{kTimingScale, kTimingScale});
+        if (access->open() != UsbAccess::opened)
+            std::abort();
+        UsbSession::setUsbAccess(access.get());
         defaultBank = instrument->getBank(0);
+    }
+
+    ~Program()
+    {
+        UsbSession::setUsbAccess(nullptr);
+        access.reset();
+    }
+
+    /** Back to the state every input starts from. */
+    void reset()
+    {
+        dataCenter->initialize();
+        undo.clearUndoHistory();
+        instrument->setBank(0, defaultBank);
+        instrument->getWireLog().clear();
+        vxfuzz::dispatchPendingMessages();
     }
 
     juce::UndoManager undo{10000000, 1};
     std::unique_ptr<DataCenter> dataCenter;
     std::shared_ptr<SimulatedInstrument> instrument;
-    std::unique_ptr<UsbSessionManager> manager;
-    EndListener listener;
+    std::unique_ptr<SimulatedUsbAccess> access;
     SimulatedInstrument::Bank defaultBank;
 };
 
@@ -84,15 +88,10 @@ juce::MemoryBlock takeBlock(vxfuzz::InputReader& input)
     const auto* bytes = input.takeBytes(static_cast<std::size_t>(input.takeInt(4096)), taken);
     return juce::MemoryBlock(bytes, taken);
 }
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+/** The default bank with the pieces the input names. */
+SimulatedInstrument::Bank bankOf(vxfuzz::InputReader& input, const SimulatedInstrument::Bank& defaultBank)
 {
-    vxfuzz::initialise();
-    static Program program;
-    vxfuzz::InputReader input(data, size);
-
-    auto bank = program.defaultBank;
+    auto bank = defaultBank;
     bank.parameters = takeBlock(input);
     bank.effect = takeBlock(input);
     while (!input.isEmpty())
@@ -110,22 +109,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             bank.patterns[static_cast<size_t>(item % SimulatedInstrument::numPatterns)] = takeBlock(input);
         }
     }
-    program.instrument->setBank(0, bank);
+    return bank;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    vxfuzz::initialise();
+    static Program program;
+    vxfuzz::InputReader input(data, size);
+    program.instrument->setBank(0, bankOf(input, program.defaultBank));
 
     auto& dc = *program.dataCenter;
-    dc.initialize();
-    program.undo.clearUndoHistory();
-    program.listener.ended = false;
-    if (!program.manager->startSession(std::make_unique<BankReceive>(dc.getCurrentBank(), 0, false, false)))
-        return 0;
-    // Only a hang reaches this; it stays below the time-out scripts/fuzz gives libFuzzer.
-    const auto end = juce::Time::getMillisecondCounter() + 100000;
-    while (!program.listener.ended && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
-    if (!program.listener.ended)
-        std::abort(); // the job must end on its own
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
-    if (!program.listener.succeeded && dc.isModified())
+    // A job that never ends is caught by libFuzzer's time-out (scripts/fuzz sets it).
+    const bool succeeded = BankReceive(dc.getCurrentBank(), 0, false, false).execute();
+    vxfuzz::dispatchPendingMessages();
+    if (!succeeded && dc.isModified())
         std::abort(); // a failed receive changes nothing
+    program.reset();
     return 0;
 }

@@ -1,7 +1,8 @@
 // Writes the seed corpus of the fuzz targets from the program's own code:
 // every file kind with varied content, clipboard blocks, pattern images,
 // device messages and their USB packets, the instrument's side of every
-// transfer job, and the preferences and resource files. The Standard MIDI Files and audio files of other
+// transfer job, the simulated instrument's bank for the bank receive, and the
+// preferences and resource files. The Standard MIDI Files and audio files of other
 // programs are made by scripts/fuzz with python3-mido and sox.
 //
 //   vxgbx-fuzz-seeds <corpus folder>     one folder per target below it
@@ -33,6 +34,8 @@
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/JobAnswerJobs.h"
 #include "library/tbx/CTBXResource.h"
+#include "platform/simulated/ModelInstrumentImageFactory.h"
+#include "platform/simulated/PlainInstrumentImageFactory.h"
 
 namespace
 {
@@ -563,6 +566,106 @@ void make()
 }
 } // namespace answers
 
+/** The simulated instrument's bank A as fuzz_job_replies reads it: the bank
+    parameters and effect, then sample slots (a byte below 0x80, then header,
+    parameters and PCM) and patterns (0x80 and up, then the image), each piece
+    after its length in two bytes. */
+namespace replies
+{
+class BankInput
+{
+public:
+    BankInput(const juce::MemoryBlock& parameters, const juce::MemoryBlock& effect)
+    {
+        piece(parameters);
+        piece(effect);
+    }
+
+    BankInput& sample(int slot, const InstrumentImageFactory::SampleImages& images)
+    {
+        m_out.writeByte(static_cast<char>(slot));
+        piece(images.header);
+        piece(images.parameters);
+        piece(images.pcm);
+        return *this;
+    }
+
+    BankInput& pattern(int slot, const juce::MemoryBlock& image)
+    {
+        m_out.writeByte(static_cast<char>(0x80 | slot));
+        piece(image);
+        return *this;
+    }
+
+    void save(const juce::String& name) const { ::save("fuzz_job_replies", name, m_out.getMemoryBlock()); }
+
+private:
+    /** A piece of at most 4095 bytes, the most the target reads. */
+    void piece(const juce::MemoryBlock& block)
+    {
+        const auto size = juce::jmin(block.getSize(), size_t{4095});
+        m_out.writeByte(static_cast<char>(size >> 8));
+        m_out.writeByte(static_cast<char>(size & 0xFF));
+        m_out.write(block.getData(), size);
+    }
+
+    juce::MemoryOutputStream m_out;
+};
+
+InstrumentImageFactory::SampleImages tone(const InstrumentImageFactory& images, int channels, int frames,
+                                          double rate, int seed)
+{
+    juce::AudioBuffer<float> audio(channels, frames);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < frames; ++i)
+            audio.setSample(ch, i, 0.5f * std::sin(0.05f * static_cast<float>((i + 1) * (seed + ch + 1))));
+    return images.createSample("TONE" + juce::String(seed), audio, rate);
+}
+
+juce::MemoryBlock cut(const juce::MemoryBlock& block, size_t size)
+{
+    return juce::MemoryBlock(block.getData(), juce::jmin(size, block.getSize()));
+}
+
+void make()
+{
+    const PlainInstrumentImageFactory plain;
+    const ModelInstrumentImageFactory model;
+    const auto parameters = plain.createBankParameters();
+    const auto effect = plain.createEffect();
+
+    BankInput(parameters, effect).save("default");
+    BankInput(model.createBankParameters(), model.createEffect())
+        .sample(0, model.createSample())
+        .sample(1, tone(model, 1, 700, 48000.0, 1))
+        .pattern(0, model.createPattern())
+        .save("model");
+    BankInput(parameters, effect)
+        .sample(0, tone(plain, 1, 1500, 48000.0, 2))
+        .sample(1, tone(plain, 2, 900, 24000.0, 3))
+        .sample(2, tone(plain, 1, 200, 12000.0, 4))
+        .sample(35, tone(plain, 2, 40, 6000.0, 5))
+        .save("tones");
+    BankInput(parameters, effect)
+        .pattern(0, patternFromNotes(1).getImage())
+        .pattern(5, patternFromNotes(3).getImage())
+        .pattern(15, patternFromNotes(0).getImage())
+        .pattern(1, {})
+        .save("patterns");
+
+    // Pieces that do not fit what they claim or what the job expects.
+    auto shortPcm = tone(plain, 1, 1500, 48000.0, 6);
+    shortPcm.pcm = cut(shortPcm.pcm, 100);
+    auto shortHeader = plain.createSample();
+    shortHeader.header = cut(shortHeader.header, 7);
+    BankInput(cut(parameters, 10), cut(effect, 20))
+        .sample(0, shortPcm)
+        .sample(3, shortHeader)
+        .pattern(2, cut(plain.createPattern(), 600))
+        .save("short-pieces");
+}
+} // namespace replies
+
 void makeTextSeeds()
 {
     PreferencesData preferences;
@@ -600,6 +703,7 @@ int main(int argc, char** argv)
     makeChunkFiles();
     makeDeviceSeeds();
     answers::make();
+    replies::make();
     makeTextSeeds();
     return 0;
 }
