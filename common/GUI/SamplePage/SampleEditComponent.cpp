@@ -91,6 +91,12 @@ void SampleEditComponent::hideWaveformEditComponent()
     m_waveformEdit.reset();
 }
 
+void SampleEditComponent::takeFocus()
+{
+    if (isShowing())
+        grabKeyboardFocus();
+}
+
 void SampleEditComponent::paint(juce::Graphics&) {}
 
 void SampleEditComponent::resized()
@@ -118,7 +124,7 @@ void SampleEditComponent::itemDropped(const SourceDetails& details)
     if (!isLoadableFile(path))
         return;
     loadIntoCurrentSample(path);
-    grabKeyboardFocus();
+    takeFocus();
 }
 
 bool SampleEditComponent::isInterestedInFileDrag(const juce::StringArray& files)
@@ -136,7 +142,7 @@ void SampleEditComponent::filesDropped(const juce::StringArray& files, int, int)
         if (isLoadableFile(path))
         {
             loadIntoCurrentSample(path);
-            grabKeyboardFocus();
+            takeFocus();
             return;
         }
     }

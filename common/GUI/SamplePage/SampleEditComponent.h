@@ -48,6 +48,8 @@ public:
     WaveformEditComponent* getWaveformEdit() const { return m_waveformEdit.get(); }
 
 private:
+    void takeFocus();
+
     std::unique_ptr<SampleSelectComponent> m_sampleSelect;
     std::unique_ptr<SampleParameterEditComponent> m_parameterEdit;
     std::unique_ptr<WaveformEditComponent> m_waveformEdit;

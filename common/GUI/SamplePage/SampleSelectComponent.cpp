@@ -220,15 +220,20 @@ juce::Image SampleSelectComponent::createDragImageForKey(int note)
     juce::Image image(juce::Image::ARGB, kDragImageWidth, kDragImageHeight, true);
     juce::Graphics g(image);
     g.fillAll(juce::Colours::white.withAlpha(0.5f));
-    // The sample of the source key: the pointer may already have made a
-    // neighbouring key's sample current.
+    g.drawFittedText(getDragTextForKey(note), 0, 0, kDragImageWidth, kDragImageHeight,
+                     juce::Justification::centred, 1, 0.7f);
+    return image;
+}
+
+juce::String SampleSelectComponent::getDragTextForKey(int note) const
+{
+    // The sample of the dragged key, not the current one: the pointer may
+    // already have made a neighbouring key's sample current.
     juce::String name;
     if (auto* bank = getCurrentBankData())
         if (auto* sample = bank->getSampleData(note - kFirstNote))
             name = sample->getSampleName();
-    const auto text = juce::MidiMessage::getMidiNoteName(note, true, true, 3) + " : " + name;
-    g.drawFittedText(text, 0, 0, kDragImageWidth, kDragImageHeight, juce::Justification::centred, 1, 0.7f);
-    return image;
+    return juce::MidiMessage::getMidiNoteName(note, true, true, 3) + " : " + name;
 }
 
 juce::String SampleSelectComponent::getDescriptionForKey(int)
@@ -263,5 +268,6 @@ void SampleSelectComponent::itemDroppedToKey(const juce::String&, juce::Componen
     host->changeCurrentSample(note - kFirstNote);
     if (auto* files = host->getFileManager())
         files->executeLoadSampleData(host->getCurrentSampleNumber(), file);
-    grabKeyboardFocus();
+    if (isShowing())
+        grabKeyboardFocus();
 }

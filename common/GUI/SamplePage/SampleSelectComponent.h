@@ -53,6 +53,10 @@ public:
     void keyDroppedToKey(int fromNote, int toNote) override;
     void itemDroppedToKey(const juce::String& description, juce::Component* source, int note) override;
 
+    /** The text of a key's drag image: the key's note name, " : " and the
+        name of the key's sample. */
+    juce::String getDragTextForKey(int note) const;
+
     DraggableKeyboard& getKeyboard() const { return *m_keyboard; }
     juce::MidiKeyboardState& getKeyboardState() { return m_state; }
     juce::ImageButton& getReceiveButton() const { return *m_receive; }
