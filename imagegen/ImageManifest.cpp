@@ -2,11 +2,13 @@
 
 #include "imagegen/BrowserDrawing.h"
 #include "imagegen/ButtonDrawing.h"
+#include "imagegen/EffectPageDrawing.h"
 #include "imagegen/HeaderDrawing.h"
 #include "imagegen/KnobDrawing.h"
 #include "imagegen/PanelDrawing.h"
 #include "imagegen/PatternPageDrawing.h"
 #include "imagegen/SamplePageDrawing.h"
+#include "imagegen/SampleSelectDrawing.h"
 #include "imagegen/WaveformDrawing.h"
 
 namespace imagegen
@@ -163,6 +165,24 @@ const std::vector<ImageEntry>& getManifest()
         {"Icon-File-Mid", 14, 14, 1,
          [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
          { drawFileIcon(g, a, juce::Colour(0xff2c8c99), "M"); }},
+        {"BackgroundSampleSelect", 560, 101, 1, &drawBackgroundSampleSelect},
+        {"BackgroundEffectTop", 560, 113, 1, &drawBackgroundEffectTop},
+        {"BackgroundEffectLoop", 560, 1, 1, &drawBackgroundEffectLoop},
+        {"BackgroundEffectBottom", 560, 19, 1, &drawBackgroundEffectBottom},
+        {"PopupFxTypeBackground", 133, 20, 1, &drawPopupFxTypeBackground},
+        {"PopupParameterButton", 20, 20, 1, &drawPopupParameterButton},
+        {"ButtonReceive", 64, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "RECEIVE", false, false); }},
+        {"ButtonReceiveDown", 64, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "RECEIVE", false, true); }},
+        {"ButtonTransmit", 64, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "TRANSMIT", false, false); }},
+        {"ButtonTransmitDown", 64, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "TRANSMIT", false, true); }},
     };
     return manifest;
 }

@@ -3,12 +3,13 @@
 //  - Callgrind instructions per device frame at 44100/64, 48000/512 and
 //    96000/128: the bench runs itself under valgrind twice per setting, with
 //    two numbers of callbacks, and divides the difference;
-//  - the share of the block period that a callback takes on this machine
-//    (median of the callbacks; goal under 10 % at 44100/64);
+//  - the share of the block period that callbacks take on this machine
+//    (their mean; goal under 10 % at 44100/64);
 //  - switching the sample player to a sample that fills the whole sample
-//    memory: the message thread's time for it, and the longest time a
-//    render on another thread waited for the player's lock meanwhile
-//    (goal under 0.1 ms).
+//    memory, while another thread renders: the message thread's time for
+//    it, and the longest time the message thread held the player's lock
+//    (goal under 0.1 ms); the longest render meanwhile is shown as well, it
+//    also counts the render thread being descheduled.
 //
 //   bench_audio_engine [--quick]
 //   bench_audio_engine --render RATE BLOCK CALLBACKS   (run under valgrind by the bench itself)
@@ -148,13 +149,18 @@ int main(int argc, char** argv)
             rig.render();
             times.push_back(now() - t0);
         }
+        double total = 0.0;
+        for (const double t : times)
+            total += t;
         std::sort(times.begin(), times.end());
         const double period = 64.0 / 44100.0;
+        const double mean = total / callbacks / period * 100.0;
         const double median = times[times.size() / 2] / period * 100.0;
         const double p99 = times[times.size() * 99 / 100] / period * 100.0;
-        report("share of the block period at 44100/64 (median) < 10 %", median, "%", median < 10.0);
+        report("share of the block period at 44100/64 (mean) < 10 %", mean, "%", mean < 10.0);
+        info("share of the block period at 44100/64 (median)", median, "%");
         info("share of the block period at 44100/64 (99th percentile)", p99, "%");
-        if (median >= 10.0)
+        if (mean >= 10.0)
             status = 1;
     }
 
@@ -185,6 +191,7 @@ int main(int argc, char** argv)
             });
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         longestWait = 0.0;
+        SamplePlayer::resetLongestLockHold();
         const int switches = quick ? 4 : 20;
         double total = 0.0;
         for (int i = 0; i < switches; ++i)
@@ -196,10 +203,11 @@ int main(int argc, char** argv)
         stop = true;
         audio.join();
         info("switch to a full-memory sample: message thread time", total / switches * 1000.0, "ms");
-        const double wait = longestWait * 1000.0;
-        report("longest render incl. wait for the player lock < 0.1 ms", wait, "ms", wait < 0.1);
-        if (wait >= 0.1)
-            status = quick ? status : 1;
+        const double hold = SamplePlayer::getLongestLockHold() * 1000.0;
+        report("longest hold of the player lock while switching < 0.1 ms", hold, "ms", hold < 0.1);
+        info("longest render on another thread meanwhile (any stall)", longestWait * 1000.0, "ms");
+        if (hold >= 0.1)
+            status = 1;
     }
     preview.deleteFile();
     juce::DeletedAtShutdown::deleteAll();

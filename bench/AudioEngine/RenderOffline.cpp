@@ -81,6 +81,9 @@ int main(int argc, char** argv)
         const auto blocks = static_cast<int>(seconds * rate / block);
         for (int i = 0; i < blocks; ++i)
         {
+            // Faster than a device: the preview's read-ahead catches up first.
+            if (rig.engine->getPreviewPlayer()->isPlaying())
+                rig.engine->getPreviewPlayer()->waitForReadAhead(4096, 60000);
             rig.render();
             const float* channels[2] = {rig.left.data(), rig.right.data()};
             if (!writer->writeFromFloatArrays(channels, 2, block))

@@ -174,6 +174,20 @@ void PreviewPlayer::deliverEndStop()
         broadcastPlayerMessage(MessagePreviewPlayerStopped);
 }
 
+bool PreviewPlayer::waitForReadAhead(int frames, int timeoutMs)
+{
+    const juce::ScopedLock lock(m_lock);
+    if (m_bufferingSource == nullptr)
+        return false;
+    const juce::int64 left = m_bufferingSource->getTotalLength() - m_position;
+    const auto wanted = static_cast<int>(std::min<juce::int64>({frames, left, m_readBlock.getNumSamples()}));
+    if (wanted <= 0)
+        return true;
+    const juce::AudioSourceChannelInfo next(&m_readBlock, 0, wanted);
+    return m_bufferingSource->waitForNextAudioBlockReady(next,
+                                                         static_cast<juce::uint32>(std::max(0, timeoutMs)));
+}
+
 void PreviewPlayer::setCurrentPosition(juce::int64 position)
 {
     const juce::ScopedLock lock(m_lock);

@@ -39,6 +39,12 @@ public:
     /** Sends 24 for a stop that process reached at the end of the file, if any. */
     void deliverEndStop();
 
+    /** Waits until the read-ahead holds the next frames of the file (or up
+        to its end); false when it did not within the time-out. For callers
+        that render faster than a device asks, like offline renders and tests;
+        never on the audio thread. */
+    bool waitForReadAhead(int frames, int timeoutMs);
+
     juce::int64 getCurrentPosition() const { return m_position.load(); }
     void setCurrentPosition(juce::int64 position);
 

@@ -7,21 +7,33 @@
 #include "library/audioconv/CPcmUtil.h"
 
 std::atomic<std::int64_t> SamplePlayer::s_bytesCopiedUnderLock{0};
+std::atomic<double> SamplePlayer::s_longestLockHold{0.0};
 
 class SamplePlayer::MessageThreadLock
 {
 public:
-    explicit MessageThreadLock(SamplePlayer& player) : m_player(player), m_lock(player.m_lock)
+    explicit MessageThreadLock(SamplePlayer& player)
+        : m_player(player), m_lock(player.m_lock), m_start(juce::Time::getHighResolutionTicks())
     {
         m_player.m_lockHeldByMessageThread = true;
     }
-    ~MessageThreadLock() { m_player.m_lockHeldByMessageThread = false; }
+    ~MessageThreadLock()
+    {
+        m_player.m_lockHeldByMessageThread = false;
+        const double held =
+            juce::Time::highResolutionTicksToSeconds(juce::Time::getHighResolutionTicks() - m_start);
+        double longest = s_longestLockHold.load();
+        while (held > longest && !s_longestLockHold.compare_exchange_weak(longest, held))
+        {
+        }
+    }
     MessageThreadLock(const MessageThreadLock&) = delete;
     MessageThreadLock& operator=(const MessageThreadLock&) = delete;
 
 private:
     SamplePlayer& m_player;
     const juce::ScopedLock m_lock;
+    const juce::int64 m_start;
 };
 
 SamplePlayer::SamplePlayer() = default;

@@ -54,6 +54,11 @@ public:
     /** Bytes of audio copied while the lock was held; a test hook. */
     static std::int64_t getBytesCopiedUnderLock() { return s_bytesCopiedUnderLock.load(); }
 
+    /** The longest time the message thread held the lock, in seconds, since the last reset; a benchmark hook.
+     */
+    static double getLongestLockHold() { return s_longestLockHold.load(); }
+    static void resetLongestLockHold() { s_longestLockHold = 0.0; }
+
     static bool isPlayableRate(double rate);
 
 private:
@@ -88,6 +93,7 @@ private:
     std::atomic<bool> m_lockHeldByMessageThread{false};
 
     static std::atomic<std::int64_t> s_bytesCopiedUnderLock;
+    static std::atomic<double> s_longestLockHold;
 
     JUCE_DECLARE_NON_COPYABLE(SamplePlayer)
 };

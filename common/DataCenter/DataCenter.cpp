@@ -34,6 +34,14 @@ DataCenter::DataCenter(const StringTable* stringTable)
       m_globalData(std::make_unique<GlobalData>()),
       m_effectParameterAccessor(std::make_unique<EffectParameterAccessor>(stringTable))
 {
+    // The looper length is limited by the tempo of the bank being edited.
+    m_effectParameterAccessor->setTempoSource(
+        [this]() -> std::optional<int>
+        {
+            if (m_currentBank == nullptr)
+                return std::nullopt;
+            return m_currentBank->getBpm();
+        });
     StoredGlobalSettings::readGlobalDataFromStoredSettings(*m_globalData,
                                                            StoredGlobalSettings::getStoredSettingsFile());
 }

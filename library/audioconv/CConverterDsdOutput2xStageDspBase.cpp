@@ -43,12 +43,14 @@ std::uint32_t CConverterDsdOutput2xStageDspBase::Process(float** in, unsigned ch
     float** buffer = m_buffer.GetBufferPointer();
     std::uint32_t consumed = 0;
     std::uint32_t produced = 0;
+    // The caller's bytes start at the unfinished byte, which already holds the modulator's pending samples.
+    const std::uint32_t offset = m_sdm->GetBitOffset();
     while (consumed < n)
     {
         for (int c = 0; c < m_numChannels; ++c)
         {
             m_inputs[c] = in[c] == nullptr ? nullptr : in[c] + consumed;
-            m_outputs[c] = out[c] == nullptr ? nullptr : out[c] + produced / 8;
+            m_outputs[c] = out[c] == nullptr ? nullptr : out[c] + (offset + produced) / 8;
         }
         const std::uint32_t k = std::min(n - consumed, chunk);
         consumed += k;

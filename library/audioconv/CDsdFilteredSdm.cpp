@@ -22,6 +22,8 @@ int CDsdFilteredSdm::Process(float** in, unsigned char** out, int frames)
     float** buffer = m_buffer.GetBufferPointer();
     std::uint32_t consumed = 0;
     std::uint32_t produced = 0;
+    // The caller's bytes start at the unfinished byte, which already holds GetBitOffset() samples.
+    const std::uint32_t offset = GetBitOffset();
     const auto n = static_cast<std::uint32_t>(frames);
     while (consumed < n)
     {
@@ -29,7 +31,7 @@ int CDsdFilteredSdm::Process(float** in, unsigned char** out, int frames)
         for (int c = 0; c < channels; ++c)
         {
             m_inputs[c] = in[c] == nullptr ? nullptr : in[c] + consumed;
-            m_outputs[c] = out[c] == nullptr ? nullptr : out[c] + produced / 8;
+            m_outputs[c] = out[c] == nullptr ? nullptr : out[c] + (offset + produced) / 8;
         }
         const std::uint32_t r = m_filter.Process(m_inputs, buffer, k);
         produced += static_cast<std::uint32_t>(CSdm5thCIFB::Process(buffer, m_outputs, static_cast<int>(r)));

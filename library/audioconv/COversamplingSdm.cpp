@@ -29,6 +29,8 @@ int COversamplingSdm::Process(float** in, unsigned char** out, int inputFrames)
     float** buffer = m_buffer.GetBufferPointer();
     std::uint32_t consumed = 0;
     std::uint32_t produced = 0;
+    // The caller's bytes start at the unfinished byte, which already holds GetBitOffset() samples.
+    const std::uint32_t offset = GetBitOffset();
     const auto n = static_cast<std::uint32_t>(inputFrames);
     while (consumed < n)
     {
@@ -36,7 +38,7 @@ int COversamplingSdm::Process(float** in, unsigned char** out, int inputFrames)
         for (int c = 0; c < channels; ++c)
         {
             m_inputs[c] = in[c] == nullptr ? nullptr : in[c] + consumed;
-            m_outputs[c] = out[c] == nullptr ? nullptr : out[c] + produced / 8;
+            m_outputs[c] = out[c] == nullptr ? nullptr : out[c] + (offset + produced) / 8;
         }
         const std::uint32_t r = m_interpolation.Process(m_inputs, buffer, k);
         produced += static_cast<std::uint32_t>(CSdm5thCIFB::Process(buffer, m_outputs, static_cast<int>(r)));

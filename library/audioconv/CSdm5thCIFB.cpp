@@ -177,7 +177,7 @@ void CSdm5thCIFB::ModulateBytesPlain(unsigned char** out, std::uint32_t bytes)
         {
             s.random = kRandMultiplier * s.random + kRandIncrement;
             const float dither = static_cast<float>(static_cast<std::int32_t>(s.random)) * s.ditherScale;
-            for (int c = 0; c < kMaxChannels; ++c)
+            for (int c = 0; c < s.channels; ++c)
             {
                 const float u = s.ring[k][c];
                 const float x0 = s.x[0][c], x1 = s.x[1][c], x2 = s.x[2][c], x3 = s.x[3][c], x4 = s.x[4][c];

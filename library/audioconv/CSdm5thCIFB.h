@@ -31,6 +31,8 @@ public:
     bool IsClipped(int channel);
     bool IsClipped();
     bool IsStarted() const { return m_started; }
+    // Samples of the unfinished output byte that wait in the input ring (0 ... 7).
+    std::uint32_t GetBitOffset() const { return (m_state.ringPosition + 1) & m_state.ringMask; }
 
 private:
     struct State

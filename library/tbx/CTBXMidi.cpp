@@ -189,7 +189,8 @@ bool CTBXMidi::Out(int channel, int status, int data1, int data2)
 
 bool CTBXMidi::Out(const CTBXMidiMessage& message)
 {
-    if (message.GetSize() == 0)
+    // A meta event is file data, not a message for a port.
+    if (message.GetSize() == 0 || message.isMetaEvent())
         return false;
     if (message.isSysEx())
         return Out(static_cast<int>(message.GetSize()), message.GetBytes());

@@ -5,6 +5,7 @@
 #include "common/AudioEngine/PcmRingBuffer.h"
 #include "common/AudioEngine/PreviewPlayer.h"
 #include "common/AudioEngine/SamplePlayer.h"
+#include "common/AudioEngine/V4807AudioDeviceManager.h"
 #include "tests/AudioEngine/EngineTestSupport.h"
 #include "tests/AudioEngine/FakeAudioDevice.h"
 
@@ -207,6 +208,21 @@ TEST(AudioEngine, ChangesRestartWithTheirSettings)
     EXPECT_TRUE(engine.getDeviceNames(2).isEmpty());
 }
 
+TEST(AudioEngine, AFirstStartWritesEverySettingInOrder)
+{
+    AudioPreferences prefs;
+    AudioEngine engine(fakeTypes({{"ALSA", {deviceWith({44100, 48000})}}}), &prefs);
+    ASSERT_EQ(engine.start(), "");
+    juce::StringArray tags;
+    const auto xml = prefs.createXml();
+    for (const auto* child : xml->getChildIterator())
+        tags.add(child->getTagName() + "=" + child->getStringAttribute("Value"));
+    EXPECT_EQ(tags.joinIntoString(","),
+              "DefaultDeviceType=1,DeviceType=ALSA,DefaultDeviceName=1,DeviceName=Fake Out,"
+              "DefaultBufferSize=1,BufferSize=512,DefaultOutputChannel=1,OutputChannel=0,"
+              "DefaultSampleRate=1,SampleRate=48000");
+}
+
 TEST(AudioEngine, PowerOfTwo)
 {
     for (int n : {1, 2, 64, 1 << 30})
@@ -247,4 +263,29 @@ TEST(PcmRingBuffer, KeepsOrderAndRefusesWhatCannotFit)
     EXPECT_EQ(a[0], 4.0f);
     ring.clear();
     EXPECT_EQ(ring.getNumReadReadySamples(), 0);
+}
+
+TEST(V4807AudioDeviceManager, CreatesTheNamedDeviceOrTheDefaultOne)
+{
+    FakeDeviceSpec usb = deviceWith({48000});
+    usb.name = "USB Box";
+    vxtest::FakeOpenLog log;
+    V4807AudioDeviceManager manager(
+        fakeTypes({{"ALSA", {deviceWith({48000}), usb}}, {"JACK", {deviceWith({48000})}}}, &log));
+    EXPECT_FALSE(manager.open(256)); // no device yet
+
+    EXPECT_TRUE(manager.changeDevice("ALSA", "USB Box"));
+    EXPECT_EQ(manager.getDevice()->getName(), "USB Box");
+    EXPECT_TRUE(manager.changeDevice("JACK", "Gone"));
+    EXPECT_EQ(manager.getDevice()->getTypeName(), "ALSA"); // the default type's default device
+    EXPECT_EQ(manager.getDevice()->getName(), "Fake Out");
+    EXPECT_TRUE(manager.open(256));
+    ASSERT_EQ(log.opens.size(), 1u);
+    EXPECT_EQ(log.opens[0].rate, 48000.0);
+    EXPECT_EQ(log.opens[0].bufferSize, 256);
+    manager.close();
+    EXPECT_FALSE(manager.getDevice()->isOpen());
+
+    V4807AudioDeviceManager none(fakeTypes({{"ALSA", {}}}));
+    EXPECT_FALSE(none.changeDevice("ALSA", ""));
 }

@@ -187,6 +187,16 @@ TEST_F(Preview, CraftedHeadersAreRefusedWithoutAHugeAllocation)
         preview->start();
         EXPECT_FALSE(preview->isPlaying());
     }
+
+    // An unfinished recording: the audio's size runs past the end of the file.
+    juce::MemoryOutputStream out;
+    waveHeader(out, 0xFFFFFFF0u, 1, 44100);
+    out.write("data", 4);
+    put32(out, 0xFFFFFFF0u);
+    for (int i = 0; i < 1000; ++i)
+        out.writeShort(1000);
+    preview->setFile(bytes("unfinished.wav", out.getMemoryBlock()));
+    EXPECT_TRUE(preview->hasFile());
 }
 
 TEST_F(Preview, BeforeTheFirstDeviceStartASetFileDoesNothing)
@@ -206,7 +216,8 @@ TEST_F(Preview, BeforeTheFirstDeviceStartASetFileDoesNothing)
 }
 
 // Every pairing of device rate, block and file rate renders under the
-// sanitizers without a report; the file plays and comes to its end.
+// sanitizers without a report; the file plays without a silent block after
+// the third, and comes to its end.
 TEST_F(Preview, SweepOfRatesAndBlocks)
 {
     std::vector<juce::File> files;
@@ -223,10 +234,20 @@ TEST_F(Preview, SweepOfRatesAndBlocks)
                 preview->setFile(file);
                 ASSERT_TRUE(preview->hasFile());
                 preview->start();
-                int sounding = 0;
+                // A device asks in real time; this loop is far faster, so it
+                // lets the read-ahead catch up before each block.
+                int sounding = 0, silentWhilePlaying = 0;
                 for (int i = 0; i < 2000; ++i)
-                    sounding += rig.render() ? 1 : 0;
+                {
+                    ASSERT_TRUE(preview->waitForReadAhead(4096, 60000));
+                    const bool wasPlaying = preview->isPlaying();
+                    const bool sound = rig.render();
+                    sounding += sound ? 1 : 0;
+                    if (!sound && wasPlaying && preview->isPlaying() && i >= 3)
+                        ++silentWhilePlaying;
+                }
                 EXPECT_GT(sounding, 0);
+                EXPECT_EQ(silentWhilePlaying, 0);
                 const bool endReached = static_cast<double>(block) * 2000 / deviceRate > 2.1;
                 if (endReached)
                 {

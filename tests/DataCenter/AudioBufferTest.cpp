@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <thread>
 #include <vector>
 
 #include "common/DataCenter/AudioBuffer.h"
 #include "common/DataCenter/AudioBufferIdManager.h"
+#include "common/DataCenter/SampleData.h"
 
 TEST(AudioBuffer, NewBufferIsEmptyStereoAt48kWithAGuardFrameRule)
 {
@@ -45,6 +47,67 @@ TEST(AudioBuffer, EveryContentChangeTakesANewIdAndACopyKeepsIt)
     assigned = buffer;
     EXPECT_EQ(assigned.getId(), buffer.getId());
     EXPECT_EQ(assigned.getNumSamples(), 100);
+}
+
+/** The copy counter that shows an operation copies no audio must see every
+    road by which samples are copied, SampleData's among them. */
+TEST(AudioBuffer, EveryCopyRoadCountsItsAudioBytes)
+{
+    constexpr std::uint64_t kBytes = 2 * 1000 * sizeof(float);
+    AudioBuffer source;
+    source.setSize(2, 1000, 48000.0);
+    SampleData sample;
+    sample.setSize(2, 1000, 48000.0);
+    const float* channels[] = {source.getReadPointer(0), source.getReadPointer(1)};
+    struct Road
+    {
+        const char* name;
+        std::function<void()> copy;
+        std::uint64_t bytes;
+    };
+    const Road roads[] = {
+        {"from channels", [&] { const AudioBuffer made(channels, 2, 1000, 48000.0); }, kBytes},
+        {"copy construction", [&] { const AudioBuffer made(source); }, kBytes},
+        {"assignment",
+         [&]
+         {
+             AudioBuffer target;
+             target = source;
+         },
+         kBytes},
+        {"assign",
+         [&]
+         {
+             AudioBuffer target;
+             target.assign(source);
+         },
+         kBytes},
+        {"sample copy construction", [&] { const SampleData made(sample); }, kBytes},
+        {"sample assignment",
+         [&]
+         {
+             SampleData target;
+             target = sample;
+         },
+         kBytes},
+        {"sample assignment of the same audio",
+         [&]
+         {
+             SampleData target(sample);
+             const auto before = AudioBuffer::getCopiedAudioBytes();
+             target.setParameter(SampleData::kLevel, 90);
+             sample = target;
+             EXPECT_EQ(AudioBuffer::getCopiedAudioBytes(), before) << "parameters only";
+         },
+         kBytes},
+        {"swap", [&] { source.swapAudio(sample); }, 0},
+    };
+    for (const auto& road : roads)
+    {
+        const auto before = AudioBuffer::getCopiedAudioBytes();
+        road.copy();
+        EXPECT_EQ(AudioBuffer::getCopiedAudioBytes() - before, road.bytes) << road.name;
+    }
 }
 
 TEST(AudioBuffer, IdsAreUniqueWithoutTheSingletonAndAcrossThreads)

@@ -232,6 +232,10 @@ TEST_F(MidiFixture, SendsShortMessagesOfTheirStatusLength)
     EXPECT_TRUE(midi.Out(CTBXMidiMessage(0xB1, 0x07, 0x64, 0)));
     ASSERT_EQ(script.shortSent.size(), 1u);
     EXPECT_EQ(MidiRecorder::Hex(script.shortSent[0].data(), 3), "B1 07 64");
+    const std::uint8_t text[] = {'x'};
+    EXPECT_FALSE(midi.Out(CTBXMidiMessage(0x01, text, 1, 0))) << "a meta event is not sent";
+    EXPECT_FALSE(midi.Out(CTBXMidiMessage()));
+    EXPECT_EQ(script.shortSent.size(), 1u);
 }
 
 TEST_F(MidiFixture, SendsSysExAsynchronouslyWithOneCompletion)

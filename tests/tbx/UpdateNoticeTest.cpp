@@ -4,6 +4,7 @@
 #include "library/tbx/CInstallerInfoPlistParser.h"
 #include "library/tbx/CTBXLocalVersion.h"
 #include "library/tbx/CTBXSearchDB.h"
+#include "library/tbx/CTBXSearchXmlTree.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -163,4 +164,21 @@ TEST(CTBXSearchDB, SearchWhileRunningRestartsAndStopCancelsAnOpenRequest)
         EXPECT_EQ(juce::String(request), expected);
     } // destruction cancels the second request and joins
     EXPECT_EQ(recorder.calls, 0) << "cancelled searches hand nothing over";
+}
+
+TEST(CTBXSearchXmlTree, LeavesTheSearchToSubclasses)
+{
+    struct NamedSearch : CTBXSearchXmlTree
+    {
+        NamedSearch() : CTBXSearchXmlTree("text", 3) {}
+        void run() override {}
+        void Search(const juce::String& text) override { m_text = text; }
+        juce::String text() const { return m_text; }
+    };
+    NamedSearch search;
+    CTBXSearchXmlTreeListener listener;
+    search.AddListener(&listener);
+    search.Search("other");
+    EXPECT_EQ(search.text(), "other");
+    EXPECT_EQ(search.getThreadName(), "CTBXSearchXmlTree");
 }

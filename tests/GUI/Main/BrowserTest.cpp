@@ -20,6 +20,15 @@ public:
     std::vector<juce::File> previews;
     int stops = 0;
     bool playing = false;
+    size_t previewsAtClick = 0;
+    bool pendingAfterClick = false;
+
+    void fileClicked(const juce::File& file, const juce::MouseEvent& e) override
+    {
+        previewsAtClick = previews.size();
+        BrowserComponent::fileClicked(file, e);
+        pendingAfterClick = isPreviewPending();
+    }
 
 protected:
     bool isPreviewPlaying() override { return playing; }
@@ -39,6 +48,17 @@ public:
     void resized() override { browser.setBounds(getLocalBounds()); }
     RecordingBrowser browser;
 };
+
+constexpr int kGenerousMs = 20000;
+
+bool runXdotool(const juce::StringArray& arguments)
+{
+    juce::ChildProcess xdotool;
+    juce::StringArray command{"xdotool"};
+    command.addArray(arguments);
+    return xdotool.start(command) && xdotool.waitForProcessToFinish(kGenerousMs) &&
+           xdotool.getExitCode() == 0;
+}
 
 void writeWav(const juce::File& file, int frames)
 {
@@ -206,6 +226,60 @@ TEST_F(Browser, ClickPreviewsAudioAfterTheDelay)
     preferences->m_sampleFileTreeAutoPreview = false;
     click("beat.wav");
     EXPECT_FALSE(browser.isPreviewPending());
+}
+
+// Real mouse events from xdotool on the browser in a window. While xdotool
+// runs, the message thread waits for it, so a press and the move that follows
+// it reach the tree together and the drag starts before the preview timer
+// can run, however slow the machine.
+TEST_F(Browser, RealClicksPreviewAudioOnlyAndADragPreviewsNothing)
+{
+    auto& browser = open();
+    vxtest::SnapshotWindow window(*harness, BrowserComponent::kWidth, 400);
+    ASSERT_TRUE(vxtest::pumpUntil([this] { return harness->isShowing() && harness->getPeer() != nullptr; },
+                                  kGenerousMs));
+    auto* tree = browser.getTree();
+    const auto screenPointOf = [&](const juce::String& name)
+    {
+        auto* item = row(name);
+        const auto area = item != nullptr ? item->getItemPosition(true) : juce::Rectangle<int>();
+        return tree->localPointToGlobal(juce::Point<int>(area.getX() + 40, area.getCentreY()));
+    };
+    const auto clickedOn = [&](const juce::String& name)
+    { return tree->getProperties()["FullPathName"].toString() == root.getChildFile(name).getFullPathName(); };
+
+    const auto beat = screenPointOf("beat.wav");
+    ASSERT_TRUE(
+        runXdotool({"mousemove", "--sync", juce::String(beat.x), juce::String(beat.y), "click", "1"}));
+    ASSERT_TRUE(vxtest::pumpUntil([&] { return !browser.previews.empty(); }, kGenerousMs));
+    ASSERT_EQ(browser.previews.size(), 1u);
+    EXPECT_EQ(browser.previews[0].getFileName(), "beat.wav");
+    // Not at the click: the click only starts the preview's delay.
+    EXPECT_EQ(browser.previewsAtClick, 0u);
+    EXPECT_TRUE(browser.pendingAfterClick);
+
+    for (const auto* other : {"bank.vxgbx_bank", "groove.mid"})
+    {
+        const auto at = screenPointOf(other);
+        ASSERT_TRUE(
+            runXdotool({"mousemove", "--sync", juce::String(at.x), juce::String(at.y), "click", "1"}));
+        ASSERT_TRUE(
+            vxtest::pumpUntil([&] { return clickedOn(other) && !browser.isPreviewPending(); }, kGenerousMs))
+            << other;
+        EXPECT_EQ(browser.previews.size(), 1u) << other;
+    }
+
+    const auto snare = screenPointOf("SNARE.WAV");
+    ASSERT_TRUE(
+        runXdotool({"mousemove", "--sync", juce::String(snare.x), juce::String(snare.y), "mousedown", "1",
+                    "mousemove", "--sync", juce::String(snare.x + 40), juce::String(snare.y + 4)}));
+    ASSERT_TRUE(vxtest::pumpUntil([&] { return harness->isDragAndDropActive(); }, kGenerousMs));
+    EXPECT_EQ(harness->getCurrentDragDescription().toString(), BrowserComponent::kDragDescription);
+    EXPECT_TRUE(clickedOn("SNARE.WAV")) << "the drag carries the pressed file";
+    ASSERT_TRUE(vxtest::pumpUntil([&] { return !browser.isPreviewPending(); }, kGenerousMs));
+    EXPECT_EQ(browser.previews.size(), 1u) << "a click that starts a drag previews nothing";
+    ASSERT_TRUE(runXdotool({"mouseup", "1"}));
+    EXPECT_TRUE(vxtest::pumpUntil([&] { return !harness->isDragAndDropActive(); }, kGenerousMs));
 }
 
 TEST_F(Browser, MovingElevenPixelsStartsThePreviewAtOnce)

@@ -123,19 +123,45 @@ TEST_F(SampleParameterEdit, PitchShiftDisablesSemitoneAndTune)
     }
 }
 
-TEST_F(SampleParameterEdit, ReverseRewindsAndBroadcastsOnlyItself)
+TEST_F(SampleParameterEdit, ReverseRewindsAndBroadcastsOnlyWhenStopped)
 {
-    ASSERT_FALSE(getAudioPlayerManager()->isSamplePlaying());
+    loadStereoFixture();
+    auto* player = getAudioPlayerManager();
+    ASSERT_FALSE(player->isSamplePlaying());
     panel->buttonClicked(&child<juce::Button>("Loop"));
     const auto afterLoop = takeMessages();
     EXPECT_EQ(std::count(afterLoop.begin(), afterLoop.end(), MessageDataChanged), 1);
     EXPECT_EQ(sample().getParameter(SampleData::kLoop), 0);
 
-    panel->buttonClicked(&child<juce::Button>("Reverse"));
-    const auto afterReverse = takeMessages();
-    EXPECT_EQ(std::count(afterReverse.begin(), afterReverse.end(), MessageDataChanged), 2);
-    EXPECT_EQ(sample().getParameter(SampleData::kReverse), 1);
-    EXPECT_TRUE(child<juce::Button>("Reverse").getToggleState());
+    // The player plays as if the sample page showed its editor; with no audio
+    // device it stays where it is put.
+    player->setSampleEditorShowingCheck([] { return true; });
+    struct Case
+    {
+        bool playing;
+        int reverse;
+        int position; // where the player is afterwards; -1: the end point
+        long messages;
+    };
+    const Case cases[] = {{false, 1, -1, 2}, {false, 0, 0, 2}, {true, 1, 3000, 1}, {true, 0, 3000, 1}};
+    for (const auto& c : cases)
+    {
+        if (c.playing)
+            player->playSample();
+        ASSERT_EQ(player->isSamplePlaying(), c.playing);
+        player->setSampleCurrentPosition(3000);
+        takeMessages();
+        panel->buttonClicked(&child<juce::Button>("Reverse"));
+        const auto seen = takeMessages();
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), MessageDataChanged), c.messages) << c.playing;
+        EXPECT_EQ(sample().getParameter(SampleData::kReverse), c.reverse) << c.playing;
+        EXPECT_EQ(child<juce::Button>("Reverse").getToggleState(), c.reverse == 1) << c.playing;
+        const int expected = c.position < 0 ? sample().getParameter(SampleData::kEndPoint) : c.position;
+        EXPECT_EQ(player->getSampleCurrentPosition(), expected) << c.playing << " " << c.reverse;
+        EXPECT_EQ(player->isSamplePlaying(), c.playing);
+        if (c.playing)
+            player->stopSample();
+    }
 }
 
 TEST_F(SampleParameterEdit, NamesAreCutOrRefused)

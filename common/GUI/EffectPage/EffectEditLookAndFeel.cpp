@@ -1,0 +1,34 @@
+#include "common/GUI/EffectPage/EffectEditLookAndFeel.h"
+
+#include "common/Core/Utilities.h"
+
+EffectEditLookAndFeel::EffectEditLookAndFeel() = default;
+
+EffectEditLookAndFeel::~EffectEditLookAndFeel() = default;
+
+void EffectEditLookAndFeel::drawComboBox(juce::Graphics& g, int, int, bool, int, int, int, int,
+                                         juce::ComboBox& box)
+{
+    const auto background = getImage("PopupFxTypeBackground");
+    g.drawImageAt(background, 0, 0);
+    if (box.isEnabled() && box.hasKeyboardFocus(false))
+    {
+        g.setColour(box.findColour(juce::TextButton::buttonColourId));
+        g.drawRect(0, 0, background.getWidth(), background.getHeight(), 2);
+    }
+    g.setOpacity(box.isEnabled() ? 1.0f : kDisabledButtonOpacity);
+    g.drawImageAt(getImage("PopupParameterButton"), background.getWidth(), 0);
+    g.setOpacity(1.0f);
+}
+
+juce::Font EffectEditLookAndFeel::getComboBoxFont(juce::ComboBox&)
+{
+    return getFontByKey("EffectPopupParameterKnobValue");
+}
+
+void EffectEditLookAndFeel::positionComboBoxText(juce::ComboBox& box, juce::Label& label)
+{
+    label.setBounds(1, 1, box.getWidth() - box.getHeight() + 3, box.getHeight() - 3);
+    label.setJustificationType(juce::Justification::centredLeft);
+    label.setFont(getComboBoxFont(box));
+}

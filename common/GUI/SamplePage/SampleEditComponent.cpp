@@ -1,0 +1,195 @@
+#include "common/GUI/SamplePage/SampleEditComponent.h"
+
+#include "common/Core/ActionManager.h"
+#include "common/Core/FileManager.h"
+#include "common/Core/Host.h"
+#include "common/Core/MessageEngine.h"
+#include "common/Core/PreferencesData.h"
+#include "common/Core/Utilities.h"
+#include "common/DataCenter/DataCenter.h"
+#include "common/DataCenter/FileFormatManager.h"
+#include "common/GUI/SamplePage/SampleParameterEditComponent.h"
+#include "common/GUI/SamplePage/SampleSelectComponent.h"
+#include "common/GUI/Waveform/WaveformEditComponent.h"
+
+namespace
+{
+constexpr int kCutSampleCommand = 17;
+constexpr int kCopySampleCommand = 18;
+constexpr int kPasteSampleCommand = 19;
+constexpr int kClearSampleCommand = 20;
+
+Host* getHost()
+{
+    return CTBXSingleton<Host>::sm_pInstance;
+}
+
+/** A file the page loads into a sample: an existing sample or audio file. */
+bool isLoadableFile(const juce::String& path)
+{
+    auto* formats = CTBXSingleton<FileFormatManager>::sm_pInstance;
+    if (formats == nullptr || !juce::File::isAbsolutePath(path))
+        return false;
+    const juce::File file(path);
+    if (!file.existsAsFile())
+        return false;
+    const auto type = formats->getFileType(file);
+    return type == kFileTypeSampleData || type == kFileTypeAudioFile;
+}
+
+/** The file of a browser drag, or an empty text for any other drag. */
+juce::String getBrowserDragPath(const juce::DragAndDropTarget::SourceDetails& details)
+{
+    auto* source = details.sourceComponent.get();
+    if (details.description.toString() != "SampleFileTreeDrag" || source == nullptr)
+        return {};
+    return source->getProperties().getWithDefault("FullPathName", juce::String()).toString();
+}
+
+void loadIntoCurrentSample(const juce::String& path)
+{
+    auto* host = getHost();
+    if (host != nullptr && host->getFileManager() != nullptr)
+        host->getFileManager()->executeLoadSampleData(host->getCurrentSampleNumber(), juce::File(path));
+}
+} // namespace
+
+SampleEditComponent::SampleEditComponent() : BankEditBaseComponent(juce::String())
+{
+    m_sampleSelect = std::make_unique<SampleSelectComponent>();
+    addAndMakeVisible(m_sampleSelect.get());
+    m_parameterEdit = std::make_unique<SampleParameterEditComponent>();
+    addAndMakeVisible(m_parameterEdit.get());
+    if (auto* preferences = CTBXSingleton<PreferencesData>::sm_pInstance;
+        preferences != nullptr && preferences->m_showWaveformEditor)
+        showWaveformEditComponent();
+    if (auto* engine = CTBXSingleton<MessageEngine>::sm_pInstance)
+        engine->addListener(this);
+}
+
+SampleEditComponent::~SampleEditComponent()
+{
+    if (auto* engine = CTBXSingleton<MessageEngine>::sm_pInstance)
+        engine->removeListener(this);
+    m_waveformEdit.reset();
+    m_parameterEdit.reset();
+    m_sampleSelect.reset();
+}
+
+void SampleEditComponent::showWaveformEditComponent()
+{
+    if (m_waveformEdit != nullptr)
+        return;
+    m_waveformEdit = std::make_unique<WaveformEditComponent>();
+    addAndMakeVisible(m_waveformEdit.get());
+    resized();
+    m_waveformEdit->toBack();
+}
+
+void SampleEditComponent::hideWaveformEditComponent()
+{
+    m_waveformEdit.reset();
+}
+
+void SampleEditComponent::paint(juce::Graphics&) {}
+
+void SampleEditComponent::resized()
+{
+    m_sampleSelect->setTopLeftPosition(0, 0);
+    const int panelTop = m_sampleSelect->getHeight();
+    m_parameterEdit->setTopLeftPosition(0, panelTop);
+    if (m_waveformEdit != nullptr)
+    {
+        const int top = panelTop + m_parameterEdit->getHeight();
+        m_waveformEdit->setBounds(0, top, m_waveformEdit->getWidth(), juce::jmax(0, getHeight() - top));
+    }
+}
+
+void SampleEditComponent::handleMessage(const juce::Message&) {}
+
+bool SampleEditComponent::isInterestedInDragSource(const SourceDetails& details)
+{
+    return isLoadableFile(getBrowserDragPath(details));
+}
+
+void SampleEditComponent::itemDropped(const SourceDetails& details)
+{
+    const auto path = getBrowserDragPath(details);
+    if (!isLoadableFile(path))
+        return;
+    loadIntoCurrentSample(path);
+    grabKeyboardFocus();
+}
+
+bool SampleEditComponent::isInterestedInFileDrag(const juce::StringArray& files)
+{
+    for (const auto& path : files)
+        if (isLoadableFile(path))
+            return true;
+    return false;
+}
+
+void SampleEditComponent::filesDropped(const juce::StringArray& files, int, int)
+{
+    for (const auto& path : files)
+    {
+        if (isLoadableFile(path))
+        {
+            loadIntoCurrentSample(path);
+            grabKeyboardFocus();
+            return;
+        }
+    }
+}
+
+juce::ApplicationCommandTarget* SampleEditComponent::getNextCommandTarget()
+{
+    if (auto* host = getHost())
+        return host->getActionManager();
+    return juce::JUCEApplication::getInstance();
+}
+
+void SampleEditComponent::getAllCommands(juce::Array<juce::CommandID>& commands)
+{
+    commands.addArray({kCutSampleCommand, kCopySampleCommand, kPasteSampleCommand, kClearSampleCommand});
+}
+
+void SampleEditComponent::getCommandInfo(juce::CommandID commandId, juce::ApplicationCommandInfo& info)
+{
+    static const char* const nameKeys[] = {"Command_Name_Edit_CutSample", "Command_Name_Edit_CopySample",
+                                           "Command_Name_Edit_PasteSample", "Command_Name_Edit_ClearSample"};
+    if (commandId >= kCutSampleCommand && commandId <= kClearSampleCommand)
+        info.setInfo(getLocalizedString(nameKeys[commandId - kCutSampleCommand]), juce::String(),
+                     getLocalizedString("Command_Category_Edit"), 0);
+    auto* host = getHost();
+    auto* actions = host != nullptr ? host->getActionManager() : nullptr;
+    if (actions == nullptr || !actions->canExecuteMenu())
+        info.flags |= juce::ApplicationCommandInfo::isDisabled;
+}
+
+bool SampleEditComponent::perform(const InvocationInfo& info)
+{
+    auto* host = getHost();
+    auto* data = host != nullptr ? host->getDataCenter() : nullptr;
+    if (info.commandID < kCutSampleCommand || info.commandID > kClearSampleCommand)
+        return false;
+    if (data == nullptr)
+        return true;
+    const int current = host->getCurrentSampleNumber();
+    switch (info.commandID)
+    {
+    case kCutSampleCommand:
+        data->cutSample(current);
+        break;
+    case kCopySampleCommand:
+        data->copySample(current);
+        break;
+    case kPasteSampleCommand:
+        data->pasteSample(current);
+        break;
+    default:
+        data->clearSample(current);
+        break;
+    }
+    return true;
+}
