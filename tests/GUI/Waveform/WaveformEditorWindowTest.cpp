@@ -71,7 +71,8 @@ TEST_F(WaveformEditorWindow, ThePanelTakesThePagePlaceBelowTheHeaderOnPageOne)
 {
     ASSERT_NE(panel(), nullptr);
     EXPECT_EQ(main->getHeight(), 540);
-    EXPECT_EQ(panel()->getBounds(), juce::Rectangle<int>(234, 304, 560, 236));
+    EXPECT_EQ(main->getLocalArea(panel(), panel()->getLocalBounds()),
+              juce::Rectangle<int>(234, 304, 560, 236));
     EXPECT_TRUE(host->getGuiController()->isWaveformEditShowing());
     const auto image = vxtest::renderComponent(*main);
     vxtest::saveSnapshot(image, "main-window-waveform-edit");
@@ -86,7 +87,8 @@ TEST_F(WaveformEditorWindow, ThePanelTakesThePagePlaceBelowTheHeaderOnPageOne)
     broadcastMessage(new ApplicationMessage(MessageToggleWaveformEditor), nullptr);
     vxtest::pumpPostedMessages();
     ASSERT_NE(panel(), nullptr);
-    EXPECT_EQ(panel()->getBounds(), juce::Rectangle<int>(234, 304, 560, 236));
+    EXPECT_EQ(main->getLocalArea(panel(), panel()->getLocalBounds()),
+              juce::Rectangle<int>(234, 304, 560, 236));
 }
 
 TEST_F(WaveformEditorWindow, PlayCommandPlaysTheSelectionAndTheButtonAndLineFollow)
