@@ -6,6 +6,7 @@
 #include "imagegen/HeaderDrawing.h"
 #include "imagegen/KnobDrawing.h"
 #include "imagegen/PanelDrawing.h"
+#include "imagegen/PatternPageDrawing.h"
 #include "imagegen/SamplePageDrawing.h"
 #include "imagegen/SampleSelectDrawing.h"
 #include "imagegen/WaveformDrawing.h"
@@ -103,6 +104,34 @@ const std::vector<ImageEntry>& getManifest()
          [](juce::Graphics& g, juce::Rectangle<float> a, int, int) { drawStepButton(g, a, true); }},
         {"ButtonMinus", 18, 18, 1,
          [](juce::Graphics& g, juce::Rectangle<float> a, int, int) { drawStepButton(g, a, false); }},
+        {"BackgroundPatternTop", 560, 315, 1, &drawBackgroundPatternTop},
+        {"BackgroundPatternLoop", 560, 1, 1, &drawBackgroundPatternLoop},
+        {"BackgroundPatternBottom", 560, 25, 1, &drawBackgroundPatternBottom},
+        {"ButtonPatternLoad", 64, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "LOAD", false, false); }},
+        {"ButtonPatternLoadDown", 64, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "LOAD", false, true); }},
+        {"ButtonSave", 64, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "SAVE", false, false); }},
+        {"ButtonSaveDown", 64, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "SAVE", false, true); }},
+        {"ButtonImport", 64, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "IMPORT SMF", false, false); }},
+        {"ButtonImportDown", 64, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "IMPORT SMF", false, true); }},
+        {"ButtonExport", 64, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "EXPORT SMF", false, false); }},
+        {"ButtonExportDown", 64, 17, 1,
+         [](juce::Graphics& g, juce::Rectangle<float> a, int, int)
+         { drawWordButton(g, a, "EXPORT SMF", false, true); }},
+        {"BackgroundAbout", 350, 220, 1, &drawBackgroundAbout},
         {"BackgroundBrowserTop", 234, 59, 1, &drawBackgroundBrowserTop},
         {"BackgroundBrowserLoop", 234, 1, 1, &drawBackgroundBrowserLoop},
         {"BackgroundBrowserBottom", 234, 13, 1, &drawBackgroundBrowserBottom},

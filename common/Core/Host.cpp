@@ -28,7 +28,7 @@
 #include "common/DataCenter/FileFormatManager.h"
 #include "common/DataCenter/SampleImportExportManager.h"
 #include "common/DataCenter/SampleSet.h"
-#include "common/GUI/MainWindow.h"
+#include "common/GUI/Main/MainWindow.h"
 #include "common/GUI/Model/ReceiveBankSelectionState.h"
 #include "common/GUI/Model/WriteBankSelectionState.h"
 #include "common/UsbSession/DeviceChangeNotifier.h"

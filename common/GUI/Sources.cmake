@@ -2,9 +2,6 @@ list(APPEND vx_core_sources
   GUI/ThreadRunningDialog.cpp)
 list(APPEND vx_gui_sources
   GUI/BankMemoryWindow.cpp
-  GUI/ChainedCommandTarget.cpp
-  GUI/MainComponent.cpp
-  GUI/MainWindow.cpp
   GUI/ModalWindowWithNoCloseButton.cpp
   GUI/MultipleFileSelectorComponent.cpp
   GUI/PreferencesWindow.cpp

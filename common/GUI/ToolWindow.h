@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "common/GUI/ChainedCommandTarget.h"
+#include "common/GUI/Main/ChainedCommandTarget.h"
 
 /** A top-level window beside the main window. Its close button broadcasts the
     given application message unless a modal dialog is showing; the GUI

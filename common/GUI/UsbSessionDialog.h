@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
-#include "common/GUI/ChainedCommandTarget.h"
+#include "common/GUI/Main/ChainedCommandTarget.h"
 #include "common/GUI/ProgressBarComponent.h"
 #include "common/UsbSession/UsbSessionListener.h"
 

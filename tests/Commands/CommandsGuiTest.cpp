@@ -6,8 +6,9 @@
 #include "common/DataCenter/BankSet.h"
 #include "common/DataCenter/SampleData.h"
 #include "common/GUI/BankMemoryWindow.h"
-#include "common/GUI/MainComponent.h"
-#include "common/GUI/MainWindow.h"
+#include "common/GUI/Main/AboutComponent.h"
+#include "common/GUI/Main/MainComponent.h"
+#include "common/GUI/Main/MainWindow.h"
 #include "common/GUI/Model/ReceiveBankSelectionState.h"
 #include "common/GUI/Model/WriteBankSelectionState.h"
 #include "common/GUI/PreferencesWindow.h"
@@ -258,9 +259,10 @@ TEST_F(CommandsGui, MenusFollowThePage)
     EXPECT_TRUE(controller->isAboutComponentShowing());
     for (int index = 0; index < 4; ++index)
         EXPECT_EQ(enabledItems(index), 0) << index;
-    // A click on the overlay closes it.
+    // A click on the About panel closes it.
     auto* main = controller->getMainWindow()->getMainComponent();
-    auto* overlay = main->getChildComponent(main->getNumChildComponents() - 1);
+    auto* overlay = main->getAboutComponent();
+    ASSERT_NE(overlay, nullptr);
     overlay->mouseDown(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f,
                                         0.0f, 0.0f, 0.0f, overlay, overlay, juce::Time::getCurrentTime(), {},
                                         juce::Time::getCurrentTime(), 1, false));
@@ -679,7 +681,6 @@ TEST_F(CommandsGui, WindowCommandsOpenTheirWindows)
     EXPECT_TRUE(controller->isPreferencesDialogShowing());
     // The windows pass commands on to the command table.
     EXPECT_EQ(controller->getPreferencesWindow()->getNextCommandTarget(), actions);
-    EXPECT_EQ(controller->getMainWindow()->getNextCommandTarget(), actions);
     EXPECT_EQ(
         dynamic_cast<juce::ApplicationCommandTarget*>(controller->getMainWindow()->getContentComponent())
             ->getNextCommandTarget(),

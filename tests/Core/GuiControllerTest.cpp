@@ -7,8 +7,8 @@
 #include "common/Core/Utilities.h"
 #include "common/GUI/BankMemoryWindow.h"
 #include "common/GUI/Dialogs/JuceModalRunner.h"
-#include "common/GUI/MainComponent.h"
-#include "common/GUI/MainWindow.h"
+#include "common/GUI/Main/MainComponent.h"
+#include "common/GUI/Main/MainWindow.h"
 #include "common/GUI/PreferencesWindow.h"
 #include "common/GUI/UsbSessionDialog.h"
 #include "common/GUI/WriteWarningComponent.h"
@@ -149,7 +149,7 @@ TEST_F(GuiControllerTest, EditPagesChangeOnlyWhenAllowed)
     EXPECT_EQ(gui->getCurrentEditPage(), 1);
     auto* main = gui->getMainWindow()->getMainComponent();
     ASSERT_NE(main, nullptr);
-    EXPECT_EQ(main->getEditPage(), 1);
+    EXPECT_EQ(main->getCurrentPageType(), 1);
 
     for (int ignored : {5, -1, 1})
     {
@@ -158,7 +158,7 @@ TEST_F(GuiControllerTest, EditPagesChangeOnlyWhenAllowed)
     }
     gui->changeEditPage(2);
     EXPECT_EQ(gui->getCurrentEditPage(), 2);
-    EXPECT_EQ(main->getEditPage(), 2);
+    EXPECT_EQ(main->getCurrentPageType(), 2);
 
     gui->showAboutComponent();
     EXPECT_TRUE(gui->isAboutComponentShowing());
@@ -172,7 +172,7 @@ TEST_F(GuiControllerTest, EditPagesChangeOnlyWhenAllowed)
     EXPECT_FALSE(gui->isOverlayComponentShowing());
     gui->changeEditPage(4);
     EXPECT_EQ(gui->getCurrentEditPage(), 4);
-    EXPECT_EQ(main->getEditPage(), 0) << "page 4 shows no edit page";
+    EXPECT_EQ(main->getCurrentPageType(), 0) << "page 4 shows no edit page";
     gui->changeEditPage(0);
     EXPECT_EQ(gui->getCurrentEditPage(), 0);
 }

@@ -5,7 +5,7 @@
 #include "common/Core/Host.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/DataCenter.h"
-#include "common/GUI/MainWindow.h"
+#include "common/GUI/Main/MainWindow.h"
 #include "library/tbx/SafeFileWriter.h"
 #include "tests/support/StrictModalRunner.h"
 

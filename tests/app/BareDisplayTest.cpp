@@ -9,7 +9,8 @@
 
 namespace
 {
-const juce::String kTitle = "vexaGRAINBOX Editor/Zavorurid";
+// The main window's title: the application name, then the file's.
+const juce::String kTitle = "vexaGRAINBOX Editor - ";
 const juce::String kQuestion = "Save Changes?";
 constexpr int kTimeoutMs = 60000;
 

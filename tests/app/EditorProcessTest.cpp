@@ -10,7 +10,8 @@
 
 namespace
 {
-const juce::String kTitle = "vexaGRAINBOX Editor/Zavorurid";
+// The main window's title: the application name, then the file's.
+const juce::String kTitle = "vexaGRAINBOX Editor - ";
 const juce::String kSessionTitle = "Receive Current Bank";
 // Generous: a loaded machine or a sanitizer build starts slowly; the waits end
 // as soon as the condition holds.

@@ -47,7 +47,7 @@ juce::String windowTitle(Display* display, Window window)
 
 void search(Display* display, Window parent, const juce::String& title, juce::Array<unsigned long>& found)
 {
-    if (windowTitle(display, parent) == title)
+    if (windowTitle(display, parent).startsWith(title))
         found.add(parent);
     Window root = 0, parentOut = 0;
     Window* children = nullptr;
@@ -106,6 +106,19 @@ juce::Array<unsigned long> X11Windows::findWindows(const juce::String& title) co
     juce::Array<unsigned long> found;
     search(display, DefaultRootWindow(display), title, found);
     return found;
+}
+
+juce::String X11Windows::titleOf(unsigned long window) const
+{
+    return window != 0 ? windowTitle(asDisplay(m_display), window) : juce::String();
+}
+
+std::pair<int, int> X11Windows::sizeOf(unsigned long window) const
+{
+    XWindowAttributes attributes{};
+    if (window == 0 || XGetWindowAttributes(asDisplay(m_display), window, &attributes) == 0)
+        return {};
+    return {attributes.width, attributes.height};
 }
 
 bool X11Windows::atomExists(const char* name) const

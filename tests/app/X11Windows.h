@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <utility>
 
 namespace vxtest
 {
@@ -17,10 +18,15 @@ public:
 
     bool isOpen() const { return m_display != nullptr; }
 
-    /** The id of a window with this title, or 0. */
+    /** The id of a window whose title begins with this text, or 0. */
     unsigned long findWindow(const juce::String& title) const;
-    /** Every window with this title. */
+    /** Every window whose title begins with this text. */
     juce::Array<unsigned long> findWindows(const juce::String& title) const;
+
+    /** The window's title, empty for none. */
+    juce::String titleOf(unsigned long window) const;
+    /** The window's width and height. */
+    std::pair<int, int> sizeOf(unsigned long window) const;
 
     /** Whether the display knows the atom (without creating it). */
     bool atomExists(const char* name) const;

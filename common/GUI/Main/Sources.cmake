@@ -1,9 +1,16 @@
-# The main window's parts: the bank header, the base of the edit pages and
-# the file browser.
+# The main window with its main component and About overlay, the bank
+# header, the base of the edit pages, the file browser and the command target
+# chain.
 list(APPEND vx_gui_sources
+  GUI/Main/AboutComponent.cpp
   GUI/Main/BankCommonComponent.cpp
   GUI/Main/BankCommonLookAndFeel.cpp
   GUI/Main/BankEditBaseComponent.cpp
   GUI/Main/BrowserComponent.cpp
+  GUI/Main/ChainedCommandTarget.cpp
   GUI/Main/CustomFileListTreeItem.cpp
-  GUI/Main/CustomFileTreeComponent.cpp)
+  GUI/Main/CustomFileTreeComponent.cpp
+  GUI/Main/MainComponent.cpp
+  GUI/Main/MainWindow.cpp
+  GUI/Main/NativeDocumentWindow.cpp
+  GUI/Main/OverlayComponentHolder.cpp)

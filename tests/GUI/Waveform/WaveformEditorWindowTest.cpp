@@ -8,8 +8,9 @@
 #include "common/Core/GuiController.h"
 #include "common/Core/Utilities.h"
 #include "common/GUI/Controls/ImageToggleButton.h"
-#include "common/GUI/MainComponent.h"
-#include "common/GUI/MainWindow.h"
+#include "common/GUI/Main/MainComponent.h"
+#include "common/GUI/Main/MainWindow.h"
+#include "common/GUI/SamplePage/SampleEditComponent.h"
 #include "common/GUI/Waveform/WaveGraphComponent.h"
 #include "common/GUI/Waveform/WaveOperationComponent.h"
 #include "common/GUI/Waveform/WaveRangeComponent.h"
@@ -38,7 +39,11 @@ protected:
         undo->clearUndoHistory();
     }
 
-    WaveformEditComponent* panel() const { return main->getWaveformEdit(); }
+    WaveformEditComponent* panel() const
+    {
+        auto* page = main->getSampleEditComponent();
+        return page != nullptr ? page->getWaveformEdit() : nullptr;
+    }
 
     /** Renders the sample player's blocks as a device would. */
     void renderBlocks(int blocks) const
@@ -66,7 +71,8 @@ TEST_F(WaveformEditorWindow, ThePanelTakesThePagePlaceBelowTheHeaderOnPageOne)
 {
     ASSERT_NE(panel(), nullptr);
     EXPECT_EQ(main->getHeight(), 540);
-    EXPECT_EQ(panel()->getBounds(), juce::Rectangle<int>(234, 304, 560, 236));
+    EXPECT_EQ(main->getLocalArea(panel(), panel()->getLocalBounds()),
+              juce::Rectangle<int>(234, 304, 560, 236));
     EXPECT_TRUE(host->getGuiController()->isWaveformEditShowing());
     const auto image = vxtest::renderComponent(*main);
     vxtest::saveSnapshot(image, "main-window-waveform-edit");
@@ -81,7 +87,8 @@ TEST_F(WaveformEditorWindow, ThePanelTakesThePagePlaceBelowTheHeaderOnPageOne)
     broadcastMessage(new ApplicationMessage(MessageToggleWaveformEditor), nullptr);
     vxtest::pumpPostedMessages();
     ASSERT_NE(panel(), nullptr);
-    EXPECT_EQ(panel()->getBounds(), juce::Rectangle<int>(234, 304, 560, 236));
+    EXPECT_EQ(main->getLocalArea(panel(), panel()->getLocalBounds()),
+              juce::Rectangle<int>(234, 304, 560, 236));
 }
 
 TEST_F(WaveformEditorWindow, PlayCommandPlaysTheSelectionAndTheButtonAndLineFollow)

@@ -1,4 +1,4 @@
-#include "common/GUI/ChainedCommandTarget.h"
+#include "common/GUI/Main/ChainedCommandTarget.h"
 
 #include "common/Core/ActionManager.h"
 #include "common/Core/Host.h"

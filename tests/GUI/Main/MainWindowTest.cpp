@@ -1,0 +1,159 @@
+#include "common/GUI/Main/MainWindow.h"
+#include "common/Core/MenuBarManager.h"
+#include "common/Core/Utilities.h"
+#include "common/GUI/Main/MainComponent.h"
+#include "tests/Commands/CommandFixture.h"
+#include "tests/support/ComponentSnapshot.h"
+
+namespace
+{
+constexpr int kMenuBarHeight = 20;
+
+/** The main window on the running Host, on the 1280 x 1024 screen of the
+    test's Xvfb. */
+class MainWindowTest : public vxtest::CommandFixture
+{
+protected:
+    void SetUp() override
+    {
+        CommandFixture::SetUp();
+        ASSERT_TRUE(controller->createMainWindow());
+        window = controller->getMainWindow();
+        vxtest::pumpPostedMessages();
+    }
+
+    /** Sets the editor's state and the stored heights, and applies them. */
+    void apply(bool editorShown, int stored)
+    {
+        preferences->m_showWaveformEditor = editorShown;
+        preferences->m_windowHeight = stored;
+        preferences->m_windowHeightWithWaveformEditor = stored;
+        controller->changeWaveformEditorShowing();
+        window->updateWindowSize();
+        vxtest::pumpPostedMessages();
+    }
+
+    int contentHeight() const { return window->getMainComponent()->getHeight(); }
+
+    MainWindow* window = nullptr;
+};
+
+TEST_F(MainWindowTest, HeightsFollowTheStoredHeightWithinTheLimits)
+{
+    ASSERT_EQ(MainWindow::getMainWorkArea().getHeight(), 1024) << "the test's screen";
+    ASSERT_EQ(window->getContentComponentBorder().getTopAndBottom(), kMenuBarHeight);
+    struct Case
+    {
+        bool shown;
+        int stored;
+        int content;
+        int storedAfter;
+    };
+    const Case cases[] = {{false, 300, 420, 420}, {true, 300, 540, 540},     {false, 600, 600, 600},
+                          {true, 600, 600, 600},  {false, 5000, 1004, 1004}, {true, 5000, 1004, 1004}};
+    for (const auto& c : cases)
+    {
+        apply(c.shown, c.stored);
+        const auto what = juce::String(c.shown ? "shown, " : "hidden, ") + juce::String(c.stored);
+        EXPECT_EQ(window->isWaveformEditShowing(), c.shown) << what;
+        EXPECT_EQ(contentHeight(), c.content) << what;
+        EXPECT_EQ(window->getHeight(), c.content + kMenuBarHeight) << what;
+        EXPECT_EQ(window->getWidth(), MainWindow::kWidth) << what;
+        EXPECT_EQ(c.shown ? preferences->m_windowHeightWithWaveformEditor : preferences->m_windowHeight,
+                  c.storedAfter)
+            << what;
+    }
+}
+
+TEST_F(MainWindowTest, ResizingRemembersTheHeightOfTheEditorsState)
+{
+    apply(true, 600);
+    preferences->m_windowHeight = 450;
+    window->setSize(MainWindow::kWidth, 720);
+    EXPECT_EQ(preferences->m_windowHeightWithWaveformEditor, 700);
+    EXPECT_EQ(preferences->m_windowHeight, 450);
+    EXPECT_EQ(window->getMinimumHeight(), 540 + kMenuBarHeight);
+
+    preferences->m_showWaveformEditor = false;
+    controller->changeWaveformEditorShowing();
+    vxtest::pumpPostedMessages();
+    EXPECT_FALSE(window->isWaveformEditShowing());
+    EXPECT_EQ(contentHeight(), 450);
+    EXPECT_EQ(window->getMinimumHeight(), 420 + kMenuBarHeight);
+    EXPECT_EQ(preferences->m_windowHeightWithWaveformEditor, 700);
+    window->setSize(MainWindow::kWidth, 500);
+    EXPECT_EQ(preferences->m_windowHeight, 480);
+    EXPECT_EQ(preferences->m_windowHeightWithWaveformEditor, 700);
+}
+
+TEST_F(MainWindowTest, TheTitleFollowsTheFileAndItsModifiedState)
+{
+    const auto name = getLocalizedString("Common_ApplicationName");
+    const auto saved =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("mine.vxgbx_bank");
+    struct Case
+    {
+        juce::File file;
+        bool modified;
+        juce::String title;
+    };
+    const Case cases[] = {
+        {{}, false, name + " - " + getLocalizedString("Common_UntitledFileName")},
+        {saved, false, name + " - mine.vxgbx_bank"},
+        {saved, true, name + " - mine.vxgbx_bank " + getLocalizedString("Common_WindowTitleModified")},
+    };
+    for (const auto& c : cases)
+    {
+        dataCenter->setSavedFile(c.file);
+        dataCenter->setModified(c.modified);
+        broadcastChangeMessage(nullptr);
+        vxtest::pumpPostedMessages();
+        EXPECT_EQ(window->getName(), c.title);
+    }
+    EXPECT_EQ(name, "vexaGRAINBOX Editor");
+}
+
+TEST_F(MainWindowTest, TheMenuBarCarriesPreferencesQuitAndAboutDisabledWhileModal)
+{
+    auto* bar = dynamic_cast<juce::MenuBarComponent*>(window->getMenuBarComponent());
+    ASSERT_NE(bar, nullptr);
+    auto* model = window->getMenuBarModel();
+    ASSERT_EQ(model, window->getMenuBarManager());
+    const auto enabled = [&](int index, int id)
+    {
+        const auto menu = model->getMenuForIndex(index, {});
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            if (it.getItem().itemID == id)
+                return it.getItem().isEnabled ? 1 : 0;
+        return -1;
+    };
+    EXPECT_EQ(enabled(MenuBarManager::fileMenu, 64), 1);
+    EXPECT_EQ(enabled(MenuBarManager::fileMenu, 66), 1);
+    EXPECT_EQ(enabled(MenuBarManager::helpMenu, 65), 1);
+    ASSERT_TRUE(controller->openModalDialog());
+    EXPECT_EQ(enabled(MenuBarManager::fileMenu, 64), 0);
+    EXPECT_EQ(enabled(MenuBarManager::fileMenu, 66), 0);
+    EXPECT_EQ(enabled(MenuBarManager::helpMenu, 65), 0);
+    controller->closeModalDialog();
+}
+
+TEST_F(MainWindowTest, EachPagePhotographed)
+{
+    for (const auto& [type, name] : {std::pair{1, "main_window_sample_page"},
+                                     {2, "main_window_effect_page"},
+                                     {3, "main_window_pattern_page"}})
+    {
+        host->changeEditTargetType(type);
+        vxtest::pumpPostedMessages();
+        const auto image = vxtest::renderComponent(*window);
+        vxtest::saveSnapshot(image, name);
+        EXPECT_EQ(image.getWidth(), MainWindow::kWidth) << name;
+        EXPECT_EQ(image.getHeight(), window->getHeight()) << name;
+        // The browser, the header and the page each carry ink.
+        const auto grey = juce::Colour(MainComponent::kBackgroundColour);
+        EXPECT_GT(vxtest::countInk(image, {0, 40, 234, 200}, grey), 100) << name;
+        EXPECT_GT(vxtest::countInk(image, {234, 20, 560, 80}, grey), 100) << name;
+        EXPECT_GT(vxtest::countInk(image, {234, 110, 560, 200}, grey), 100) << name;
+    }
+}
+} // namespace

@@ -1,0 +1,226 @@
+#include <functional>
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include "common/DataCenter/BankData.h"
+#include "common/DataCenter/EffectData.h"
+#include "common/DataCenter/SampleData.h"
+#include "common/DataCenter/SampleSet.h"
+#include "common/DataCenter/SequenceData.h"
+#include "library/tbx/SafeFileWriter.h"
+#include "platform/simulated/SimulatedInstrument.h"
+#include "tests/app/EditorRun.h"
+#include "tests/app/X11Windows.h"
+#include "tests/support/ComponentSnapshot.h"
+
+namespace
+{
+const juce::String kApplication = "vexaGRAINBOX Editor";
+const juce::String kModified = "(modified)";
+const juce::String kSessionTitle = "Receive Current Bank";
+const juce::String kQuestion = "Save Changes?";
+// Generous: a loaded machine starts the editor slowly; every wait ends as
+// soon as its condition holds.
+constexpr int kTimeoutMs = 60000;
+// Window coordinates: the content starts below the in-window menu bar; the
+// header at x 234 of the content, the page below its 80 pixels.
+constexpr int kMenuBar = 20;
+constexpr int kHeaderX = 234;
+constexpr int kPageY = kMenuBar + 80;
+// The pattern table at (112, 20) of the page, its header 25 high, rows 22.
+constexpr int kTableX = kHeaderX + 112;
+constexpr int kFirstRowY = kPageY + 20 + 25;
+
+template <typename Condition>
+bool waitFor(Condition condition, int timeoutMs = kTimeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::Thread::sleep(50);
+    }
+    return true;
+}
+
+bool run(const juce::StringArray& command)
+{
+    juce::ChildProcess process;
+    return process.start(command) && process.waitForProcessToFinish(kTimeoutMs) && process.getExitCode() == 0;
+}
+
+/** The editor driven through xdotool only, as a user at the keyboard and mouse would. */
+class EndToEnd : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(windows.isOpen()) << "this test needs an X display"; }
+    void TearDown() override { root.deleteRecursively(); }
+
+    juce::String titleOf(unsigned long window) const { return windows.titleOf(window); }
+
+    /** The main window, once its title starts with the application's name. */
+    unsigned long mainWindow() const { return windows.findWindow(kApplication + " - "); }
+
+    void focus() { run({"xdotool", "windowfocus", "--sync", juce::String(mainWindow())}); }
+
+    void key(const char* keys)
+    {
+        focus();
+        run({"xdotool", "key", "--clearmodifiers", keys});
+    }
+
+    void type(const char* text)
+    {
+        focus();
+        run({"xdotool", "type", "--delay", "20", text});
+    }
+
+    void click(int x, int y, int count = 1)
+    {
+        focus();
+        run({"xdotool", "mousemove", "--window", juce::String(mainWindow()), juce::String(x), juce::String(y),
+             "click", "--repeat", juce::String(count), "1"});
+    }
+
+    /** Keeps a picture of the main window as a test artefact. */
+    void screenshot(const juce::String& name)
+    {
+        const auto file = vxtest::getSnapshotFolder().getChildFile("end_to_end_" + name + ".png");
+        file.getParentDirectory().createDirectory();
+        EXPECT_TRUE(run({"import", "-window", juce::String(mainWindow()), file.getFullPathName()})) << name;
+    }
+
+    bool titleIs(const juce::String& title)
+    {
+        return waitFor([&] { return titleOf(mainWindow()) == title; });
+    }
+
+    vxtest::X11Windows windows;
+    juce::File root =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("e2e", "");
+};
+
+TEST_F(EndToEnd, ANewUsersSession)
+{
+    // 1. A bank file of the project's own making, opened from the command line.
+    const vxtest::EditorUser user(root.getChildFile("user"));
+    const auto file = root.getChildFile("mine.vxgbx_bank");
+    {
+        BankData bank;
+        bank.setBankName("MINE");
+        ASSERT_TRUE(
+            SafeFileWriter::write(file, [&](juce::OutputStream& s) { return bank.saveToStream(&s); }));
+    }
+    vxtest::EditorRun editor(user, root, {file.getFileName()});
+    ASSERT_TRUE(editor.isStarted());
+    const auto plain = kApplication + " - " + file.getFileName();
+    ASSERT_TRUE(waitFor([&] { return !editor.isRunning() || titleOf(mainWindow()) == plain; }))
+        << titleOf(mainWindow());
+    ASSERT_TRUE(editor.isRunning()) << editor.waitForEnd();
+    screenshot("1_started");
+
+    // 2. The three tabs.
+    click(kHeaderX + 121 + 60, kMenuBar + 69);
+    waitFor([] { return false; }, 500);
+    screenshot("2_effects");
+    click(kHeaderX + 242 + 60, kMenuBar + 69);
+    waitFor([] { return false; }, 500);
+    screenshot("2_pattern");
+    click(kHeaderX + 60, kMenuBar + 69);
+    waitFor([] { return false; }, 500);
+    screenshot("2_samples");
+
+    // 3. Receive the current bank: the dialog comes and goes by itself.
+    key("ctrl+l");
+    EXPECT_TRUE(waitFor([&] { return windows.findWindow(kSessionTitle) != 0; })) << "no communication dialog";
+    EXPECT_TRUE(waitFor([&] { return windows.findWindow(kSessionTitle) == 0; }));
+    EXPECT_TRUE(titleIs(plain + " " + kModified)) << titleOf(mainWindow());
+    screenshot("3_received");
+
+    // 4. Rename the pattern of row 2, type a tempo, undo the tempo.
+    click(kHeaderX + 242 + 60, kMenuBar + 69);
+    waitFor([] { return false; }, 500);
+    click(kTableX + 40 + 50, kFirstRowY + 22 + 11);
+    type("HELLO");
+    key("Return");
+    waitFor([] { return false; }, 500);
+    screenshot("4_renamed");
+    click(kHeaderX + 461 + 30, kMenuBar + 55 + 12, 2);
+    key("ctrl+a");
+    type("99.5");
+    key("Return");
+    waitFor([] { return false; }, 500);
+    screenshot("4_tempo");
+    key("ctrl+z");
+    waitFor([] { return false; }, 500);
+    screenshot("4_tempo_undone");
+
+    // 5. Save: no chooser, the modified mark goes.
+    key("ctrl+s");
+    EXPECT_TRUE(titleIs(plain)) << titleOf(mainWindow());
+    screenshot("5_saved");
+
+    // 6. A rename that is not saved: Escape keeps the editor, No quits.
+    click(kTableX + 40 + 50, kFirstRowY + 2 * 22 + 11);
+    type("LOST");
+    key("Return");
+    EXPECT_TRUE(titleIs(plain + " " + kModified)) << titleOf(mainWindow());
+    screenshot("6_lost");
+    key("ctrl+q");
+    unsigned long question = 0;
+    ASSERT_TRUE(waitFor([&] { return (question = windows.findWindow(kQuestion)) != 0; }));
+    run({"import", "-window", juce::String(question),
+         vxtest::getSnapshotFolder().getChildFile("end_to_end_6_question.png").getFullPathName()});
+    run({"xdotool", "windowfocus", "--sync", juce::String(question), "key", "Escape"});
+    EXPECT_TRUE(waitFor([&] { return windows.findWindow(kQuestion) == 0; }));
+    EXPECT_TRUE(editor.isRunning());
+    key("ctrl+q");
+    ASSERT_TRUE(waitFor([&] { return (question = windows.findWindow(kQuestion)) != 0; }));
+    // No is the middle one of the three buttons along the box's bottom.
+    const auto size = windows.sizeOf(question);
+    run({"xdotool", "windowfocus", "--sync", juce::String(question), "mousemove", "--window",
+         juce::String(question), juce::String(size.first / 2), juce::String(size.second - 24), "click", "1"});
+    ASSERT_TRUE(waitFor([&] { return !editor.isRunning(); })) << "the editor did not quit";
+    const auto output = editor.waitForEnd();
+    EXPECT_EQ(editor.getExitCode(), 0u) << output;
+    EXPECT_TRUE(vxtest::EditorRun::assertionLines(output).isEmpty()) << output;
+
+    // 7. What the file holds.
+    BankData saved;
+    {
+        juce::FileInputStream in(file);
+        ASSERT_TRUE(in.openedOk());
+        ASSERT_TRUE(saved.loadFromStream(&in));
+    }
+    const SimulatedInstrument instrument;
+    const auto bankA = instrument.getBank(0);
+    for (int i = 0; i < SimulatedInstrument::numSamples; ++i)
+    {
+        const auto* sample = saved.getSampleData(i);
+        juce::MemoryBlock pcm(static_cast<size_t>(sample->getPackedSampleDataSize()));
+        sample->getPackedSampleData(pcm.getData(), static_cast<int>(pcm.getSize()));
+        EXPECT_EQ(pcm, bankA.samples[static_cast<size_t>(i)].pcm) << "sample " << i;
+        const auto parameters = sample->getPackedSampleParameter();
+        EXPECT_EQ(juce::MemoryBlock(parameters.bytes.data(), parameters.bytes.size()),
+                  bankA.samples[static_cast<size_t>(i)].parameters)
+            << "sample " << i;
+    }
+    const auto effect = saved.getEffectData()->getPackedEffectData();
+    EXPECT_EQ(juce::MemoryBlock(effect.bytes.data(), effect.bytes.size()), bankA.effect);
+    BankData received;
+    BankData::PackedBankParameter parameters{};
+    std::memcpy(parameters.bytes.data(), bankA.parameters.getData(),
+                juce::jmin(parameters.bytes.size(), bankA.parameters.getSize()));
+    received.setByPackedBankParameter(parameters);
+    EXPECT_EQ(saved.getBpm(), received.getBpm()) << "the typed tempo was undone";
+    EXPECT_EQ(saved.getSequenceData(1)->getName(), "HELLO");
+    EXPECT_NE(saved.getSequenceData(2)->getName().trim(), "LOST");
+
+    const auto temporary = user.getRoot().findChildFiles(juce::File::findFiles, true, "tempBank*");
+    EXPECT_TRUE(temporary.isEmpty()) << temporary[0].getFullPathName();
+    EXPECT_FALSE(user.getRoot()
+                     .findChildFiles(juce::File::findFiles, true, "VESK vexaGRAINBOX Editor Preferences.xml")
+                     .isEmpty());
+}
+} // namespace
