@@ -313,3 +313,31 @@ TEST_F(BankMemory, BanksAreReceivedIntoNamedFilesAndFilesWrittenIntoBanks)
     EXPECT_TRUE(instrument->getWireLog().getViolations().isEmpty())
         << instrument->getWireLog().getViolations().joinIntoString("\n");
 }
+
+TEST_F(BankMemory, AReceivedBankWhoseNameWouldLeaveTheFolderIsNotSavedAndSaysSo)
+{
+    // A prefix set behind the file-name dialog's back.
+    auto* selection = host->getReceiveBankSelectionState();
+    selection->setSelected(0, true);
+    selection->setSelected(2, true);
+    const auto target = folder.getChildFile("inside");
+    ASSERT_TRUE(target.createDirectory().wasOk());
+    selection->setTargetFolder(target);
+    selection->setFileNamePrefix("../escaped");
+    runner.answerDialog([](juce::Component*) { return 1; });
+    runner.answerBox(1);
+    runner.answerBox(1);
+    EXPECT_TRUE(invoke(60));
+    ASSERT_TRUE(vxtest::pumpUntil(
+        [&] { return !manager->isSessionRunning() && !controller->isUsbSessionDialogShowing(); }));
+    ASSERT_TRUE(vxtest::pumpUntil([&] { return runner.boxes().size() == 2; }));
+    for (const auto& [box, bank] : {std::pair{runner.boxes()[0], 0}, std::pair{runner.boxes()[1], 2}})
+    {
+        EXPECT_EQ(box.icon, juce::AlertWindow::WarningIcon);
+        EXPECT_TRUE(box.message.startsWith(getLocalizedString("BankMemory_Receive_BankHeader") +
+                                           getBankNumberString(bank)))
+            << box.message;
+    }
+    EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFiles), 0);
+    EXPECT_EQ(target.getNumberOfChildFiles(juce::File::findFiles), 0);
+}
