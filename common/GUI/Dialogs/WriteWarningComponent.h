@@ -31,6 +31,8 @@ public:
     juce::TextButton& getOkButton() { return *m_okButton; }
     juce::TextButton& getCancelButton() { return *m_cancelButton; }
     juce::String getMessageText() const;
+    /** True for the wording about writing, false for the one about updating. */
+    bool isWrite() const { return m_isWrite; }
 
 private:
     void buttonClicked(juce::Button* button) override;
