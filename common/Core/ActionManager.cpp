@@ -439,8 +439,18 @@ void ActionManager::saveReceivedBankDataToFile()
     {
         if (!selection->isSelected(bank))
             continue;
-        auto file = selection->getTargetFolder().getChildFile(
-            getFileNameByPrefix(selection->getFileNamePrefix(), bank));
+        const auto& folder = selection->getTargetFolder();
+        auto file = folder.getChildFile(getFileNameByPrefix(selection->getFileNamePrefix(), bank));
+        if (file.getParentDirectory() != folder)
+        {
+            // The prefix would put the file elsewhere: this bank is not saved, and says so.
+            showMessageBox(juce::AlertWindow::WarningIcon,
+                           getLocalizedString("Command_Name_BankMemoryReceiveBank"),
+                           getLocalizedString("BankMemory_Receive_BankHeader") + getBankNumberString(bank) +
+                               "\n" + getLocalizedString("MultipleFileSelector_InvalidPrefix"),
+                           false);
+            continue;
+        }
         if (file.exists())
         {
             switch (confirmFileOverwrite(file.getFileName()))

@@ -27,9 +27,9 @@
 #include "common/DataCenter/SequenceSet.h"
 #include "common/DataCenter/StoredBankData.h"
 #include "common/DataCenter/ThreadRunningSampleImporter.h"
+#include "common/GUI/Dialogs/MultipleFileSelectorComponent.h"
+#include "common/GUI/Dialogs/ThreadRunningDialog.h"
 #include "common/GUI/Main/MainWindow.h"
-#include "common/GUI/MultipleFileSelectorComponent.h"
-#include "common/GUI/ThreadRunningDialog.h"
 #include "library/tbx/SafeFileWriter.h"
 
 namespace

@@ -2,21 +2,28 @@
 
 #include "common/AudioEngine/AudioPlayerManager.h"
 #include "common/Core/ApplicationMessage.h"
+#include "common/Core/Host.h"
 #include "common/Core/MessageEngine.h"
 #include "common/Core/ModalRunner.h"
 #include "common/Core/PreferencesData.h"
 #include "common/Core/Utilities.h"
-#include "common/GUI/BankMemoryWindow.h"
+#include "common/GUI/Dialogs/UsbSessionDialog.h"
+#include "common/GUI/Dialogs/WriteWarningComponent.h"
 #include "common/GUI/Main/MainComponent.h"
 #include "common/GUI/Main/MainWindow.h"
 #include "common/GUI/PreferencesWindow.h"
-#include "common/GUI/UsbSessionDialog.h"
-#include "common/GUI/WriteWarningComponent.h"
+#include "common/GUI/Windows/BankMemoryWindow.h"
 
 GuiController::GuiController() : m_transmitNotices(std::make_unique<TransmitNoticeManager>())
 {
     if (auto* engine = CTBXSingleton<MessageEngine>::sm_pInstance)
         engine->addListener(this);
+    m_commandStatusChanged = []
+    {
+        if (auto* host = CTBXSingleton<Host>::sm_pInstance)
+            if (auto* commands = host->getCommandManager())
+                commands->commandStatusChanged();
+    };
 }
 
 GuiController::~GuiController()

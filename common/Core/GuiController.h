@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <juce_events/juce_events.h>
 #include <memory>
 
@@ -75,10 +76,10 @@ public:
     {
         if (m_modalDialogShowing)
             return false;
-        m_modalDialogShowing = true;
+        setModalDialogShowing(true);
         return true;
     }
-    void closeModalDialog() { m_modalDialogShowing = false; }
+    void closeModalDialog() { setModalDialogShowing(false); }
     bool isModalDialogShowing() const { return m_modalDialogShowing; }
 
     /** Releases a modal flag that was taken with openModalDialog(), also when
@@ -115,6 +116,16 @@ public:
 
 private:
     MainComponent* getMainComponent() const;
+    /** Command-bound buttons follow their commands' enablement, which the
+        flag changes: they are told on every change. */
+    void setModalDialogShowing(bool showing)
+    {
+        if (m_modalDialogShowing == showing)
+            return;
+        m_modalDialogShowing = showing;
+        if (m_commandStatusChanged)
+            m_commandStatusChanged();
+    }
 
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<PreferencesWindow> m_preferencesWindow;
@@ -122,6 +133,7 @@ private:
     std::unique_ptr<UsbSessionDialog> m_usbSessionDialog;
     int m_currentEditPage = 0;
     bool m_modalDialogShowing = false;
+    std::function<void()> m_commandStatusChanged;
     std::unique_ptr<TransmitNoticeManager> m_transmitNotices;
     UsbSessionType m_usbSessionType = mainWindowSession;
 

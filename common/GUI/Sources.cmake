@@ -1,15 +1,6 @@
-list(APPEND vx_core_sources
-  GUI/ThreadRunningDialog.cpp)
 list(APPEND vx_gui_sources
-  GUI/BankMemoryWindow.cpp
-  GUI/ModalWindowWithNoCloseButton.cpp
-  GUI/MultipleFileSelectorComponent.cpp
   GUI/PreferencesWindow.cpp
-  GUI/ProgressBarComponent.cpp
-  GUI/ThreadRunningDialogComponent.cpp
-  GUI/ToolWindow.cpp
-  GUI/UsbSessionDialog.cpp
-  GUI/WriteWarningComponent.cpp)
+  GUI/ToolWindow.cpp)
 
 # Each area of the interface lists its own sources in GUI/<area>/Sources.cmake.
 foreach(area Model Controls Dialogs Main Waveform SamplePage EffectPage PatternPage Windows)

@@ -5,14 +5,15 @@
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/BankSet.h"
 #include "common/DataCenter/SampleData.h"
-#include "common/GUI/BankMemoryWindow.h"
+#include "common/GUI/Dialogs/UsbSessionDialog.h"
+#include "common/GUI/Dialogs/UsbSessionDialogComponent.h"
 #include "common/GUI/Main/AboutComponent.h"
 #include "common/GUI/Main/MainComponent.h"
 #include "common/GUI/Main/MainWindow.h"
 #include "common/GUI/Model/ReceiveBankSelectionState.h"
 #include "common/GUI/Model/WriteBankSelectionState.h"
 #include "common/GUI/PreferencesWindow.h"
-#include "common/GUI/UsbSessionDialog.h"
+#include "common/GUI/Windows/BankMemoryWindow.h"
 #include "common/UsbSession/UsbSession.h"
 #include "common/UsbSession/UsbSessionManager.h"
 #include "library/tbx/SafeFileWriter.h"
@@ -345,14 +346,20 @@ TEST_F(CommandsGui, TheCommunicationDialogFollowsItsSession)
     ASSERT_TRUE(waitForSessionEnd());
     EXPECT_FALSE(controller->isModalDialogShowing());
 
-    // Cancel returns at once, and the cancelled session closes it.
+    // Cancel returns at once; the dialog offers OK once the session has ended.
     job = new WaitingJob(deleted);
     ASSERT_TRUE(
         actions->startUsbSession(job, "Command_Name_ReceiveSample", true, GuiController::mainWindowSession));
     auto* dialog = controller->getUsbSessionDialog();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->getButton().getButtonText(), getLocalizedString("Button_Cancel"));
-    dialog->getButton().triggerClick();
+    auto* content = &dialog->getContent();
+    EXPECT_EQ(content->getButton().getButtonText(), getLocalizedString("Button_Cancel"));
+    content->getButton().triggerClick();
+    ASSERT_TRUE(vxtest::pumpUntil([&] { return content->isEnded(); }));
+    vxtest::pumpPostedMessages();
+    EXPECT_TRUE(controller->isModalDialogShowing());
+    EXPECT_EQ(content->getButton().getButtonText(), getLocalizedString("Button_Ok"));
+    content->getButton().triggerClick();
     ASSERT_TRUE(waitForSessionEnd());
     EXPECT_FALSE(controller->isModalDialogShowing());
 
@@ -361,18 +368,22 @@ TEST_F(CommandsGui, TheCommunicationDialogFollowsItsSession)
     ASSERT_TRUE(
         actions->startUsbSession(job, "Command_Name_ReceiveSample", true, GuiController::mainWindowSession));
     dialog = controller->getUsbSessionDialog();
+    content = &dialog->getContent();
     job->release = true;
-    ASSERT_TRUE(vxtest::pumpUntil([&] { return dialog->isShowingError(); }));
+    ASSERT_TRUE(vxtest::pumpUntil([&] { return content->isEnded(); }));
+    vxtest::pumpPostedMessages();
     EXPECT_FALSE(manager->isSessionRunning());
     EXPECT_TRUE(controller->isModalDialogShowing());
-    EXPECT_EQ(dialog->getStatusLabel().getText(), getLocalizedString("Error_UsbTimeout"));
+    ASSERT_NE(content->getMessageLabel(), nullptr);
+    EXPECT_EQ(content->getMessageLabel()->getText(), getLocalizedString("Error_UsbTimeout"));
     if (hasLocalizedString("Error_UsbTimeout_Detail1"))
     {
-        EXPECT_EQ(dialog->getDetailLabel().getText(), getLocalizedString("Error_UsbTimeout_Detail1"));
+        ASSERT_NE(content->getDetailBox(), nullptr);
+        EXPECT_EQ(content->getDetailBox()->getText(), getLocalizedString("Error_UsbTimeout_Detail1"));
     }
-    EXPECT_EQ(dialog->getButton().getButtonText(), getLocalizedString("Button_Ok"));
+    EXPECT_EQ(content->getButton().getButtonText(), getLocalizedString("Button_Ok"));
     screenshot(*dialog, "communication_dialog_failed");
-    dialog->getButton().triggerClick();
+    content->getButton().triggerClick();
     ASSERT_TRUE(waitForSessionEnd());
     EXPECT_FALSE(controller->isModalDialogShowing());
 }
@@ -498,15 +509,17 @@ TEST_F(CommandsGui, TheCommunicationDialogShowsWholePercent)
         actions->startUsbSession(job, "Command_Name_ReceiveSample", true, GuiController::mainWindowSession));
     auto* dialog = controller->getUsbSessionDialog();
     ASSERT_NE(dialog, nullptr);
-    auto& bar = dialog->getProgressBar();
+    auto& bar = dialog->getContent().getProgressBar();
     const std::pair<double, const char*> rows[] = {{0.0, "0%"},        {0.5, "50%"},    {14.0 / 15.0, "93%"},
                                                    {1.0 / 3.0, "33%"}, {0.996, "100%"}, {1.0, "100%"}};
     for (const auto& [progress, text] : rows)
     {
-        dialog->sessionProgressUpdated(job, progress);
+        dialog->getContent().sessionProgressUpdated(job, progress);
+        vxtest::pumpPostedMessages();
         EXPECT_EQ(bar.getTextFromValue(bar.getValue()), text) << progress;
     }
-    dialog->sessionProgressUpdated(job, 14.0 / 15.0);
+    dialog->getContent().sessionProgressUpdated(job, 14.0 / 15.0);
+    vxtest::pumpPostedMessages();
     screenshot(*dialog, "communication_dialog_progress");
     job->release = true;
     ASSERT_TRUE(waitForSessionEnd());
@@ -574,7 +587,11 @@ TEST_F(CommandsGui, ABackupIsSavedOnceAndOnlyWhenTheReceiveCompletes)
     runner.answerChooser(backup);
     EXPECT_TRUE(invoke(58));
     ASSERT_NE(controller->getUsbSessionDialog(), nullptr);
-    controller->getUsbSessionDialog()->getButton().triggerClick();
+    auto& content = controller->getUsbSessionDialog()->getContent();
+    content.getButton().triggerClick();
+    ASSERT_TRUE(vxtest::pumpUntil([&] { return content.isEnded(); }));
+    vxtest::pumpPostedMessages();
+    content.getButton().triggerClick();
     ASSERT_TRUE(waitForSessionEnd());
     vxtest::pumpPostedMessages();
     EXPECT_FALSE(backup.exists());

@@ -13,8 +13,8 @@
 #include "common/DataCenter/SequenceSet.h"
 #include "common/DataCenter/StoredBankData.h"
 #include "common/DataCenter/StoredGlobalSettings.h"
+#include "common/GUI/Dialogs/MultipleFileSelectorComponent.h"
 #include "common/GUI/Model/ReceiveBankSelectionState.h"
-#include "common/GUI/MultipleFileSelectorComponent.h"
 #include "tests/Core/FileManagerFixture.h"
 
 using vxtest::FileManagerFixture;

@@ -13,6 +13,7 @@
 #include "common/DataCenter/AllData.h"
 #include "common/DataCenter/BankSet.h"
 #include "common/DataCenter/DataCenter.h"
+#include "common/GUI/Model/ReceiveBankSelectionState.h"
 #include "library/tbx/CTBXResource.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedModalRunner.h"
@@ -280,6 +281,25 @@ TEST_F(HostLifecycle, TheWaveformScaleFromThePreferencesIsKeptWithinItsRange)
         ASSERT_TRUE(Application::startHost());
         EXPECT_EQ(CTBXSingleton<Host>::sm_pInstance->getWaveGraphViewInfo().getScale(), c.expected)
             << c.stored;
+        Application::stopHost();
+    }
+}
+
+TEST_F(HostLifecycle, TheReceiveSelectionTakesTheLastTargetFolderOnlyWhenOneIsStored)
+{
+    const auto stored = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("received");
+    for (const auto& text : {stored.getFullPathName(), juce::String()})
+    {
+        {
+            PreferencesData prefs;
+            prefs.m_lastBankReceiveTargetFolder = text;
+            ASSERT_TRUE(prefs.write());
+        }
+        vxtest::ScriptedModalRunner runner;
+        ASSERT_TRUE(Application::startHost());
+        const auto* state = CTBXSingleton<Host>::sm_pInstance->getReceiveBankSelectionState();
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(state->getTargetFolder(), text.isEmpty() ? juce::File() : stored) << text;
         Application::stopHost();
     }
 }

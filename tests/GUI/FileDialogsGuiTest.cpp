@@ -10,7 +10,7 @@
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/DataCenter.h"
 #include "common/GUI/Dialogs/JuceModalRunner.h"
-#include "common/GUI/ThreadRunningDialog.h"
+#include "common/GUI/Dialogs/ThreadRunningDialog.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 
 #include "common/Core/ThreadRunningAction.h"
 #include "common/Core/Utilities.h"
-#include "common/GUI/ModalWindowWithNoCloseButton.h"
-#include "common/GUI/ThreadRunningDialogComponent.h"
+#include "common/GUI/Dialogs/ModalWindowWithNoCloseButton.h"
+#include "common/GUI/Dialogs/ThreadRunningDialogComponent.h"
 
 std::unique_ptr<juce::TextEditor> JuceModalRunner::createDetailEditor(const juce::String& text)
 {

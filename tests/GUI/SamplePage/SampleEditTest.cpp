@@ -3,7 +3,7 @@
 // four sample commands.
 
 #include "common/Core/Utilities.h"
-#include "common/GUI/MainWindow.h"
+#include "common/GUI/Main/MainWindow.h"
 #include "common/GUI/SamplePage/SampleEditComponent.h"
 #include "common/GUI/Waveform/WaveformEditComponent.h"
 #include "tests/GUI/SamplePage/SamplePageFixture.h"

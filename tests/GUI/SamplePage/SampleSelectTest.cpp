@@ -9,7 +9,7 @@
 #include "common/Core/Utilities.h"
 #include "common/GUI/Controls/BlinkImageButton.h"
 #include "common/GUI/Controls/OnOffButton.h"
-#include "common/GUI/MainWindow.h"
+#include "common/GUI/Main/MainWindow.h"
 #include "common/GUI/SamplePage/DraggableKeyboard.h"
 #include "common/GUI/SamplePage/SampleSelectComponent.h"
 #include "tests/GUI/SamplePage/SamplePageFixture.h"

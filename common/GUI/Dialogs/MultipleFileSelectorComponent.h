@@ -4,8 +4,9 @@
 
 /** Asks for the folder and the file-name prefix of banks received into
     files, filled from and written back to the receive selection state. OK
-    ends the dialog with 1 once the folder exists (after offering to create
-    it), Cancel with 0 and nothing stored. */
+    ends the dialog with 1 once the folder is a full path that exists (after
+    offering to create it) and the prefix makes file names inside it; Cancel
+    and Escape end it with 0 and nothing stored. */
 class MultipleFileSelectorComponent : public juce::Component,
                                       private juce::TextEditor::Listener,
                                       private juce::Button::Listener
@@ -25,6 +26,13 @@ public:
     juce::TextButton& getBrowseButton() { return m_browseButton; }
 
     void updateFileNameLabel();
+
+    /** Whether every received bank's file named with the prefix would be a
+        direct child of the folder with a name the file system takes. */
+    static bool isUsablePrefix(const juce::String& prefix, const juce::File& folder);
+
+    /** The longest file name, in bytes, that the file system takes. */
+    static constexpr int kMaxFileNameBytes = 255;
 
 private:
     void textEditorTextChanged(juce::TextEditor& editor) override;

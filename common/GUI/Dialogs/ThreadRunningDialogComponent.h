@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
-#include "common/GUI/ProgressBarComponent.h"
+#include "common/GUI/Dialogs/ProgressBarComponent.h"
 
 class ThreadRunningAction;
 

@@ -1,4 +1,4 @@
-#include "common/GUI/MultipleFileSelectorComponent.h"
+#include "common/GUI/Dialogs/MultipleFileSelectorComponent.h"
 
 #include "common/Core/Host.h"
 #include "common/Core/ModalRunner.h"
@@ -131,16 +131,38 @@ void MultipleFileSelectorComponent::browse()
         m_folderEditor.setText(chosen.getFullPathName(), false);
 }
 
+bool MultipleFileSelectorComponent::isUsablePrefix(const juce::String& prefix, const juce::File& folder)
+{
+    if (prefix.containsChar('/') || prefix == "." || prefix == "..")
+        return false;
+    for (int bank = 0; bank < ReceiveBankSelectionState::kNumBanks; ++bank)
+    {
+        const auto name = getFileNameByPrefix(prefix, bank);
+        if (name.getNumBytesAsUTF8() > static_cast<size_t>(kMaxFileNameBytes) ||
+            folder.getChildFile(name).getParentDirectory() != folder)
+            return false;
+    }
+    return true;
+}
+
 void MultipleFileSelectorComponent::confirm()
 {
     const auto title = getLocalizedString("MultipleFileSelector_FolderSelect");
     const auto text = m_folderEditor.getText().trim();
-    if (text.isEmpty())
+    // A relative text would depend on where the editor was started.
+    if (text.isEmpty() || !juce::File::isAbsolutePath(text))
     {
         showMessageBox(title, getLocalizedString("MultipleFileSelector_FolderNameEmpty"), false);
         return;
     }
-    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile(text);
+    const juce::File folder(text);
+    const auto typed = m_prefixEditor.getText();
+    const auto prefix = typed.isEmpty() ? getLocalizedString("MultipleFileSelector_DefaultPrefix") : typed;
+    if (!isUsablePrefix(prefix, folder))
+    {
+        showMessageBox(title, getLocalizedString("MultipleFileSelector_InvalidPrefix"), false);
+        return;
+    }
     if (!folder.isDirectory())
     {
         if (!showMessageBox(title, getLocalizedString("MultipleFileSelector_FolderNotExist"), true))
@@ -153,10 +175,8 @@ void MultipleFileSelectorComponent::confirm()
     }
     if (auto* state = getReceiveState())
     {
-        const auto prefix = m_prefixEditor.getText();
         state->setTargetFolder(folder);
-        state->setFileNamePrefix(prefix.isEmpty() ? getLocalizedString("MultipleFileSelector_DefaultPrefix")
-                                                  : prefix);
+        state->setFileNamePrefix(prefix);
         if (auto* preferences = CTBXSingleton<PreferencesData>::sm_pInstance)
             preferences->m_lastBankReceiveTargetFolder = folder.getFullPathName();
     }

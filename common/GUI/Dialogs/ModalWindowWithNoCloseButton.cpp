@@ -1,6 +1,6 @@
-#include "common/GUI/ModalWindowWithNoCloseButton.h"
+#include "common/GUI/Dialogs/ModalWindowWithNoCloseButton.h"
 
-#include "common/GUI/TempDialogWithNoCloseButton.h"
+#include "common/GUI/Dialogs/TempDialogWithNoCloseButton.h"
 
 int ModalWindowWithNoCloseButton::showModalDialog(const juce::String& title, juce::Component* content,
                                                   juce::Component* centreAround)

@@ -1,4 +1,4 @@
-#include "common/GUI/ThreadRunningDialogComponent.h"
+#include "common/GUI/Dialogs/ThreadRunningDialogComponent.h"
 
 #include "common/Core/ThreadRunningAction.h"
 #include "common/Core/Utilities.h"
@@ -20,11 +20,6 @@ ThreadRunningDialogComponent::ThreadRunningDialogComponent(ThreadRunningAction* 
     m_progressBar->setRange(0.0, 1.0, 0.01);
     m_progressBar->setSliderStyle(juce::Slider::LinearBar);
     m_progressBar->setTextBoxIsEditable(false);
-    // The percentage stays readable over both the filled and the empty part.
-    m_progressBar->setColour(juce::Slider::trackColourId, juce::Colour(0xff8fb4e3));
-    m_progressBar->setColour(juce::Slider::backgroundColourId, juce::Colour(0xffeeeeee));
-    m_progressBar->setColour(juce::Slider::textBoxTextColourId, juce::Colours::black);
-    m_progressBar->setColour(juce::Slider::textBoxOutlineColourId, juce::Colours::grey);
     addAndMakeVisible(*m_progressBar);
 
     m_button = std::make_unique<juce::TextButton>("new button");

@@ -1,4 +1,4 @@
-#include "common/GUI/ThreadRunningDialog.h"
+#include "common/GUI/Dialogs/ThreadRunningDialog.h"
 
 #include "common/Core/ModalRunner.h"
 #include "common/Core/Utilities.h"

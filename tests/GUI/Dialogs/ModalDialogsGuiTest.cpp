@@ -1,0 +1,366 @@
+#include <atomic>
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "app/Application.h"
+#include "common/Core/FileManager.h"
+#include "common/Core/GuiController.h"
+#include "common/Core/Host.h"
+#include "common/Core/MessageEngine.h"
+#include "common/Core/PreferencesData.h"
+#include "common/Core/ThreadRunningAction.h"
+#include "common/Core/Utilities.h"
+#include "common/GUI/Dialogs/JuceModalRunner.h"
+#include "common/GUI/Dialogs/MultipleFileSelectorComponent.h"
+#include "common/GUI/Dialogs/ProgressBarComponent.h"
+#include "common/GUI/Dialogs/ThreadRunningDialog.h"
+#include "common/GUI/Dialogs/ThreadRunningDialogComponent.h"
+#include "common/GUI/Dialogs/WriteWarningComponent.h"
+#include "common/GUI/Model/ReceiveBankSelectionState.h"
+#include "tests/Core/MessageTestSupport.h"
+#include "tests/support/ComponentSnapshot.h"
+
+namespace
+{
+/** An action whose progress and end the test sets; Cancel ends it without an error. */
+class DrivenAction : public ThreadRunningAction
+{
+public:
+    DrivenAction() : ThreadRunningAction("Driven") {}
+    ~DrivenAction() override { cancelAndJoin(); }
+
+    void perform() override
+    {
+        setCurrentStatusText("driven");
+        while (!m_end.load())
+        {
+            if (const double p = m_pending.exchange(-1.0); p >= 0.0)
+                setProgress(p);
+            juce::Thread::sleep(2);
+        }
+        if (const double p = m_pending.exchange(-1.0); p >= 0.0)
+            setProgress(p);
+        if (m_fail.load())
+            errorHappened();
+        else
+            finished();
+    }
+    void cancel() override
+    {
+        ++cancelCalls;
+        m_end = true;
+    }
+    bool isSupportCancel() override { return true; }
+
+    void step(double progress) { m_pending = progress; }
+    void end(bool fail)
+    {
+        m_fail = fail;
+        m_end = true;
+    }
+    std::atomic<int> cancelCalls{0};
+
+private:
+    std::atomic<double> m_pending{-1.0};
+    std::atomic<bool> m_end{false};
+    std::atomic<bool> m_fail{false};
+};
+
+/** Steps a test through a modal window from inside its modal loop: each step
+    runs once its condition holds for the currently modal window. */
+class ModalScript : private juce::Timer
+{
+public:
+    using Condition = std::function<bool(juce::Component&)>;
+    using Action = std::function<void(juce::Component&)>;
+
+    void then(Condition condition, Action action)
+    {
+        m_steps.push_back({std::move(condition), std::move(action)});
+        startTimer(10);
+    }
+    bool done() const { return m_next == m_steps.size(); }
+    ~ModalScript() override { stopTimer(); }
+
+private:
+    void timerCallback() override
+    {
+        auto* modal = juce::Component::getCurrentlyModalComponent();
+        if (done() || modal == nullptr || !modal->isShowing() || !m_steps[m_next].first(*modal))
+            return;
+        auto action = m_steps[m_next++].second;
+        action(*modal);
+        if (done())
+            stopTimer();
+    }
+
+    std::vector<std::pair<Condition, Action>> m_steps;
+    size_t m_next = 0;
+};
+
+template <class T>
+T* find(juce::Component& root)
+{
+    if (auto* self = dynamic_cast<T*>(&root))
+        return self;
+    for (auto* child : root.getChildren())
+        if (auto* found = find<T>(*child))
+            return found;
+    return nullptr;
+}
+
+juce::String barText(ProgressBarComponent& bar)
+{
+    return bar.getTextFromValue(bar.getValue());
+}
+
+juce::MouseEvent mouseAt(juce::Component& component, juce::Point<float> where)
+{
+    return {juce::Desktop::getInstance().getMainMouseSource(),
+            where,
+            juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
+            1.0f,
+            0.0f,
+            0.0f,
+            0.0f,
+            0.0f,
+            &component,
+            &component,
+            juce::Time::getCurrentTime(),
+            where,
+            juce::Time::getCurrentTime(),
+            1,
+            false};
+}
+
+class ModalDialogs : public testing::Test, protected vxtest::MessageRecording
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Application::startHost());
+        host = CTBXSingleton<Host>::sm_pInstance;
+        gui = host->getGuiController();
+        preferences = CTBXSingleton<PreferencesData>::sm_pInstance;
+        CTBXSingleton<MessageEngine>::sm_pInstance->addListener(&messages);
+    }
+    void TearDown() override
+    {
+        vxtest::pumpPostedMessages();
+        CTBXSingleton<MessageEngine>::sm_pInstance->removeListener(&messages);
+        Application::stopHost();
+    }
+
+    JuceModalRunner juceRunner;
+    ScopedModalRunner install{&juceRunner};
+    Host* host = nullptr;
+    GuiController* gui = nullptr;
+    PreferencesData* preferences = nullptr;
+};
+} // namespace
+
+TEST(ProgressBar, ShowsWholePercentAndIgnoresTheMouse)
+{
+    ProgressBarComponent bar("ProgressBar");
+    bar.setRange(0.0, 1.0, 0.01);
+    bar.setSliderStyle(juce::Slider::LinearBar);
+    bar.setSize(360, 24);
+    const std::pair<double, const char*> rows[] = {
+        {0.0, "0%"}, {1.0 / 3.0, "33%"}, {0.5, "50%"}, {1.0, "100%"}};
+    for (const auto& [value, text] : rows)
+        EXPECT_EQ(bar.getTextFromValue(value), text) << value;
+
+    bar.setValue(0.5, juce::dontSendNotification);
+    const auto event = mouseAt(bar, {340.0f, 12.0f});
+    bar.mouseDown(event);
+    bar.mouseDrag(event);
+    bar.mouseUp(event);
+    bar.mouseDoubleClick(event);
+    bar.mouseWheelMove(event, juce::MouseWheelDetails{0.0f, 1.0f, false, false, false});
+    EXPECT_EQ(bar.getValue(), 0.5);
+}
+
+TEST_F(ModalDialogs, TheProgressDialogFollowsItsActionAndCancelAsksTheAction)
+{
+    DrivenAction action;
+    ModalScript script;
+    ProgressBarComponent* bar = nullptr;
+    const auto showing = [&](double value)
+    {
+        return [&bar, value](juce::Component&)
+        { return bar != nullptr && std::abs(bar->getValue() - value) < 1e-9; };
+    };
+    script.then([](juce::Component& window) { return find<ThreadRunningDialogComponent>(window) != nullptr; },
+                [&](juce::Component& window)
+                {
+                    auto* content = find<ThreadRunningDialogComponent>(window);
+                    bar = &content->getProgressBar();
+                    EXPECT_EQ(barText(*bar), "0%");
+                    EXPECT_EQ(window.getName(), "Import");
+                    EXPECT_TRUE(gui->isModalDialogShowing());
+                    action.step(1.0 / 3.0);
+                });
+    script.then(showing(0.33),
+                [&](juce::Component&)
+                {
+                    EXPECT_EQ(barText(*bar), "33%");
+                    action.step(0.5);
+                });
+    script.then(showing(0.5),
+                [&](juce::Component& window)
+                {
+                    EXPECT_EQ(barText(*bar), "50%");
+                    const auto event = mouseAt(*bar, {5.0f, 5.0f});
+                    bar->mouseDown(event);
+                    bar->mouseDrag(event);
+                    bar->mouseUp(event);
+                    EXPECT_EQ(barText(*bar), "50%") << "the mouse changes nothing";
+
+                    auto* frame = dynamic_cast<juce::DocumentWindow*>(&window);
+                    ASSERT_NE(frame, nullptr);
+                    frame->userTriedToCloseWindow();
+                    EXPECT_TRUE(window.isCurrentlyModal()) << "a window-manager close does nothing";
+
+                    const auto image = vxtest::renderComponent(window);
+                    vxtest::saveSnapshot(image, "progress-dialog-running");
+                    auto* content = find<ThreadRunningDialogComponent>(window);
+                    EXPECT_EQ(content->getWidth(), 400);
+                    EXPECT_EQ(content->getHeight(), 160);
+                    const auto offset = content->getPosition();
+                    EXPECT_GT(vxtest::countInk(image, content->getStatusLabel().getBounds() + offset,
+                                               juce::Colours::white),
+                              20);
+                    content->getButton().triggerClick();
+                });
+    ThreadRunningDialog dialog(&action, "Import", false, nullptr);
+    EXPECT_TRUE(dialog.execute()) << "the cancelled action ended without an error";
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(action.cancelCalls.load(), 1);
+    EXPECT_FALSE(action.isThreadRunning());
+    EXPECT_FALSE(gui->isModalDialogShowing());
+
+    // Kept open at the end, it shows 100% and waits for OK.
+    DrivenAction second;
+    ModalScript okScript;
+    bar = nullptr;
+    okScript.then([](juce::Component& window)
+                  { return find<ThreadRunningDialogComponent>(window) != nullptr; },
+                  [&](juce::Component& window)
+                  {
+                      bar = &find<ThreadRunningDialogComponent>(window)->getProgressBar();
+                      second.step(1.0);
+                      second.end(false);
+                  });
+    okScript.then(
+        [&](juce::Component& window)
+        {
+            auto& button = find<ThreadRunningDialogComponent>(window)->getButton();
+            return button.getButtonText() == getLocalizedString("Button_Ok") && bar->getValue() == 1.0;
+        },
+        [&](juce::Component& window)
+        {
+            EXPECT_EQ(barText(*bar), "100%");
+            find<ThreadRunningDialogComponent>(window)->getButton().triggerClick();
+        });
+    EXPECT_TRUE(ThreadRunningDialog(&second, "Import", true, nullptr).execute());
+    EXPECT_TRUE(okScript.done());
+    EXPECT_EQ(second.cancelCalls.load(), 0);
+}
+
+TEST_F(ModalDialogs, TheWriteWarningAnswersAndSetsThePreferenceOnlyOnOkWithTheToggle)
+{
+    const struct
+    {
+        bool offered;
+        bool toggle;
+        bool ok;
+        bool warningAfter;
+        int messages;
+    } cases[] = {{true, false, true, true, 0}, {true, true, true, false, 1}, {true, false, false, true, 0},
+                 {true, true, false, true, 0}, {false, true, true, true, 0}, {false, false, false, true, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.offered ? "offered" : "hidden") + (c.toggle ? ", ticked" : "") +
+                     (c.ok ? ", OK" : ", Cancel"));
+        preferences->m_warningBeforeWriting = true;
+        takeMessages();
+        ModalScript script;
+        script.then([](juce::Component& window) { return find<WriteWarningComponent>(window) != nullptr; },
+                    [&](juce::Component& window)
+                    {
+                        auto* warning = find<WriteWarningComponent>(window);
+                        EXPECT_EQ(warning->getDontConfirmToggle().isVisible(), c.offered);
+                        warning->getDontConfirmToggle().setToggleState(c.toggle, juce::sendNotification);
+                        (c.ok ? warning->getOkButton() : warning->getCancelButton()).triggerClick();
+                    });
+        EXPECT_EQ(gui->openWriteWarningDialog(c.offered, true), c.ok);
+        EXPECT_TRUE(script.done());
+        EXPECT_EQ(preferences->m_warningBeforeWriting, c.warningAfter);
+        const auto ids = takeMessages();
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), MessagePreferencesChanged), c.messages);
+        EXPECT_FALSE(gui->isModalDialogShowing());
+    }
+}
+
+TEST_F(ModalDialogs, TheWriteWarningsWordingsAndItsTitleBarClose)
+{
+    // The window fits the content's own size (a window manager's frame aside).
+    EXPECT_EQ(WriteWarningComponent(true, true).getBounds(), juce::Rectangle<int>(0, 0, 455, 110));
+    for (const bool isWrite : {true, false})
+    {
+        ModalScript script;
+        script.then([](juce::Component& window) { return find<WriteWarningComponent>(window) != nullptr; },
+                    [&](juce::Component& window)
+                    {
+                        auto* warning = find<WriteWarningComponent>(window);
+                        EXPECT_EQ(window.getName(), getLocalizedString("WarnBeforeTransmitting_Title"));
+                        const auto first =
+                            getLocalizedString(isWrite ? "WarnBeforeTransmitting_WriteMessage1"
+                                                       : "WarnBeforeTransmitting_UpdateMessage1");
+                        EXPECT_EQ(warning->getMessageText(),
+                                  first + "\n" + getLocalizedString("WarnBeforeTransmitting_Message2"));
+                        const auto image = vxtest::renderComponent(*warning);
+                        vxtest::saveSnapshot(image, isWrite ? "write-warning-write" : "write-warning-update");
+                        for (const auto& area :
+                             {juce::Rectangle<int>(16, 16, 424, 16), juce::Rectangle<int>(16, 40, 424, 16),
+                              juce::Rectangle<int>(368, 72, 72, 24)})
+                            EXPECT_GT(vxtest::countInk(image, area, juce::Colours::white), 20);
+                        dynamic_cast<juce::DocumentWindow&>(window).closeButtonPressed();
+                    });
+        EXPECT_FALSE(gui->openWriteWarningDialog(true, isWrite)) << "the title-bar close is Cancel";
+        EXPECT_TRUE(script.done());
+    }
+}
+
+TEST_F(ModalDialogs, TheFileNameDialogLooksAndEscapeChangesNothing)
+{
+    auto* state = host->getReceiveBankSelectionState();
+    state->setSelected(2, true);
+    state->setSelected(4, true);
+    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("banks");
+    state->setTargetFolder(folder);
+    state->setFileNamePrefix("Kit");
+    EXPECT_EQ(MultipleFileSelectorComponent().getBounds(), juce::Rectangle<int>(0, 0, 450, 173));
+    ModalScript script;
+    script.then([](juce::Component& window)
+                { return find<MultipleFileSelectorComponent>(window) != nullptr; },
+                [&](juce::Component& window)
+                {
+                    auto* selector = find<MultipleFileSelectorComponent>(window);
+                    EXPECT_EQ(selector->getFileNameLabel().getText(), "Kit_3.vxgbx_bank");
+                    selector->getPrefixEditor().setText("Drums", false);
+                    const auto image = vxtest::renderComponent(*selector);
+                    vxtest::saveSnapshot(image, "file-name-dialog");
+                    for (const auto& area :
+                         {juce::Rectangle<int>(16, 16, 150, 16), juce::Rectangle<int>(16, 40, 384, 24),
+                          juce::Rectangle<int>(184, 88, 248, 24), juce::Rectangle<int>(281, 136, 71, 24)})
+                        EXPECT_GT(vxtest::countInk(image, area, juce::Colours::white), 20);
+                    EXPECT_TRUE(window.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+                });
+    EXPECT_FALSE(host->getFileManager()->showMultipleReceiveBankSelector());
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(state->getTargetFolder(), folder);
+    EXPECT_EQ(state->getFileNamePrefix(), "Kit");
+    EXPECT_FALSE(gui->isModalDialogShowing());
+}
