@@ -9,8 +9,8 @@
 #include "common/GUI/BankMemoryWindow.h"
 #include "common/GUI/MainComponent.h"
 #include "common/GUI/MainWindow.h"
-#include "common/GUI/PreferencesWindow.h"
 #include "common/GUI/UsbSessionDialog.h"
+#include "common/GUI/Windows/PreferencesWindow.h"
 #include "common/GUI/WriteWarningComponent.h"
 
 GuiController::GuiController() : m_transmitNotices(std::make_unique<TransmitNoticeManager>())

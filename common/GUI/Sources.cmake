@@ -7,7 +7,6 @@ list(APPEND vx_gui_sources
   GUI/MainWindow.cpp
   GUI/ModalWindowWithNoCloseButton.cpp
   GUI/MultipleFileSelectorComponent.cpp
-  GUI/PreferencesWindow.cpp
   GUI/ProgressBarComponent.cpp
   GUI/ThreadRunningDialogComponent.cpp
   GUI/ToolWindow.cpp

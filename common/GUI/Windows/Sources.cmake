@@ -1,0 +1,13 @@
+# The preferences window with its pages, and the debug window.
+list(APPEND vx_gui_sources
+  GUI/Windows/AudioPreferencesComponent.cpp
+  GUI/Windows/CommonPreferencesComponent.cpp
+  GUI/Windows/DebugCoreComponent.cpp
+  GUI/Windows/DebugEffectComponent.cpp
+  GUI/Windows/DebugListComponentBase.cpp
+  GUI/Windows/DebugMainComponent.cpp
+  GUI/Windows/DebugWindow.cpp
+  GUI/Windows/GlobalEditPage.cpp
+  GUI/Windows/PreferencesBaseComponent.cpp
+  GUI/Windows/PreferencesDialogComponent.cpp
+  GUI/Windows/PreferencesWindow.cpp)
