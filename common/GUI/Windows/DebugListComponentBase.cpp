@@ -7,6 +7,7 @@ DebugListComponentBase::DebugListComponentBase()
     m_table->setHeaderHeight(20);
     m_table->setColour(juce::ListBox::outlineColourId, juce::Colours::grey);
     m_table->setOutlineThickness(1);
+    m_table->setColour(juce::ListBox::backgroundColourId, juce::Colours::white);
     const int columnFlags = juce::TableHeaderComponent::visible | juce::TableHeaderComponent::resizable;
     m_table->getHeader().addColumn("Parameter", 1, 200, 30, -1, columnFlags);
     m_table->getHeader().addColumn("Value", 2, 300, 30, -1, columnFlags);

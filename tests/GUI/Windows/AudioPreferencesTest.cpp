@@ -233,6 +233,7 @@ TEST_F(AudioPreferencesTest, TheControlPanelReopensTheDeviceWhenItChangedSomethi
 
 TEST_F(AudioPreferencesTest, IsPhotographedWithAFakeDevice)
 {
+    const vxtest::ScopedApplicationLook look;
     auto& e = openDevice({device("Studio Card", {44100.0, 48000.0, 96000.0})}, "Studio Card");
     AudioPreferencesComponent page(&e);
     const auto image = vxtest::renderComponent(page);
@@ -245,6 +246,7 @@ TEST_F(AudioPreferencesTest, IsPhotographedWithAFakeDevice)
 
 TEST_F(AudioPreferencesTest, TheRealAlsaTypeShowsWithoutAnAssertion)
 {
+    const vxtest::ScopedApplicationLook look;
     engine = std::make_unique<AudioEngine>(
         []
         {

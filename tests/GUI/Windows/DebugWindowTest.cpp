@@ -128,6 +128,7 @@ TEST_F(DebugWindowTest, TheHostOwnsOneWindowThatClosesEvenUnderAModalDialog)
 
 TEST_F(DebugWindowTest, BothTabsArePhotographed)
 {
+    const vxtest::ScopedApplicationLook look;
     DebugMainComponent content;
     content.setSize(600, 400);
     auto& tabs = content.getTabbedComponent();
@@ -145,6 +146,8 @@ TEST_F(DebugWindowTest, BothTabsArePhotographed)
         ASSERT_EQ(image.getHeight(), 400);
         // The header and the first rows carry text in both columns.
         EXPECT_GT(vxtest::countInk(image, {5, 50, 140, 60}, juce::Colours::white), 50) << names[tab];
-        EXPECT_GT(vxtest::countInk(image, {210, 50, 140, 60}, juce::Colours::white), 50) << names[tab];
+        const int valueColumn = tab == 0 ? 200 : 150;
+        EXPECT_GT(vxtest::countInk(image, {valueColumn + 2, 50, 40, 60}, juce::Colours::white), 50)
+            << names[tab];
     }
 }

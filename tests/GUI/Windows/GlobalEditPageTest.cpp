@@ -113,6 +113,7 @@ TEST_F(GlobalEditPageTest, TheFileMenuHoldsInitThenLoadAndSave)
 
 TEST_F(GlobalEditPageTest, IsPhotographed)
 {
+    const vxtest::ScopedApplicationLook look;
     global().assign(GlobalData());
     GlobalEditPage page;
     const auto image = vxtest::renderComponent(page);

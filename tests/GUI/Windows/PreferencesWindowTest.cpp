@@ -138,6 +138,7 @@ TEST_F(PreferencesWindowTest, AReopenedWindowReadsTheCurrentValues)
 
 TEST_F(PreferencesWindowTest, TheTabsAreNamedFromTheirKeysAndPhotographed)
 {
+    const vxtest::ScopedApplicationLook look;
     auto* window = show();
     ASSERT_NE(window, nullptr);
     auto& content = *window->getDialogComponent();

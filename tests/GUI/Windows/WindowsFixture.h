@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Core/PreferencesData.h"
+#include "common/GUI/Controls/CustomLookAndFeel.h"
 #include "tests/Commands/CommandFixture.h"
 
 namespace vxtest
@@ -23,5 +24,17 @@ protected:
             commands->setFirstCommandTarget(nullptr);
         CommandFixture::TearDown();
     }
+};
+
+/** The application's look and feel as everyone's default, as the main window
+    installs it, for the photographs. */
+class ScopedApplicationLook
+{
+public:
+    ScopedApplicationLook() { juce::LookAndFeel::setDefaultLookAndFeel(&m_look); }
+    ~ScopedApplicationLook() { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
+
+private:
+    CustomLookAndFeel m_look;
 };
 } // namespace vxtest
