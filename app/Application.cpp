@@ -58,8 +58,15 @@ void Application::initialise(const juce::String& commandLine)
         return;
     }
     m_fileToOpen = parseCommandLine(commandLine);
-    if (!CTBXSingleton<Host>::sm_pInstance->createMainWindow(m_fileToOpen))
+    auto* host = CTBXSingleton<Host>::sm_pInstance;
+    if (!host->createMainWindow(m_fileToOpen))
+    {
         quit();
+        return;
+    }
+    // Developers open the debug window through the environment; nothing else does.
+    if (juce::SystemStats::getEnvironmentVariable("VXGBX_DEBUG_WINDOW", {}) == "1")
+        host->showDebugWindow();
 }
 
 void Application::shutdown()

@@ -11,8 +11,8 @@
 #include "common/GUI/Dialogs/WriteWarningComponent.h"
 #include "common/GUI/Main/MainComponent.h"
 #include "common/GUI/Main/MainWindow.h"
-#include "common/GUI/PreferencesWindow.h"
 #include "common/GUI/Windows/BankMemoryWindow.h"
+#include "common/GUI/Windows/PreferencesWindow.h"
 
 GuiController::GuiController() : m_transmitNotices(std::make_unique<TransmitNoticeManager>())
 {

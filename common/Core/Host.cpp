@@ -31,6 +31,7 @@
 #include "common/GUI/Main/MainWindow.h"
 #include "common/GUI/Model/ReceiveBankSelectionState.h"
 #include "common/GUI/Model/WriteBankSelectionState.h"
+#include "common/GUI/Windows/DebugWindow.h"
 #include "common/UsbSession/DeviceChangeNotifier.h"
 #include "common/UsbSession/TransferEnvironment.h"
 #include "common/UsbSession/UsbSessionManager.h"
@@ -201,6 +202,7 @@ void Host::tearDown()
     if (auto* engine = CTBXSingleton<MessageEngine>::sm_pInstance)
         engine->removeListener(this);
 
+    m_debugWindow.reset();
     destroyManager(m_guiController, "GuiController");
     destroyManager(m_fileManager, "FileManager");
     destroyManager(m_actionManager, "ActionManager");
@@ -421,9 +423,20 @@ void Host::openShouldOpenFile()
     }
 }
 
+void Host::showDebugWindow()
+{
+    if (m_debugWindow == nullptr)
+        m_debugWindow = std::make_unique<DebugWindow>();
+}
+
 void Host::handleMessage(const juce::Message& message)
 {
     const auto* appMessage = dynamic_cast<const ApplicationMessage*>(&message);
+    if (appMessage != nullptr && appMessage->intParameter1 == MessageDebugWindowClosed)
+    {
+        m_debugWindow.reset();
+        return;
+    }
     if (appMessage == nullptr || appMessage->intParameter1 != MessageOpenDocument)
         return;
     if (const auto* file = appMessage->getFile())

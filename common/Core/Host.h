@@ -68,7 +68,9 @@ public:
     void initCurrentBank();
     void changeCurrentBank(int) {}
     void broadcastChangeMessage();
-    void showDebugWindow() {}
+    /** Creates the debug window when there is none; message 3 deletes it. */
+    void showDebugWindow();
+    DebugWindow* getDebugWindow() const { return m_debugWindow.get(); }
 
     /** True when the application may quit now. */
     bool receiveQuitRequest();
@@ -112,6 +114,7 @@ private:
     juce::File m_fileToOpen;
     std::unique_ptr<ReceiveBankSelectionState> m_receiveBankSelection;
     std::unique_ptr<WriteBankSelectionState> m_writeBankSelection;
+    std::unique_ptr<DebugWindow> m_debugWindow;
 
     /** Destroy calls of the singletons this Host created, in creation order. */
     std::vector<std::pair<juce::String, std::function<void()>>> m_singletons;

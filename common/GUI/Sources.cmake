@@ -1,7 +1,3 @@
-list(APPEND vx_gui_sources
-  GUI/PreferencesWindow.cpp
-  GUI/ToolWindow.cpp)
-
 # Each area of the interface lists its own sources in GUI/<area>/Sources.cmake.
 foreach(area Model Controls Dialogs Main Waveform SamplePage EffectPage PatternPage Windows)
   if(EXISTS "${CMAKE_CURRENT_LIST_DIR}/${area}/Sources.cmake")

@@ -18,6 +18,9 @@ struct FakeDeviceSpec
     juce::StringArray outputs{"Out 1", "Out 2"};
     juce::String openError;
     bool reportsZeroRate = false;
+    bool hasControlPanel = false;
+    /** What the control panel answers: true when its settings were changed. */
+    bool controlPanelResult = false;
 };
 
 /** Every open the fake devices saw. */
@@ -31,6 +34,7 @@ struct FakeOpenLog
         int bufferSize;
     };
     std::vector<Open> opens;
+    int controlPanelsShown = 0;
 };
 
 /** A device that renders only when a test asks it to, on the test's thread. */
@@ -83,6 +87,13 @@ public:
     }
     bool isPlaying() override { return m_callback != nullptr; }
     juce::String getLastError() override { return {}; }
+    bool hasControlPanel() const override { return m_spec.hasControlPanel; }
+    bool showControlPanel() override
+    {
+        if (m_log != nullptr)
+            ++m_log->controlPanelsShown;
+        return m_spec.controlPanelResult;
+    }
     int getCurrentBufferSizeSamples() override { return m_size; }
     double getCurrentSampleRate() override { return m_spec.reportsZeroRate ? 0.0 : m_rate; }
     int getCurrentBitDepth() override { return 32; }

@@ -10,8 +10,8 @@
 #include "common/GUI/Dialogs/WriteWarningComponent.h"
 #include "common/GUI/Main/MainComponent.h"
 #include "common/GUI/Main/MainWindow.h"
-#include "common/GUI/PreferencesWindow.h"
 #include "common/GUI/Windows/BankMemoryWindow.h"
+#include "common/GUI/Windows/PreferencesWindow.h"
 #include "tests/Core/MessageTestSupport.h"
 #include "tests/support/ScriptedModalRunner.h"
 

@@ -16,6 +16,7 @@ const juce::StringArray kNotTextKeys{
     "VXGBX_RESOURCES",         // environment variables
     "VXGBX_INSTRUMENT",
     "VXGBX_NO_AUDIO",
+    "VXGBX_DEBUG_WINDOW",
     "VXGBX_LIFECYCLE_JOURNAL",
     "XDG_CONFIG_HOME",
     "XDG_DATA_HOME",

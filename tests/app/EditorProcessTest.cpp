@@ -318,3 +318,29 @@ TEST_F(EditorProcess, WarnsOfTheMissingAudioDeviceAndGoesOnAfterOk)
     ASSERT_TRUE(closeWindows(editor)) << "the editor did not quit";
     EXPECT_TRUE(vxtest::EditorRun::assertionLines(editor.waitForEnd()).isEmpty());
 }
+
+TEST_F(EditorProcess, TheDebugWindowOpensOnRequestAndClosesOnItsOwn)
+{
+    const vxtest::EditorUser user(root.getChildFile("user"));
+    const auto journal = root.getChildFile("journal.txt");
+    vxtest::EditorRun editor(user, root, {}, journal, {"VXGBX_DEBUG_WINDOW=1"});
+    ASSERT_TRUE(editor.isStarted());
+    ASSERT_NE(waitForWindow(editor), 0u) << "no window titled " << kTitle;
+    unsigned long debug = 0;
+    ASSERT_TRUE(waitFor([&]
+                        { return (debug = windows.findWindow("Debug Window")) != 0 || !editor.isRunning(); },
+                        kStartTimeoutMs));
+    ASSERT_NE(debug, 0u) << "no debug window";
+
+    // The close request deletes it; the editor goes on.
+    const auto debugGone = [&]
+    {
+        if (const auto window = windows.findWindow("Debug Window"))
+            windows.requestClose(window);
+        return waitFor([&] { return windows.findWindow("Debug Window") == 0; }, 1000);
+    };
+    ASSERT_TRUE(waitFor(debugGone, kStartTimeoutMs)) << "the debug window stayed";
+    EXPECT_TRUE(editor.isRunning());
+    ASSERT_TRUE(closeWindows(editor)) << "the editor did not quit";
+    expectOrderlyEnd(editor, journal);
+}

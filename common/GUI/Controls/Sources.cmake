@@ -13,3 +13,9 @@ list(APPEND vx_gui_sources
   GUI/Controls/PeakMeterBar.cpp
   GUI/Controls/PeakMeterMonoComponent.cpp
   GUI/Controls/StereoPeakMeter.cpp)
+# The value sliders and the mouse mediator, for panels that place them.
+list(APPEND vx_gui_sources
+  GUI/Controls/AmpLevelSlider.cpp
+  GUI/Controls/ComponentMouseMediator.cpp
+  GUI/Controls/ParameterValueTables.cpp
+  GUI/Controls/PitchSlider.cpp)

@@ -14,7 +14,7 @@ public:
     double getValueFromText(const juce::String& text) override;
 
     /** The level in dB of each knob value; index 0 stands for minus infinity. */
-    static const double m_dbValue[128];
+    static const double (&m_dbValue)[128];
 
     /** The text of a value from the "AmpLevel" list of the table, or the
         index as a number without a table. */

@@ -2,20 +2,9 @@
 
 #include <algorithm>
 
-// clang-format off
-const int SamplePitchParameterKnob::m_tuneParameterTable[128] = {
-    -99, -99, -99, -95, -90, -85, -80, -75, -70, -65, -60, -55,
-    -50, -49, -48, -47, -46, -45, -44, -43, -42, -41, -40, -39, -38, -37, -36, -35, -34, -33, -32, -31,
-    -30, -29, -28, -27, -26, -25, -24, -23, -22, -21, -20, -19, -18, -17, -16, -15, -14, -13, -12, -11,
-    -10, -9, -8, -7, -6, -5, -4, -3, -2, -1,
-    0, 0, 0, 0, 0,
-    1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
-    21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
-    41, 42, 43, 44, 45, 46, 47, 48, 49, 50,
-    55, 60, 65, 70, 75, 80, 85, 90, 95,
-    99, 99,
-};
-// clang-format on
+#include "common/GUI/Controls/ParameterValueTables.h"
+
+const int (&SamplePitchParameterKnob::m_tuneParameterTable)[128] = ParameterValueTables::kTuneParameterTable;
 
 SamplePitchParameterKnob::SamplePitchParameterKnob(const juce::String& name) : SampleParameterKnob(name)
 {

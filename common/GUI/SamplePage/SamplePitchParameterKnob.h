@@ -12,7 +12,7 @@ public:
     double getValueFromText(const juce::String& text) override;
 
     /** The tune shown for each knob value. */
-    static const int m_tuneParameterTable[128];
+    static const int (&m_tuneParameterTable)[128];
 
     static juce::String tuneText(double value);
     static double tuneValue(const juce::String& text);

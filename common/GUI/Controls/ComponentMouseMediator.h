@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <vector>
+
+class ComponentMouseListener;
+
+/** Relays the mouse events of one component to any number of listeners, in
+    the order they were added. The component is not owned; the mediator may
+    outlive it. */
+class ComponentMouseMediator : private juce::MouseListener
+{
+public:
+    ComponentMouseMediator(juce::Component* target, bool wantsEventsForAllNestedChildComponents);
+    ~ComponentMouseMediator() override;
+
+    /** Appends the listener; adding one twice relays every event to it twice. */
+    void addListener(ComponentMouseListener* listener);
+    /** Removes the first entry of the listener. */
+    void removeListener(ComponentMouseListener* listener);
+
+    /** The target's events, each handed to every listener in turn. */
+    void mouseMove(const juce::MouseEvent& event) override;
+    void mouseEnter(const juce::MouseEvent& event) override;
+    void mouseExit(const juce::MouseEvent& event) override;
+    void mouseDown(const juce::MouseEvent& event) override;
+    void mouseDrag(const juce::MouseEvent& event) override;
+    void mouseUp(const juce::MouseEvent& event) override;
+    void mouseDoubleClick(const juce::MouseEvent& event) override;
+    void mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
+
+private:
+    juce::Component::SafePointer<juce::Component> m_target;
+    std::vector<ComponentMouseListener*> m_listeners;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ComponentMouseMediator)
+};

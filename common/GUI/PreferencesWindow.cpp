@@ -1,8 +1,0 @@
-#include "common/GUI/PreferencesWindow.h"
-
-#include "common/Core/MessageIds.h"
-
-PreferencesWindow::PreferencesWindow()
-    : ToolWindow("Preferences_DialogTitle", 480, 360, MessagePreferencesWindowClosed)
-{
-}

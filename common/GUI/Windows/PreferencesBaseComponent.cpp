@@ -1,0 +1,10 @@
+#include "common/GUI/Windows/PreferencesBaseComponent.h"
+
+#include "common/Core/ApplicationMessage.h"
+#include "common/Core/Utilities.h"
+
+void PreferencesBaseComponent::sendPreferencesChangedMessage()
+{
+    broadcastMessage(new ApplicationMessage(MessagePreferencesChanged),
+                     dynamic_cast<juce::MessageListener*>(this));
+}
