@@ -302,8 +302,11 @@ TEST_F(GuiControllerTest, TheEndOfASessionBringsItsWindowForward)
 
     gui->showUsbSessionDialog("Receiving global settings", GuiController::preferencesWindowSession);
     ASSERT_TRUE(gui->isUsbSessionDialogShowing());
+    // Called directly, not through the message loop: the loop would also
+    // deliver the X server's own focus changes, which bring windows forward
+    // of their own accord.
     counter.counts.clear();
-    broadcast(MessageUsbSessionDialogClosed);
+    gui->hideUsbSessionDialog();
     EXPECT_FALSE(gui->isModalDialogShowing());
     EXPECT_EQ(counter.counts[preferences], 1);
     EXPECT_EQ(counter.counts[main], 0);
@@ -316,7 +319,7 @@ TEST_F(GuiControllerTest, TheEndOfASessionBringsItsWindowForward)
     preferences->removeComponentListener(&counter);
     gui->hidePreferencesDialog();
     counter.counts.clear();
-    broadcast(MessageUsbSessionDialogClosed);
+    gui->hideUsbSessionDialog();
     EXPECT_FALSE(gui->isModalDialogShowing());
     EXPECT_EQ(counter.counts[main], 0) << "nothing comes forward when the window was closed";
     EXPECT_EQ(counter.counts[bankMemory], 0);

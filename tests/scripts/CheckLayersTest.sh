@@ -41,7 +41,7 @@ tree="$(copy tree)"
 expect pass "$tree" "known upward includes" "the tree as it is"
 
 upward="$(copy upward)"
-echo '#include "common/GUI/MainWindow.h"' >>"$upward/common/DataCenter/SampleOperator.cpp"
+echo '#include "common/GUI/Main/MainWindow.h"' >>"$upward/common/DataCenter/SampleOperator.cpp"
 expect fail "$upward" "common/DataCenter includes common/GUI windows" "a data model source includes a window"
 
 window_free="$(copy window_free)"
