@@ -1,6 +1,7 @@
 // Main window benchmark, on the running Host (simulated instrument, no audio
-// device) with the real main window; it needs a display and starts itself
-// under xvfb-run when there is none. Instructions are counted by callgrind:
+// device) with the real main window, kept hidden so that no painting is
+// counted; it needs a display and starts itself under xvfb-run when there is
+// none. Instructions are counted by callgrind:
 // run without arguments the program runs itself once per case under valgrind
 // with collection switched on only around the measured step. Each goal is
 // printed with its figures and "met" or "missed".
@@ -81,6 +82,9 @@ public:
         CTBXSingleton<PreferencesData>::sm_pInstance->m_showWaveformEditor = true;
         fill(*host->getDataCenter()->getCurrentBank()->getSampleData(0), frames);
         ok = host->getGuiController()->createMainWindow();
+        // Hidden, so that the figures hold the pages' own work and no painting.
+        if (ok)
+            window()->setVisible(false);
         deliverPosted();
     }
     ~Bench()
