@@ -1,6 +1,7 @@
 // Main window benchmark, on the running Host (simulated instrument, no audio
-// device) with the real main window; it needs a display and starts itself
-// under xvfb-run when there is none. Instructions are counted by callgrind:
+// device) with the real main window, kept hidden so that no painting is
+// counted; it needs a display and starts itself under xvfb-run when there is
+// none. Instructions are counted by callgrind:
 // run without arguments the program runs itself once per case under valgrind
 // with collection switched on only around the measured step. Each goal is
 // printed with its figures and "met" or "missed".
@@ -28,6 +29,7 @@
 #include "common/Core/ApplicationMessage.h"
 #include "common/Core/GuiController.h"
 #include "common/Core/Host.h"
+#include "common/Core/MessageEngine.h"
 #include "common/Core/PreferencesData.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/DataCenter.h"
@@ -81,6 +83,9 @@ public:
         CTBXSingleton<PreferencesData>::sm_pInstance->m_showWaveformEditor = true;
         fill(*host->getDataCenter()->getCurrentBank()->getSampleData(0), frames);
         ok = host->getGuiController()->createMainWindow();
+        // Hidden, so that the figures hold the pages' own work and no painting.
+        if (ok)
+            window()->setVisible(false);
         deliverPosted();
     }
     ~Bench()
@@ -93,6 +98,14 @@ public:
     {
         host->changeEditTargetType(type);
         deliverPosted();
+    }
+    /** The switch and the data-changed refresh that follows it, delivered at
+        once, so that no timer or other pending message joins the figures. */
+    void switchTo(int type) const
+    {
+        host->changeEditTargetType(type);
+        CTBXSingleton<MessageEngine>::sm_pInstance->broadcastMessageSync(
+            new ApplicationMessage(MessageDataChanged), nullptr);
     }
     MainWindow* window() const { return host->getGuiController()->getMainWindow(); }
 
@@ -112,11 +125,11 @@ Case caseNamed(const std::string& name)
     const int frames = name.find("-short") != std::string::npos ? kShortFrames : kLongFrames;
     const auto kind = name.substr(0, name.find('-'));
     if (kind == "effect")
-        return {frames, [](Bench& b) { b.page(1); }, [](Bench& b) { b.page(2); }};
+        return {frames, [](Bench& b) { b.page(1); }, [](Bench& b) { b.switchTo(2); }};
     if (kind == "pattern")
-        return {frames, [](Bench& b) { b.page(2); }, [](Bench& b) { b.page(3); }};
+        return {frames, [](Bench& b) { b.page(2); }, [](Bench& b) { b.switchTo(3); }};
     if (kind == "sample")
-        return {frames, [](Bench& b) { b.page(3); }, [](Bench& b) { b.page(1); }};
+        return {frames, [](Bench& b) { b.page(3); }, [](Bench& b) { b.switchTo(1); }};
     if (kind == "refresh")
         return {frames, [](Bench& b) { b.page(3); },
                 [](Bench& b)

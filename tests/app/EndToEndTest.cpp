@@ -30,6 +30,8 @@ constexpr int kPageY = kMenuBar + 80;
 // The pattern table at (112, 20) of the page, its header 25 high, rows 22.
 constexpr int kTableX = kHeaderX + 112;
 constexpr int kFirstRowY = kPageY + 20 + 25;
+// The transmit button's blinking may change this many pixels between two pictures.
+constexpr int kBlinkPixels = 64 * 17;
 
 template <typename Condition>
 bool waitFor(Condition condition, int timeoutMs = kTimeoutMs)
@@ -83,12 +85,53 @@ protected:
              "click", "--repeat", juce::String(count), "1"});
     }
 
-    /** Keeps a picture of the main window as a test artefact. */
-    void screenshot(const juce::String& name)
+    /** Keeps a picture of the main window as a test artefact once it has
+        settled: two pictures in a row that differ in fewer pixels than a
+        blinking button covers, not all black (a new window paints a moment
+        later) and, when asked, different from an earlier step's picture (the
+        step has shown). */
+    juce::File screenshot(const juce::String& name, const juce::File& differentFrom = {})
     {
-        const auto file = vxtest::getSnapshotFolder().getChildFile("end_to_end_" + name + ".png");
-        file.getParentDirectory().createDirectory();
-        EXPECT_TRUE(run({"import", "-window", juce::String(mainWindow()), file.getFullPathName()})) << name;
+        return photograph(mainWindow(), name, differentFrom);
+    }
+
+    juce::File photograph(unsigned long window, const juce::String& name,
+                          const juce::File& differentFrom = {})
+    {
+        const auto folder = vxtest::getSnapshotFolder();
+        folder.createDirectory();
+        const auto file = folder.getChildFile("end_to_end_" + name + ".png");
+        const auto previous = root.getChildFile("previous.png");
+        previous.deleteFile();
+        const auto settled = [&]
+        {
+            if (!run({"import", "-window", juce::String(window), file.getFullPathName()}))
+                return false;
+            const bool painted = output({"convert", file.getFullPathName(), "-format", "%[fx:mean]", "info:"})
+                                     .getDoubleValue() > 0.0;
+            const bool stable = previous.existsAsFile() && differingPixels(previous, file) < kBlinkPixels;
+            const bool shown =
+                differentFrom == juce::File() || differingPixels(differentFrom, file) > kBlinkPixels;
+            file.copyFileTo(previous);
+            return painted && stable && shown;
+        };
+        EXPECT_TRUE(waitFor(settled)) << name;
+        return file;
+    }
+
+    static juce::String output(const juce::StringArray& command)
+    {
+        juce::ChildProcess process;
+        return process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr)
+                   ? process.readAllProcessOutput()
+                   : juce::String();
+    }
+
+    /** ImageMagick's count of pixels that differ (it prints it on stderr). */
+    static int differingPixels(const juce::File& a, const juce::File& b)
+    {
+        return output({"compare", "-metric", "AE", a.getFullPathName(), b.getFullPathName(), "null:"})
+            .getIntValue();
     }
 
     bool titleIs(const juce::String& title)
@@ -118,43 +161,38 @@ TEST_F(EndToEnd, ANewUsersSession)
     ASSERT_TRUE(waitFor([&] { return !editor.isRunning() || titleOf(mainWindow()) == plain; }))
         << titleOf(mainWindow());
     ASSERT_TRUE(editor.isRunning()) << editor.waitForEnd();
-    screenshot("1_started");
+    const auto started = screenshot("1_started");
 
     // 2. The three tabs.
     click(kHeaderX + 121 + 60, kMenuBar + 69);
-    waitFor([] { return false; }, 500);
-    screenshot("2_effects");
+    const auto effects = screenshot("2_effects", started);
     click(kHeaderX + 242 + 60, kMenuBar + 69);
-    waitFor([] { return false; }, 500);
-    screenshot("2_pattern");
+    const auto pattern = screenshot("2_pattern", effects);
     click(kHeaderX + 60, kMenuBar + 69);
-    waitFor([] { return false; }, 500);
-    screenshot("2_samples");
+    screenshot("2_samples", pattern);
 
     // 3. Receive the current bank: the dialog comes and goes by itself.
     key("ctrl+l");
     EXPECT_TRUE(waitFor([&] { return windows.findWindow(kSessionTitle) != 0; })) << "no communication dialog";
     EXPECT_TRUE(waitFor([&] { return windows.findWindow(kSessionTitle) == 0; }));
     EXPECT_TRUE(titleIs(plain + " " + kModified)) << titleOf(mainWindow());
-    screenshot("3_received");
+    const auto received = screenshot("3_received");
 
-    // 4. Rename the pattern of row 2, type a tempo, undo the tempo.
+    // 4. Rename the pattern of row 2, type a tempo, undo the tempo. The
+    // editor takes the events in order, so each lands on what the one
+    // before it has shown.
     click(kHeaderX + 242 + 60, kMenuBar + 69);
-    waitFor([] { return false; }, 500);
     click(kTableX + 40 + 50, kFirstRowY + 22 + 11);
     type("HELLO");
     key("Return");
-    waitFor([] { return false; }, 500);
-    screenshot("4_renamed");
+    const auto renamed = screenshot("4_renamed", received);
     click(kHeaderX + 461 + 30, kMenuBar + 55 + 12, 2);
     key("ctrl+a");
     type("99.5");
     key("Return");
-    waitFor([] { return false; }, 500);
-    screenshot("4_tempo");
+    const auto tempo = screenshot("4_tempo", renamed);
     key("ctrl+z");
-    waitFor([] { return false; }, 500);
-    screenshot("4_tempo_undone");
+    screenshot("4_tempo_undone", tempo);
 
     // 5. Save: no chooser, the modified mark goes.
     key("ctrl+s");
@@ -170,8 +208,7 @@ TEST_F(EndToEnd, ANewUsersSession)
     key("ctrl+q");
     unsigned long question = 0;
     ASSERT_TRUE(waitFor([&] { return (question = windows.findWindow(kQuestion)) != 0; }));
-    run({"import", "-window", juce::String(question),
-         vxtest::getSnapshotFolder().getChildFile("end_to_end_6_question.png").getFullPathName()});
+    photograph(question, "6_question");
     run({"xdotool", "windowfocus", "--sync", juce::String(question), "key", "Escape"});
     EXPECT_TRUE(waitFor([&] { return windows.findWindow(kQuestion) == 0; }));
     EXPECT_TRUE(editor.isRunning());
@@ -208,12 +245,12 @@ TEST_F(EndToEnd, ANewUsersSession)
     }
     const auto effect = saved.getEffectData()->getPackedEffectData();
     EXPECT_EQ(juce::MemoryBlock(effect.bytes.data(), effect.bytes.size()), bankA.effect);
-    BankData received;
+    BankData instrumentBank;
     BankData::PackedBankParameter parameters{};
     std::memcpy(parameters.bytes.data(), bankA.parameters.getData(),
                 juce::jmin(parameters.bytes.size(), bankA.parameters.getSize()));
-    received.setByPackedBankParameter(parameters);
-    EXPECT_EQ(saved.getBpm(), received.getBpm()) << "the typed tempo was undone";
+    instrumentBank.setByPackedBankParameter(parameters);
+    EXPECT_EQ(saved.getBpm(), instrumentBank.getBpm()) << "the typed tempo was undone";
     EXPECT_EQ(saved.getSequenceData(1)->getName(), "HELLO");
     EXPECT_NE(saved.getSequenceData(2)->getName().trim(), "LOST");
 

@@ -121,6 +121,14 @@ std::pair<int, int> X11Windows::sizeOf(unsigned long window) const
     return {attributes.width, attributes.height};
 }
 
+unsigned long X11Windows::focusedWindow() const
+{
+    Window focused = 0;
+    int revert = 0;
+    XGetInputFocus(asDisplay(m_display), &focused, &revert);
+    return focused == PointerRoot ? 0 : focused;
+}
+
 bool X11Windows::atomExists(const char* name) const
 {
     return XInternAtom(asDisplay(m_display), name, True) != None;

@@ -28,6 +28,9 @@ public:
     /** The window's width and height. */
     std::pair<int, int> sizeOf(unsigned long window) const;
 
+    /** The window that has the input focus, or 0. */
+    unsigned long focusedWindow() const;
+
     /** Whether the display knows the atom (without creating it). */
     bool atomExists(const char* name) const;
     /** The names of the atoms in the window's WM_PROTOCOLS. */

@@ -16,7 +16,10 @@ SampleNumberSelector::SampleNumberSelector(PatternEditComponent* owner, int row,
 {
     addAndMakeVisible(*m_listBox);
     for (int i = 1; i <= kSamples; ++i)
+    {
         m_listBox->addItem(juce::String(i), i);
+        m_itemTexts.add(juce::String(i));
+    }
     m_listBox->addListener(this);
     m_listBox->setLookAndFeel(listLookAndFeel);
     m_listBox->setWantsKeyboardFocus(false);
@@ -47,7 +50,12 @@ void SampleNumberSelector::updateItems()
         auto* sample = bank != nullptr ? bank->getSampleData(n) : nullptr;
         const auto text =
             juce::String(n + 1) + ": " + (sample != nullptr ? sample->getSampleName() : juce::String());
-        if (m_listBox->getItemText(n) != text)
+        // The list box finds an item by walking its menu; the texts it shows
+        // are kept here, so only a changed name costs a walk.
+        if (m_itemTexts[n] != text)
+        {
             m_listBox->changeItemText(n + 1, text);
+            m_itemTexts.set(n, text);
+        }
     }
 }

@@ -27,6 +27,7 @@ public:
 private:
     PatternEditComponent* m_owner;
     std::unique_ptr<juce::ComboBox> m_listBox;
+    juce::StringArray m_itemTexts;
     int m_row;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SampleNumberSelector)

@@ -3,6 +3,7 @@
 #include "common/Core/Utilities.h"
 #include "common/GUI/Main/MainComponent.h"
 #include "tests/Commands/CommandFixture.h"
+#include "tests/app/X11Windows.h"
 #include "tests/support/ComponentSnapshot.h"
 
 namespace
@@ -135,6 +136,36 @@ TEST_F(MainWindowTest, TheMenuBarCarriesPreferencesQuitAndAboutDisabledWhileModa
     EXPECT_EQ(enabled(MenuBarManager::fileMenu, 66), 0);
     EXPECT_EQ(enabled(MenuBarManager::helpMenu, 65), 0);
     controller->closeModalDialog();
+}
+
+TEST_F(MainWindowTest, AModalDialogComesBackInFrontWhenTheMainWindowGetsTheFocus)
+{
+    const vxtest::X11Windows display;
+    ASSERT_TRUE(display.isOpen());
+    juce::DialogWindow modal("modal", juce::Colours::grey, true, true);
+    modal.setUsingNativeTitleBar(true);
+    modal.centreWithSize(200, 100);
+    modal.setVisible(true);
+    modal.enterModalState(true);
+    const auto idOf = [](juce::Component& c)
+    {
+        return static_cast<unsigned long>(
+            reinterpret_cast<juce::pointer_sized_uint>(c.getPeer()->getNativeHandle()));
+    };
+    const auto main = idOf(*window);
+    const auto dialog = idOf(modal);
+
+    // The window system gives the main window the focus, as a click on it
+    // would; the modal dialog takes it back and comes to the front. (Without
+    // a window manager, bringing to the front is a request nobody stacks, so
+    // the focus is what shows it.)
+    juce::ChildProcess xdotool;
+    ASSERT_TRUE(xdotool.start(juce::StringArray{"xdotool", "windowfocus", "--sync", juce::String(main)}));
+    ASSERT_TRUE(vxtest::pumpUntil([&] { return !xdotool.isRunning(); }));
+    EXPECT_TRUE(vxtest::pumpUntil([&] { return display.focusedWindow() == dialog; }))
+        << "the modal dialog is in front again";
+    EXPECT_TRUE(modal.isCurrentlyModal());
+    modal.exitModalState(0);
 }
 
 TEST_F(MainWindowTest, EachPagePhotographed)
