@@ -103,7 +103,8 @@ void dispatchPendingMessages()
     // A marker posted last tells when everything before it ran; the loop
     // never waits while a message is queued, so it ends without sleeping.
     bool delivered = false;
-    juce::MessageManager::callAsync([&delivered] { delivered = true; });
+    if (!juce::MessageManager::callAsync([&delivered] { delivered = true; }))
+        return;
     while (!delivered)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(0);
 }

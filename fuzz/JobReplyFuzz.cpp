@@ -3,7 +3,7 @@
 // and PCM, patterns, in pieces whose lengths the input names), so that it
 // answers a bank receive with these payloads through the real protocol, the
 // transport and the job frame. A receive that fails leaves the current bank
-// unmodified.
+// unmodified. Headers claim at most 64 kB of PCM (limitTransfer).
 //
 // The job runs on this, the message thread, as a parent job runs its
 // children, so that its commit runs in place; the transport stays open
@@ -21,6 +21,7 @@
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/DataCenter.h"
 #include "common/UsbSession/BankReceive.h"
+#include "common/UsbSession/SampleReceiveBase.h"
 #include "common/UsbSession/TransferEnvironment.h"
 #include "common/UsbSession/UsbTiming.h"
 #include "fuzz/FuzzSupport.h"
@@ -36,6 +37,28 @@ namespace
     become 10 ms. Payloads of the wrong size end in silence; a job that fails
     for a late reply must change nothing, which is what is checked. */
 constexpr double kTimingScale = 0.002;
+
+/** The most PCM a header may claim here, unless it claims more than the job
+    takes at all (which the job refuses before any transfer). A sample the job
+    takes costs its whole transfer, up to 15 MB, and its bytes reach no other
+    code: a larger claim keeps its low 16 bits, so that an input costs
+    milliseconds rather than seconds and 36 large samples cannot fill the
+    memory libFuzzer allows. */
+constexpr juce::uint32 kLargestTransfer = 0xFFFF;
+
+/** A header's PCM size, little-endian in its first four bytes (the instrument
+    pads a shorter header with zeros), within kLargestTransfer. */
+void limitTransfer(juce::MemoryBlock& header)
+{
+    auto* b = static_cast<juce::uint8*>(header.getData());
+    const auto n = juce::jmin(header.getSize(), size_t{4});
+    juce::uint32 claimed = 0;
+    for (size_t i = 0; i < n; ++i)
+        claimed |= static_cast<juce::uint32>(b[i]) << (8 * i);
+    if (claimed > kLargestTransfer && claimed <= SampleReceiveBase::maxSampleDataSize)
+        for (size_t i = 2; i < n; ++i)
+            b[i] = 0;
+}
 
 struct Program
 {
@@ -88,6 +111,7 @@ juce::MemoryBlock takeBlock(vxfuzz::InputReader& input)
     const auto* bytes = input.takeBytes(static_cast<std::size_t>(input.takeInt(4096)), taken);
     return juce::MemoryBlock(bytes, taken);
 }
+
 /** The default bank with the pieces the input names. */
 SimulatedInstrument::Bank bankOf(vxfuzz::InputReader& input, const SimulatedInstrument::Bank& defaultBank)
 {
@@ -101,6 +125,7 @@ SimulatedInstrument::Bank bankOf(vxfuzz::InputReader& input, const SimulatedInst
         {
             auto& sample = bank.samples[static_cast<size_t>(item % SimulatedInstrument::numSamples)];
             sample.header = takeBlock(input);
+            limitTransfer(sample.header);
             sample.parameters = takeBlock(input);
             sample.pcm = takeBlock(input);
         }

@@ -637,13 +637,13 @@ void make()
     BankInput(parameters, effect).save("default");
     BankInput(model.createBankParameters(), model.createEffect())
         .sample(0, model.createSample())
-        .sample(1, tone(model, 1, 700, 48000.0, 1))
+        .sample(1, tone(model, 1, 100, 48000.0, 1))
         .pattern(0, model.createPattern())
         .save("model");
     BankInput(parameters, effect)
-        .sample(0, tone(plain, 1, 1500, 48000.0, 2))
-        .sample(1, tone(plain, 2, 900, 24000.0, 3))
-        .sample(2, tone(plain, 1, 200, 12000.0, 4))
+        .sample(0, tone(plain, 1, 200, 48000.0, 2))
+        .sample(1, tone(plain, 2, 60, 24000.0, 3))
+        .sample(2, tone(plain, 1, 50, 12000.0, 4))
         .sample(35, tone(plain, 2, 40, 6000.0, 5))
         .save("tones");
     BankInput(parameters, effect)
@@ -654,7 +654,7 @@ void make()
         .save("patterns");
 
     // Pieces that do not fit what they claim or what the job expects.
-    auto shortPcm = tone(plain, 1, 1500, 48000.0, 6);
+    auto shortPcm = tone(plain, 1, 300, 48000.0, 6);
     shortPcm.pcm = cut(shortPcm.pcm, 100);
     auto shortHeader = plain.createSample();
     shortHeader.header = cut(shortHeader.header, 7);
