@@ -22,19 +22,28 @@
 #include <time.h>
 #include <vector>
 
-// Counts every allocation of the process while counting is switched on.
+// Counts every allocation of the process while counting is switched on. The
+// address sanitizer owns the allocator and calls malloc before this program's
+// data is set up, so a sanitizer build counts nothing.
+#if defined(__SANITIZE_ADDRESS__)
+#define VXGBX_COUNT_ALLOCATIONS 0
+#else
+#define VXGBX_COUNT_ALLOCATIONS 1
+#endif
+
 namespace
 {
 std::atomic<bool> g_counting{false};
 std::atomic<long> g_allocations{0};
 
-void Count()
+[[maybe_unused]] void Count()
 {
     if (g_counting.load(std::memory_order_relaxed))
         g_allocations.fetch_add(1, std::memory_order_relaxed);
 }
 } // namespace
 
+#if VXGBX_COUNT_ALLOCATIONS
 extern "C"
 {
     void* __libc_malloc(size_t);
@@ -85,6 +94,7 @@ void operator delete[](void* p, std::size_t) noexcept
 {
     std::free(p);
 }
+#endif
 
 namespace
 {
@@ -243,7 +253,10 @@ int main(int argc, char** argv)
         }
     }
     CSystemUtil::SetVectorPathsEnabled(true);
-    Goal("Process allocates nothing", std::to_string(allocations) + " allocations", allocations == 0);
+    if (VXGBX_COUNT_ALLOCATIONS)
+        Goal("Process allocates nothing", std::to_string(allocations) + " allocations", allocations == 0);
+    else
+        std::printf("Process allocates nothing: not counted in a sanitizer build\n");
 
     char figure[64];
     const double snr = ModulatorSnr(1.0);
