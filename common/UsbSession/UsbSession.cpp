@@ -233,7 +233,9 @@ bool UsbSession::runChild(UsbSession& child)
 {
     if (child.execute())
         return true;
-    if (shouldCancel())
+    // A cancel reaches the child before this job's own flag is set: a child
+    // that ended cancelled is this job's cancel, not a failure.
+    if (shouldCancel() || child.shouldCancel())
         return false;
     throwError(child.getErrorMessageKey());
 }

@@ -88,7 +88,7 @@ protected:
         pattern than the request names) are dropped while it waits. */
     std::unique_ptr<SysExCommand> runStep(UsbSessionStep& step);
     /** Runs a child job on this thread: true when it succeeded, false when this
-        job was cancelled; otherwise throws the child's error key. */
+        job or the child was cancelled; otherwise throws the child's error key. */
     bool runChild(UsbSession& child);
     /** Throws Exception with key; an empty key still reads as a failure
         ("Error_UnknownError"). */

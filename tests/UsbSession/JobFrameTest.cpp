@@ -342,3 +342,23 @@ TEST_F(JobFrameTest, WhileCancellingTheLeaveResultIsNotExamined)
         << "a cancelled job ends the dump session";
     EXPECT_EQ(instrument->getDumpSessionBank(), -1);
 }
+
+// A multi-bank job cancels its running child before itself: the child may end
+// first, and its parent still reads that as a cancel, never as a failure.
+TEST_F(JobFrameTest, AChildThatEndsCancelledIsTheParentsCancel)
+{
+    FrameJob child(
+        [](FrameJob& job)
+        {
+            job.cancel();
+            return false;
+        });
+    FrameJob parent([&child](FrameJob& job) { return job.runChild(child); });
+    EXPECT_FALSE(parent.execute());
+    EXPECT_EQ(parent.getErrorMessageKey(), "");
+
+    FrameJob failing([](FrameJob&) -> bool { throw Exception("Error_UsbTimeout"); });
+    FrameJob failingParent([&failing](FrameJob& job) { return job.runChild(failing); });
+    EXPECT_FALSE(failingParent.execute());
+    EXPECT_EQ(failingParent.getErrorMessageKey(), "Error_UsbTimeout");
+}

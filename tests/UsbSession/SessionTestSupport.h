@@ -167,6 +167,7 @@ public:
     using UsbSession::leaveBankDumpMode;
     using UsbSession::pause;
     using UsbSession::postToMessageThread;
+    using UsbSession::runChild;
     using UsbSession::runDeviceInquiry;
     using UsbSession::runStep;
 
