@@ -183,7 +183,8 @@ void SafeFileWriter::setInjectedFaults(const InjectedFaults& faults)
     injectedRenameFailure = faults.failRename;
 }
 
-bool SafeFileWriter::write(const juce::File& requested, const ContentWriter& writer, int bufferSize)
+bool SafeFileWriter::write(const juce::File& requested, const ContentWriter& writer, int bufferSize,
+                           Sync sync)
 {
     if (requested == juce::File() || writer == nullptr)
         return false;
@@ -220,7 +221,11 @@ bool SafeFileWriter::write(const juce::File& requested, const ContentWriter& wri
         {
             return false;
         }
-        stream.flush(); // also syncs the file to disk
+        // flush() also syncs the file to disk; without it the stream empties
+        // its buffer when it closes, and the size check below tells whether
+        // every byte arrived.
+        if (sync == Sync::toDisk)
+            stream.flush();
         if (stream.getStatus().failed())
             return false;
         written = stream.getPosition();
@@ -236,6 +241,7 @@ bool SafeFileWriter::write(const juce::File& requested, const ContentWriter& wri
     if (injectedRenameFailure.load() || std::rename(sibling.getFile().getFullPathName().toRawUTF8(),
                                                     target.getFullPathName().toRawUTF8()) != 0)
         return false;
-    syncFolder(folder);
+    if (sync == Sync::toDisk)
+        syncFolder(folder);
     return true;
 }

@@ -26,11 +26,20 @@ public:
 
     static constexpr int kDefaultBufferSize = 32768;
 
+    /** Whether the content and the rename are flushed to disk before write()
+        returns. Only files that are never read after a crash (the temporary
+        bank files, which every run makes anew) skip it. */
+    enum class Sync
+    {
+        toDisk,
+        none
+    };
+
     /** True when target (or the file it links to) now holds exactly what
         writer wrote. An exception thrown by writer passes on after the
         sibling is removed. */
     static bool write(const juce::File& target, const ContentWriter& writer,
-                      int bufferSize = kDefaultBufferSize);
+                      int bufferSize = kDefaultBufferSize, Sync sync = Sync::toDisk);
 
     /** Failures injected into the writes that follow, for tests of the
         callers: the stream fails once failAfterBytes bytes were written (-1:
