@@ -10,9 +10,9 @@
 // in the same folder in the same run, made as durable as what the direction
 // writes: the save's copy is synced to disk as the saved file is, the load's
 // copy is not, as the temporary bank files are not. Copy and operation take
-// turns at going first. Each goal line gives the median ratio of the rounds
-// and "met" or "missed", and the peak resident memory over every load and
-// save.
+// turns at going first, and each starts with the disk idle. Each goal line
+// gives the median ratio of the rounds and "met" or "missed", and the peak
+// resident memory over every load and save.
 //
 //   bench_alldata [--banks N] [--rounds R] [--dir FOLDER] [--quick]
 //
@@ -116,6 +116,11 @@ void fillFullBank(BankData& bank, int index, std::mt19937& random)
     size, synced at the end when sync is set, as the safe writer syncs. */
 bool plainCopy(const juce::File& source, const juce::File& target, bool sync)
 {
+    // Unsynced, the copy goes to a new file, as each temporary bank file
+    // does; replacing one by truncation would have the file system write it
+    // out at once.
+    if (!sync)
+        ::unlink(target.getFullPathName().toRawUTF8());
     const int in = ::open(source.getFullPathName().toRawUTF8(), O_RDONLY);
     const int out = ::open(target.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<char> buffer(kBufferSize);
@@ -243,8 +248,11 @@ int main(int argc, char** argv)
                 return false;
             }
         };
+        // Every timed step starts with nothing of the steps before it still
+        // on its way to the disk, so that none pays for another's writes.
         const auto timed = [](auto&& step, bool& ok)
         {
+            ::sync();
             const double start = now();
             ok = step() && ok;
             return now() - start;

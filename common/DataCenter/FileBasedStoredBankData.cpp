@@ -51,7 +51,7 @@ public:
 
     void commit() override
     {
-        if (std::rename(m_staging.getFullPathName().toRawUTF8(), m_target.getFullPathName().toRawUTF8()) != 0)
+        if (!SafeFileWriter::replace(m_staging, m_target, kTemporarySync))
             throw Exception("Error_FileFailedToWriteTemporaryFile");
         m_committed = true;
         m_information = m_loaded;
@@ -118,11 +118,13 @@ bool FileBasedStoredBankData::saveToStream(juce::OutputStream* stream)
     if (!in.openedOk() || !chunk.read(&in, getStreamId()) || chunk.getChunkEnd() != size)
         throw Exception("Error_FileFailedToReadTemporaryFile");
 
+    // Large blocks pass through the output's buffer unbuffered.
     in.setPosition(0);
-    juce::HeapBlock<char> buffer(kBufferSize);
+    constexpr int blockSize = 8 * kBufferSize;
+    juce::HeapBlock<char> buffer(blockSize);
     for (juce::int64 left = size; left > 0;)
     {
-        const int wanted = static_cast<int>(juce::jmin<juce::int64>(left, kBufferSize));
+        const int wanted = static_cast<int>(juce::jmin<juce::int64>(left, blockSize));
         if (in.read(buffer.get(), wanted) != wanted)
             throw Exception("Error_FileFailedToReadTemporaryFile");
         if (!stream->write(buffer.get(), static_cast<size_t>(wanted)))

@@ -177,6 +177,19 @@ private:
 };
 } // namespace
 
+bool SafeFileWriter::replace(const juce::File& source, const juce::File& target, Sync sync)
+{
+    const auto from = source.getFullPathName().toRawUTF8();
+    const auto to = target.getFullPathName().toRawUTF8();
+    if (sync == Sync::none && ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE) == 0)
+    {
+        ::unlink(from);
+        return true;
+    }
+    // No target yet, or a file system that cannot exchange: a plain rename.
+    return std::rename(from, to) == 0;
+}
+
 void SafeFileWriter::setInjectedFaults(const InjectedFaults& faults)
 {
     injectedFailAfterBytes = faults.failAfterBytes;
@@ -238,8 +251,7 @@ bool SafeFileWriter::write(const juce::File& requested, const ContentWriter& wri
     if (replacing && !takeOwnershipAndMode(sibling.getFile(), old))
         return false;
 
-    if (injectedRenameFailure.load() || std::rename(sibling.getFile().getFullPathName().toRawUTF8(),
-                                                    target.getFullPathName().toRawUTF8()) != 0)
+    if (injectedRenameFailure.load() || !replace(sibling.getFile(), target, sync))
         return false;
     if (sync == Sync::toDisk)
         syncFolder(folder);

@@ -41,6 +41,13 @@ public:
     static bool write(const juce::File& target, const ContentWriter& writer,
                       int bufferSize = kDefaultBufferSize, Sync sync = Sync::toDisk);
 
+    /** Puts source in target's place in one step, replacing the file that
+        was there; false, with both as they were, when it cannot. Without a
+        sync an existing target is exchanged with source and the old one
+        then removed, so that the file system does not hurry source's data
+        to disk as it does for a file renamed over another. */
+    static bool replace(const juce::File& source, const juce::File& target, Sync sync);
+
     /** Failures injected into the writes that follow, for tests of the
         callers: the stream fails once failAfterBytes bytes were written (-1:
         never), or the final rename fails. */
