@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -260,4 +261,48 @@ TEST(BankChunkCopier, AllDataOfEveryFormatVersionRoundTripsThroughTheTemporaryFi
         ASSERT_EQ(loadFromBytes(second, once), "") << version;
         EXPECT_TRUE(bytesOf(second) == once) << "save -> load -> save, version " << version;
     }
+}
+
+TEST(BankChunkCopier, WhatItCopiesIsWhatTheDecodedBankSaves)
+{
+    BankData varied;
+    fillBank(varied, "VARIED", 8);
+    const auto good = bytesOf(varied);
+
+    // Every chunk header, and the images of every sample that has frames.
+    std::vector<std::pair<size_t, size_t>> ranges;
+    std::function<void(size_t)> walk = [&](size_t offset)
+    {
+        ranges.emplace_back(offset, 32);
+        if (std::equal(good.begin() + static_cast<long>(offset), good.begin() + static_cast<long>(offset) + 8,
+                       "4807SmpD") &&
+            PackedBytes::getUInt32(good.data() + offset + 96) > 0)
+            ranges.emplace_back(offset + 32, SampleData::kPackedImagesSize);
+        if (isSetId(good, offset))
+            for (const auto& child : childrenOf(good, offset))
+                walk(child.first);
+    };
+    walk(0);
+
+    int copied = 0;
+    for (const auto& [start, length] : ranges)
+        for (auto offset = start; offset < start + length; ++offset)
+            for (const unsigned char value :
+                 std::initializer_list<unsigned char>{0x00, 0x01, 0x40, 0x7F, 0x80, 0xFF})
+            {
+                if (good[offset] == value)
+                    continue;
+                auto bytes = good;
+                bytes[offset] = value;
+                BankDataInformation information;
+                const auto copy = copyOf(bytes, information);
+                if (!copy)
+                    continue;
+                ++copied;
+                BankData decoded;
+                ASSERT_EQ(loadFromBytes(decoded, bytes), "") << offset;
+                EXPECT_TRUE(*copy == bytesOf(decoded)) << "byte " << offset << " = " << int{value};
+                expectSameSummary(information, decoded, "byte " + juce::String(offset));
+            }
+    EXPECT_GT(copied, 0) << "changes within the saved form are copied too";
 }
