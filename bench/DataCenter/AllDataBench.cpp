@@ -43,6 +43,7 @@
 #include "common/DataCenter/SequenceData.h"
 #include "common/DataCenter/SequenceSet.h"
 #include "common/DataCenter/StoredBankData.h"
+#include "library/tbx/ReadThroughInputStream.h"
 #include "library/tbx/SafeFileWriter.h"
 
 namespace
@@ -232,7 +233,7 @@ int main(int argc, char** argv)
             try
             {
                 juce::FileInputStream file(allFile);
-                juce::BufferedInputStream in(&file, kBufferSize, false);
+                ReadThroughInputStream in(file, kBufferSize);
                 AllData loaded;
                 if (!file.openedOk() || !loaded.loadFromStream(&in))
                     return false;
