@@ -1,11 +1,18 @@
 // All-data benchmark: eight full banks (each bank's samples take exactly its
 // 0xEA0000 bytes of sample memory, its patterns exactly 0x60000 bytes, noise
 // throughout; bank A holds one sample of the whole memory) are saved as one
-// all-data file through the safe writer and loaded back, with a full current
-// bank held in memory as the editor holds it. Each direction is compared with
-// a plain read/write copy of the same bytes on the same disk in the same run
-// and reported as a ratio to it (median of the rounds), with the peak
-// resident memory of each phase.
+// all-data file through the safe writer and loaded back as the editor loads
+// it (a buffered read into a fresh all data with temporary bank files of its
+// own, whose slots then take the place of the old ones), with a full current
+// bank held in memory as the editor holds it.
+//
+// Each direction is compared with a plain read/write copy of the same bytes
+// in the same folder in the same run, made as durable as what the direction
+// writes: the save's copy is synced to disk as the saved file is, the load's
+// copy is not, as the temporary bank files are not. Copy and operation take
+// turns at going first, and each starts with the disk idle. Each goal line
+// gives the median ratio of the rounds and "met" or "missed", and the peak
+// resident memory over every load and save.
 //
 //   bench_alldata [--banks N] [--rounds R] [--dir FOLDER] [--quick]
 //
@@ -35,6 +42,8 @@
 #include "common/DataCenter/SampleSet.h"
 #include "common/DataCenter/SequenceData.h"
 #include "common/DataCenter/SequenceSet.h"
+#include "common/DataCenter/StoredBankData.h"
+#include "library/tbx/ReadThroughInputStream.h"
 #include "library/tbx/SafeFileWriter.h"
 
 namespace
@@ -105,9 +114,14 @@ void fillFullBank(BankData& bank, int index, std::mt19937& random)
 }
 
 /** Copies source to target with plain reads and writes of the same buffer
-    size, synced at the end as the safe writer syncs. */
-bool plainCopy(const juce::File& source, const juce::File& target)
+    size, synced at the end when sync is set, as the safe writer syncs. */
+bool plainCopy(const juce::File& source, const juce::File& target, bool sync)
 {
+    // Unsynced, the copy goes to a new file, as each temporary bank file
+    // does; replacing one by truncation would have the file system write it
+    // out at once.
+    if (!sync)
+        ::unlink(target.getFullPathName().toRawUTF8());
     const int in = ::open(source.getFullPathName().toRawUTF8(), O_RDONLY);
     const int out = ::open(target.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<char> buffer(kBufferSize);
@@ -122,7 +136,7 @@ bool plainCopy(const juce::File& source, const juce::File& target)
         }
         ok = ::write(out, buffer.data(), static_cast<size_t>(n)) == n;
     }
-    ok = ok && ::fsync(out) == 0;
+    ok = ok && (!sync || ::fsync(out) == 0);
     if (in >= 0)
         ::close(in);
     if (out >= 0)
@@ -188,6 +202,7 @@ int main(int argc, char** argv)
     setenv("TMPDIR", work.getFullPathName().toRawUTF8(), 1);
     const auto allFile = work.getChildFile("bench.vxgbx_all");
     const auto copyFile = work.getChildFile("copy.bin");
+    const auto copySibling = work.getChildFile("copy2.bin");
     int failures = 0;
     {
         std::mt19937 random(20261212);
@@ -206,42 +221,80 @@ int main(int argc, char** argv)
             }
         }
 
-        std::vector<double> save, load, copySave, copyLoad;
-        double saveMemory = 0.0, loadMemory = 0.0, baseMemory = 0.0;
-        for (int round = 0; round < rounds; ++round)
+        const auto saveAll = [&]
         {
-            resetPeakMemory();
-            baseMemory = juce::jmax(baseMemory, peakMemoryMb());
-            double start = now();
-            const bool saved = SafeFileWriter::write(
+            return SafeFileWriter::write(
                 allFile, [&all](juce::OutputStream& out) { return all.saveToStream(&out); }, kBufferSize);
-            save.push_back(now() - start);
-            saveMemory = juce::jmax(saveMemory, peakMemoryMb());
-
-            start = now();
-            plainCopy(allFile, copyFile);
-            copySave.push_back(now() - start);
-
-            resetPeakMemory();
-            start = now();
-            bool loaded = false;
+        };
+        // As the editor loads: the file is read into an all data of its own,
+        // whose slots then take the place of the old ones.
+        const auto loadAll = [&]
+        {
             try
             {
-                juce::FileInputStream in(allFile);
-                loaded = in.openedOk() && all.loadFromStream(&in);
+                juce::FileInputStream file(allFile);
+                ReadThroughInputStream in(file, kBufferSize);
+                AllData loaded;
+                if (!file.openedOk() || !loaded.loadFromStream(&in))
+                    return false;
+                for (int i = 0; i < BankSet::kNumBanks; ++i)
+                    if (!all.getBankSet()->getStoredBankData(i)->swap(
+                            loaded.getBankSet()->getStoredBankData(i)))
+                        return false;
+                return true;
             }
             catch (const Exception& e)
             {
                 std::fprintf(stderr, "load failed: %s\n", e.getMessageKey().toRawUTF8());
+                return false;
             }
-            load.push_back(now() - start);
-            loadMemory = juce::jmax(loadMemory, peakMemoryMb());
+        };
+        // Every timed step starts with nothing of the steps before it still
+        // on its way to the disk, so that none pays for another's writes.
+        const auto timed = [](auto&& step, bool& ok)
+        {
+            ::sync();
+            const double start = now();
+            ok = step() && ok;
+            return now() - start;
+        };
 
-            start = now();
-            plainCopy(copyFile, allFile.getSiblingFile("copy2.bin"));
-            copyLoad.push_back(now() - start);
+        std::vector<double> saveRatio, loadRatio, save, load;
+        double peakMemory = 0.0, baseMemory = 0.0;
+        for (int round = 0; round < rounds; ++round)
+        {
+            const bool copyFirst = round % 2 == 0;
+            bool ok = true;
+            resetPeakMemory();
+            baseMemory = juce::jmax(baseMemory, peakMemoryMb());
 
-            if (!saved || !loaded)
+            double copyTime = 0.0, saveTime = 0.0;
+            const auto copyForSave = [&] { return plainCopy(copyFile, copySibling, true); };
+            if (copyFirst && round > 0)
+                copyTime = timed(copyForSave, ok);
+            saveTime = timed(saveAll, ok);
+            peakMemory = juce::jmax(peakMemory, peakMemoryMb());
+            if (!copyFirst || round == 0)
+                copyTime = timed([&] { return plainCopy(allFile, copySibling, true); }, ok);
+            save.push_back(saveTime);
+            saveRatio.push_back(saveTime / copyTime);
+
+            // The reference copy of the last save, for the round trip below.
+            plainCopy(allFile, copyFile, false);
+
+            resetPeakMemory();
+            double loadTime = 0.0;
+            const auto copyForLoad = [&] { return plainCopy(allFile, copySibling, false); };
+            if (copyFirst)
+                copyTime = timed(copyForLoad, ok);
+            loadTime = timed(loadAll, ok);
+            peakMemory = juce::jmax(peakMemory, peakMemoryMb());
+            if (!copyFirst)
+                copyTime = timed(copyForLoad, ok);
+            load.push_back(loadTime);
+            loadRatio.push_back(loadTime / copyTime);
+
+            if (!ok)
                 ++failures;
         }
 
@@ -256,14 +309,22 @@ int main(int argc, char** argv)
         }
 
         const double megabytes = static_cast<double>(allFile.getSize()) / 1e6;
-        const double bankFloatMb = SampleSet::kStorageSize / 2.0 * 4.0 / (1024.0 * 1024.0);
-        std::printf("all data: %d full banks, %.1f MB file, %d rounds\n", banks, megabytes, rounds);
-        std::printf("save: %.3f s (copy %.3f s), ratio %.2f; peak %.1f MB\n", median(save), median(copySave),
-                    median(save) / median(copySave), saveMemory);
-        std::printf("load: %.3f s (copy %.3f s), ratio %.2f; peak %.1f MB\n", median(load), median(copyLoad),
-                    median(load) / median(copyLoad), loadMemory);
-        std::printf("memory at rest %.1f MB; goal: peak at most %.1f MB (two banks as float + 20 MB)\n",
-                    baseMemory, 2.0 * bankFloatMb + 20.0);
+        std::printf("all data: %d full banks, %.1f MB file, %d rounds, memory at rest %.1f MB\n", banks,
+                    megabytes, rounds, baseMemory);
+        std::printf("save: median %.3f s, %.2fx a synced copy\n", median(save), median(saveRatio));
+        std::printf("load: median %.3f s, %.2fx an unsynced copy\n", median(load), median(loadRatio));
+        const auto goal = [quick](const char* what, double figure, const char* unit, double limit)
+        {
+            if (quick)
+                std::printf("goal %s <= %.2f%s: %.2f%s (not judged in a quick run)\n", what, limit, unit,
+                            figure, unit);
+            else
+                std::printf("goal %s <= %.2f%s: %.2f%s %s\n", what, limit, unit, figure, unit,
+                            figure <= limit ? "met" : "missed");
+        };
+        goal("all-data load, ratio to a plain copy", median(loadRatio), "x", 1.2);
+        goal("all-data save, ratio to a plain copy", median(saveRatio), "x", 1.2);
+        goal("peak resident memory over the loads and saves", peakMemory, " MB", 40.0);
     }
     work.deleteRecursively();
     return failures == 0 ? 0 : 1;

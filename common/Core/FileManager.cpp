@@ -30,6 +30,7 @@
 #include "common/GUI/Dialogs/MultipleFileSelectorComponent.h"
 #include "common/GUI/Dialogs/ThreadRunningDialog.h"
 #include "common/GUI/Main/MainWindow.h"
+#include "library/tbx/ReadThroughInputStream.h"
 #include "library/tbx/SafeFileWriter.h"
 
 namespace
@@ -55,8 +56,9 @@ bool loadItem(Data& item, const juce::File& file)
         showWarning("Error_FileFailedToOpen");
         return false;
     }
-    // The chunk readers read a few bytes at a time.
-    juce::BufferedInputStream buffered(&stream, kLoadBufferSize, false);
+    // The chunk readers read a few bytes at a time; bank chunks copied as
+    // they are pass through in large blocks.
+    ReadThroughInputStream buffered(stream, kLoadBufferSize);
     try
     {
         item.loadFromStream(&buffered);

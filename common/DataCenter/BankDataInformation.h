@@ -28,6 +28,8 @@ public:
     const juce::String& getSequenceName(int index) const;
     int getEffectType() const { return m_effectType; }
     bool isValidStorageSize() const { return m_validStorageSize; }
+    /** For a summary taken from a bank's chunk rather than from the bank. */
+    void setValidStorageSize(bool valid) { m_validStorageSize = valid; }
 
 private:
     juce::String m_bankName;

@@ -4,6 +4,7 @@
 
 #include "common/Core/Exception.h"
 #include "common/Core/Utilities.h"
+#include "common/DataCenter/BankChunkCopier.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/ChunkReader.h"
 #include "library/tbx/SafeFileWriter.h"
@@ -13,13 +14,17 @@ std::atomic<int> FileBasedStoredBankData::m_nextFileIndex{0};
 
 namespace
 {
+/** A temporary file is never read after a crash: the next run makes its own,
+    so its writes need not wait for the disk. */
+constexpr auto kTemporarySync = SafeFileWriter::Sync::none;
+
 bool writeBank(const juce::File& file, BankData& bank)
 {
     try
     {
         return SafeFileWriter::write(
             file, [&bank](juce::OutputStream& out) { return bank.saveToStream(&out); },
-            FileBasedStoredBankData::kBufferSize);
+            FileBasedStoredBankData::kBufferSize, kTemporarySync);
     }
     catch (const Exception&)
     {
@@ -46,7 +51,7 @@ public:
 
     void commit() override
     {
-        if (std::rename(m_staging.getFullPathName().toRawUTF8(), m_target.getFullPathName().toRawUTF8()) != 0)
+        if (!SafeFileWriter::replace(m_staging, m_target, kTemporarySync))
             throw Exception("Error_FileFailedToWriteTemporaryFile");
         m_committed = true;
         m_information = m_loaded;
@@ -113,11 +118,13 @@ bool FileBasedStoredBankData::saveToStream(juce::OutputStream* stream)
     if (!in.openedOk() || !chunk.read(&in, getStreamId()) || chunk.getChunkEnd() != size)
         throw Exception("Error_FileFailedToReadTemporaryFile");
 
+    // Large blocks pass through the output's buffer unbuffered.
     in.setPosition(0);
-    juce::HeapBlock<char> buffer(kBufferSize);
+    constexpr int blockSize = 8 * kBufferSize;
+    juce::HeapBlock<char> buffer(blockSize);
     for (juce::int64 left = size; left > 0;)
     {
-        const int wanted = static_cast<int>(juce::jmin<juce::int64>(left, kBufferSize));
+        const int wanted = static_cast<int>(juce::jmin<juce::int64>(left, blockSize));
         if (in.read(buffer.get(), wanted) != wanted)
             throw Exception("Error_FileFailedToReadTemporaryFile");
         if (!stream->write(buffer.get(), static_cast<size_t>(wanted)))
@@ -151,7 +158,7 @@ bool FileBasedStoredBankData::assign(StoredBankData* other)
             juce::FileInputStream in(source);
             return in.openedOk() && out.writeFromInputStream(in, -1) == source.getSize();
         },
-        kBufferSize);
+        kBufferSize, kTemporarySync);
     if (copied)
         m_information = file->m_information;
     return copied;
@@ -201,6 +208,21 @@ FileBasedStoredBankData::prepareLoadFromStream(juce::InputStream* stream)
 {
     BankDataInformation loaded;
     const auto staging = m_file.getSiblingFile(m_file.getFileName() + ".load");
+
+    // A chunk in the form the save writes goes into the file as it is;
+    // anything else is decoded, converted and written anew.
+    bool copied = false;
+    const bool written = SafeFileWriter::write(
+        staging,
+        [&](juce::OutputStream& out)
+        {
+            copied = BankChunkCopier::copy(*stream, out, loaded);
+            return copied;
+        },
+        kBufferSize, kTemporarySync);
+    if (copied && !written)
+        throw Exception("Error_FileFailedToWriteTemporaryFile");
+    if (!copied)
     {
         BankData bank;
         bank.loadFromStream(stream);

@@ -1,5 +1,7 @@
 #include "common/DataCenter/SampleData.h"
 
+#include <limits>
+
 #include "common/Core/Exception.h"
 #include "common/DataCenter/ChunkReader.h"
 #include "common/DataCenter/ChunkWriter.h"
@@ -41,8 +43,6 @@ constexpr unsigned char kLevelTable[128] = {
     82, 82, 83, 83, 84, 84, 84, 85, 85, 86, 86, 86, 87, 87, 88, 88, 88, 89, 89, 89, 90, 90, 90, 91, 91, 91,
     92, 92, 92, 93, 93, 93, 94, 94, 94, 95, 95, 95, 96, 96, 96, 96, 97, 97, 97, 98, 98, 98, 98, 101};
 
-constexpr int kFillerSize = 8;
-constexpr int kPaddingAlignment = 16;
 constexpr int kOriginalFileNameOffset = 32;
 constexpr int kOriginalFileNameSize = 32;
 constexpr float kPcmToFloat = 1.0f / 32768.0f;
@@ -496,6 +496,28 @@ void SampleData::unpackFramesAt(const unsigned char* in, int frame, int frames)
         unpackFrames<2>(in, frames, pointers);
     else
         unpackFrames<1>(in, frames, pointers);
+}
+
+bool SampleData::isSavedForm(const PackedSampleParameter& parameter, const PackedSampleHeader& header)
+{
+    const auto* h = header.bytes.data();
+    const int channels = 1 + (h[6] & 1);
+    const auto pcmSize = PackedBytes::getUInt32(h);
+    const auto tempo = PackedBytes::getUInt16(h + 4);
+    const auto& tempoRange = kParameterRanges[kOriginalTempo];
+    // The header packer writes the not-converted flag, the rate code and the
+    // channel bit and nothing else in byte 6.
+    if (pcmSize > static_cast<std::uint32_t>(std::numeric_limits<int>::max()) ||
+        pcmSize % static_cast<std::uint32_t>(channels * 2) != 0 || tempo < tempoRange.min ||
+        tempo > tempoRange.max || (h[6] & ~0x2D) != 0 || h[7] != 0xFF)
+        return false;
+
+    // The start and end points depend on the frames only: a sample of that
+    // many frames without channels holds no audio.
+    SampleData probe;
+    probe.setSize(0, static_cast<int>(pcmSize / static_cast<std::uint32_t>(channels) / 2u), 48000.0);
+    probe.setByPackedData(parameter);
+    return probe.getPackedSampleParameter().bytes == parameter.bytes;
 }
 
 void SampleData::convertParameters(PackedSampleParameter& parameter, int formatVersion)

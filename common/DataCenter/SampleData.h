@@ -38,6 +38,10 @@ public:
     static constexpr int kPackedHeaderSize = 8;
     /** The parameter and header images that precede the PCM. */
     static constexpr int kPackedImagesSize = kPackedParameterSize + kPackedHeaderSize;
+    /** In the chunk, 0xFF bytes between the images and the PCM, and the
+        0xFF padding after the PCM up to the next multiple of this. */
+    static constexpr int kFillerSize = 8;
+    static constexpr int kPaddingAlignment = 16;
     /** The sample memory block: every sample takes whole blocks. */
     static constexpr int kStorageBlockSize = 32768;
 
@@ -108,6 +112,12 @@ public:
     int getStreamLength() override;
     juce::String getStreamId() override { return "4807SmpD"; }
     void initialize() override { clear(); }
+
+    /** True when a sample loaded from these images of the current format
+        version gives exactly them back when it is saved: every field in
+        range and in the form the packers write, and the PCM size a whole
+        number of frames. */
+    static bool isSavedForm(const PackedSampleParameter& parameter, const PackedSampleHeader& header);
 
     /** Brings a parameter image of an older format version up to date. */
     static void convertParameters(PackedSampleParameter& parameter, int formatVersion);

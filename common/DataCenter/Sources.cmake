@@ -2,6 +2,7 @@ list(APPEND vx_core_sources
   DataCenter/AllData.cpp
   DataCenter/AudioBuffer.cpp
   DataCenter/AudioBufferIdManager.cpp
+  DataCenter/BankChunkCopier.cpp
   DataCenter/BankData.cpp
   DataCenter/BankDataInformation.cpp
   DataCenter/BankParameter.cpp

@@ -177,13 +177,27 @@ private:
 };
 } // namespace
 
+bool SafeFileWriter::replace(const juce::File& source, const juce::File& target, Sync sync)
+{
+    const auto from = source.getFullPathName().toRawUTF8();
+    const auto to = target.getFullPathName().toRawUTF8();
+    if (sync == Sync::none && ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE) == 0)
+    {
+        ::unlink(from);
+        return true;
+    }
+    // No target yet, or a file system that cannot exchange: a plain rename.
+    return std::rename(from, to) == 0;
+}
+
 void SafeFileWriter::setInjectedFaults(const InjectedFaults& faults)
 {
     injectedFailAfterBytes = faults.failAfterBytes;
     injectedRenameFailure = faults.failRename;
 }
 
-bool SafeFileWriter::write(const juce::File& requested, const ContentWriter& writer, int bufferSize)
+bool SafeFileWriter::write(const juce::File& requested, const ContentWriter& writer, int bufferSize,
+                           Sync sync)
 {
     if (requested == juce::File() || writer == nullptr)
         return false;
@@ -220,7 +234,11 @@ bool SafeFileWriter::write(const juce::File& requested, const ContentWriter& wri
         {
             return false;
         }
-        stream.flush(); // also syncs the file to disk
+        // flush() also syncs the file to disk; without it the stream empties
+        // its buffer when it closes, and the size check below tells whether
+        // every byte arrived.
+        if (sync == Sync::toDisk)
+            stream.flush();
         if (stream.getStatus().failed())
             return false;
         written = stream.getPosition();
@@ -233,9 +251,9 @@ bool SafeFileWriter::write(const juce::File& requested, const ContentWriter& wri
     if (replacing && !takeOwnershipAndMode(sibling.getFile(), old))
         return false;
 
-    if (injectedRenameFailure.load() || std::rename(sibling.getFile().getFullPathName().toRawUTF8(),
-                                                    target.getFullPathName().toRawUTF8()) != 0)
+    if (injectedRenameFailure.load() || !replace(sibling.getFile(), target, sync))
         return false;
-    syncFolder(folder);
+    if (sync == Sync::toDisk)
+        syncFolder(folder);
     return true;
 }

@@ -26,11 +26,27 @@ public:
 
     static constexpr int kDefaultBufferSize = 32768;
 
+    /** Whether the content and the rename are flushed to disk before write()
+        returns. Only files that are never read after a crash (the temporary
+        bank files, which every run makes anew) skip it. */
+    enum class Sync
+    {
+        toDisk,
+        none
+    };
+
     /** True when target (or the file it links to) now holds exactly what
         writer wrote. An exception thrown by writer passes on after the
         sibling is removed. */
     static bool write(const juce::File& target, const ContentWriter& writer,
-                      int bufferSize = kDefaultBufferSize);
+                      int bufferSize = kDefaultBufferSize, Sync sync = Sync::toDisk);
+
+    /** Puts source in target's place in one step, replacing the file that
+        was there; false, with both as they were, when it cannot. Without a
+        sync an existing target is exchanged with source and the old one
+        then removed, so that the file system does not hurry source's data
+        to disk as it does for a file renamed over another. */
+    static bool replace(const juce::File& source, const juce::File& target, Sync sync);
 
     /** Failures injected into the writes that follow, for tests of the
         callers: the stream fails once failAfterBytes bytes were written (-1:

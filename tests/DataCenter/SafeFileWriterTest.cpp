@@ -7,39 +7,73 @@
 
 TEST(SafeFileWriter, AWriteCutShortByTheFileSizeLimitKeepsTheOldFile)
 {
-    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("safewrite");
-    ASSERT_TRUE(folder.createDirectory());
-    const auto target = folder.getChildFile("data.bin");
-    ASSERT_TRUE(target.replaceWithText("the good old content"));
-
-    // Many small writes, so that the short write happens while the stream
-    // empties its buffer, where it goes unreported.
-    const auto writer = [](juce::OutputStream& out)
+    // Unsynced, the stream empties its buffer only when it closes, where a
+    // short write is not reported either.
+    for (const auto sync : {SafeFileWriter::Sync::toDisk, SafeFileWriter::Sync::none})
     {
-        for (int i = 0; i < 4096; ++i)
-            if (!out.writeInt(i))
-                return false;
-        return true;
-    };
+        const auto what = sync == SafeFileWriter::Sync::none ? "unsynced" : "synced";
+        const auto folder =
+            juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("safewrite");
+        ASSERT_TRUE(folder.createDirectory());
+        const auto target = folder.getChildFile("data.bin");
+        ASSERT_TRUE(target.replaceWithText("the good old content"));
 
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 6000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = SafeFileWriter::write(target, writer, 1024);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+        // Many small writes, so that the short write happens while the stream
+        // empties its buffer, where it goes unreported.
+        const auto writer = [](juce::OutputStream& out)
+        {
+            for (int i = 0; i < 4096; ++i)
+                if (!out.writeInt(i))
+                    return false;
+            return true;
+        };
 
-    EXPECT_FALSE(written);
-    EXPECT_EQ(target.loadFileAsString(), "the good old content");
-    juce::Array<juce::File> files;
-    folder.findChildFiles(files, juce::File::findFiles, false, "*");
-    EXPECT_EQ(files.size(), 1) << "the sibling is removed";
+        rlimit old{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old;
+        small.rlim_cur = 6000;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool written = SafeFileWriter::write(target, writer, 1024, sync);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
 
-    ASSERT_TRUE(SafeFileWriter::write(target, writer, 1024));
-    EXPECT_EQ(target.getSize(), 4096 * 4);
+        EXPECT_FALSE(written) << what;
+        EXPECT_EQ(target.loadFileAsString(), "the good old content") << what;
+        juce::Array<juce::File> files;
+        folder.findChildFiles(files, juce::File::findFiles, false, "*");
+        EXPECT_EQ(files.size(), 1) << what << ": the sibling is removed";
+
+        ASSERT_TRUE(SafeFileWriter::write(target, writer, 1024, sync)) << what;
+        EXPECT_EQ(target.getSize(), 4096 * 4) << what;
+        files.clear();
+        folder.findChildFiles(files, juce::File::findFiles, false, "*");
+        EXPECT_EQ(files.size(), 1) << what << ": the old file is gone";
+        folder.deleteRecursively();
+    }
+}
+
+TEST(SafeFileWriter, ReplacePutsTheFileInPlaceWithOrWithoutAnOldOne)
+{
+    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("replace");
+    ASSERT_TRUE(folder.createDirectory());
+    for (const auto sync : {SafeFileWriter::Sync::toDisk, SafeFileWriter::Sync::none})
+        for (const bool oldOne : {false, true})
+        {
+            const auto source = folder.getChildFile("new");
+            const auto target = folder.getChildFile("target");
+            ASSERT_TRUE(source.replaceWithText("new content"));
+            if (oldOne)
+            {
+                ASSERT_TRUE(target.replaceWithText("old content"));
+            }
+            EXPECT_TRUE(SafeFileWriter::replace(source, target, sync));
+            EXPECT_EQ(target.loadFileAsString(), "new content");
+            EXPECT_FALSE(source.exists());
+            EXPECT_FALSE(SafeFileWriter::replace(folder.getChildFile("missing"), target, sync));
+            EXPECT_EQ(target.loadFileAsString(), "new content") << "a failed replace changes nothing";
+            ASSERT_TRUE(target.deleteFile());
+        }
     folder.deleteRecursively();
 }
 
