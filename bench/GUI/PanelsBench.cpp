@@ -10,12 +10,13 @@
 //   switched on only around the refresh.
 // The browser over a folder of 10,000 usable files and one of 100, in
 // process and in the message thread's CPU time (CLOCK_THREAD_CPUTIME_ID):
-// JUCE's listing sorts all its entries after each one it adds, so a scan of
-// 10,000 files takes minutes even natively and cannot run under valgrind.
-//   rescan: message 8, until the rows are built again (reported, with the
-//     wall time, most of which is the scan thread);
+//   rescan: message 8, until the rows are built again, with the wall time,
+//     part of which is the scan thread: at most 1 s of the message thread's
+//     time for 10,000 files, so the window stays responsive while a large
+//     folder is listed (the 100 files are reported);
 //   paint: one paint of the browser with its visible rows, the best of
 //     several rounds: at most 1.2 times the small folder's.
+// With the argument --browser only the browser's figures are taken.
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +45,7 @@ constexpr int kSmallFolder = 100;
 constexpr int kBrowserHeight = 540;
 constexpr int kWaitMs = 3600000;
 constexpr int kPaintRounds = 20;
+constexpr double kRescanGoalMs = 1000.0;
 
 const char* const kExtensions[] = {".wav", ".aiff", ".mid", ".vxgbx_bank", ".vxgbx_sample", ".vxgbx_seq"};
 
@@ -290,6 +292,7 @@ int main(int argc, char** argv)
     prepareEnvironment();
     if (argc == 3 && std::strcmp(argv[1], "--measure") == 0)
         return measure(argv[2]);
+    const bool browserOnly = argc == 2 && std::strcmp(argv[1], "--browser") == 0;
 
     const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
     const auto out = juce::File::createTempFile("bench_panels_out");
@@ -300,7 +303,7 @@ int main(int argc, char** argv)
 
     const char* names[] = {"header-full", "header-empty", "panel-full", "panel-empty"};
     long long ir[4] = {};
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4 && !browserOnly; ++i)
     {
         ir[i] = instructionsOf(self, names[i], out);
         if (ir[i] < 0)
@@ -316,13 +319,19 @@ int main(int argc, char** argv)
     }
     folderOf(kSmallFolder).getParentDirectory().deleteRecursively();
 
-    printRatioGoal("header message-1 refresh, full memory vs empty bank <= 1.1", 1.1, ir[0], ir[1]);
-    printRatioGoal("parameter panel message-1 refresh, full memory vs empty bank <= 1.1", 1.1, ir[2], ir[3]);
+    if (!browserOnly)
+    {
+        printRatioGoal("header message-1 refresh, full memory vs empty bank <= 1.1", 1.1, ir[0], ir[1]);
+        printRatioGoal("parameter panel message-1 refresh, full memory vs empty bank <= 1.1", 1.1, ir[2],
+                       ir[3]);
+    }
     if (!large.ok || !small.ok)
         std::printf("browser: the listing did not complete\n");
-    std::printf("%-70s %.1f ms CPU (%.1f ms wall), %.2f ms CPU (%.1f ms wall) (reported)\n",
-                "browser rescan on message 8, message thread: 10,000 files; 100", large.rescan,
-                large.rescanWall, small.rescan, small.rescanWall);
+    std::printf("%-70s %.1f ms CPU (%.1f ms wall)  %s\n",
+                "browser rescan on message 8, message thread, 10,000 files <= 1000 ms", large.rescan,
+                large.rescanWall, large.ok && large.rescan <= kRescanGoalMs ? "met" : "missed");
+    std::printf("%-70s %.2f ms CPU (%.1f ms wall) (reported)\n",
+                "browser rescan on message 8, message thread, 100 files", small.rescan, small.rescanWall);
     const double ratio = small.paint > 0.0 ? large.paint / small.paint : -1.0;
     std::printf("%-70s ratio %.3f (%.3f vs %.3f ms CPU)  %s\n",
                 "browser paint of the visible rows, 10,000 files vs 100 <= 1.2", ratio, large.paint,

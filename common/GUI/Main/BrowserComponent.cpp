@@ -54,7 +54,7 @@ BrowserComponent::BrowserComponent()
     addAndMakeVisible(*m_autoPreview);
 
     m_thread.startThread();
-    m_contentsList = std::make_unique<juce::DirectoryContentsList>(m_filter.get(), m_thread);
+    m_contentsList = std::make_unique<vxgbx::FolderContentsList>(m_filter.get(), m_thread);
     if (auto* engine = CTBXSingleton<MessageEngine>::sm_pInstance)
         engine->addListener(this);
     // The chooser does not report the folder it starts with: take it as its

@@ -77,7 +77,7 @@ private:
     std::unique_ptr<vxgbx::CustomFileTreeComponent> m_tree;
     std::unique_ptr<juce::FilenameComponent> m_folderChooser;
     std::unique_ptr<SampleFileFilter> m_filter;
-    std::unique_ptr<juce::DirectoryContentsList> m_contentsList;
+    std::unique_ptr<vxgbx::FolderContentsList> m_contentsList;
     juce::TimeSliceThread m_thread{"SampleFileTreeThread"};
     juce::CriticalSection m_treeLock;
     std::unique_ptr<ImageToggleButton> m_playButton;

@@ -7,13 +7,13 @@
 namespace vxgbx
 {
 CustomFileListTreeItem::CustomFileListTreeItem(CustomFileTreeComponent& owner,
-                                               juce::DirectoryContentsList* parentContentsList,
+                                               FolderContentsList* parentContentsList,
                                                int indexInContentsList, const juce::File& file,
                                                juce::TimeSliceThread& thread)
     : m_file(file), m_owner(owner), m_parentContentsList(parentContentsList),
       m_indexInContentsList(indexInContentsList), m_thread(thread)
 {
-    juce::DirectoryContentsList::FileInfo info;
+    FolderContentsList::FileInfo info;
     if (parentContentsList != nullptr && parentContentsList->getFileInfo(indexInContentsList, info))
     {
         m_fileSize = juce::File::descriptionOfSizeInBytes(info.fileSize);
@@ -24,9 +24,15 @@ CustomFileListTreeItem::CustomFileListTreeItem(CustomFileTreeComponent& owner,
     {
         m_isDirectory = true;
     }
-    // Files find their icons on the scan thread as well as while painting.
+    // A file takes its kind's icon from the cache when an earlier row has
+    // made it; otherwise it finds it on the scan thread as well as while
+    // painting.
     if (!m_isDirectory)
-        m_thread.addTimeSliceClient(this);
+    {
+        m_icon = juce::ImageCache::getFromHashCode(getIconCacheKey(m_file.getFileExtension()));
+        if (!m_icon.isValid())
+            m_thread.addTimeSliceClient(this);
+    }
 }
 
 CustomFileListTreeItem::~CustomFileListTreeItem()
@@ -44,7 +50,7 @@ CustomFileListTreeItem::~CustomFileListTreeItem()
         delete m_subContentsList;
 }
 
-void CustomFileListTreeItem::setSubContentsList(juce::DirectoryContentsList* newList, bool canDeleteList)
+void CustomFileListTreeItem::setSubContentsList(FolderContentsList* newList, bool canDeleteList)
 {
     jassert(m_subContentsList == nullptr);
     if (m_subContentsList != nullptr)
@@ -68,7 +74,7 @@ void CustomFileListTreeItem::itemOpennessChanged(bool isNowOpen)
     m_isDirectory = m_file.isDirectory();
     if (m_isDirectory && m_subContentsList == nullptr && m_parentContentsList != nullptr)
     {
-        auto* list = new juce::DirectoryContentsList(m_parentContentsList->getFilter(), m_thread);
+        auto* list = new FolderContentsList(m_parentContentsList->getFilter(), m_thread);
         list->setDirectory(m_file, true, true);
         setSubContentsList(list, true);
     }
@@ -113,13 +119,13 @@ void CustomFileListTreeItem::paintItem(juce::Graphics& g, int width, int height)
 
 void CustomFileListTreeItem::itemClicked(const juce::MouseEvent& e)
 {
-    m_owner.sendMouseClickMessage(m_file, e);
+    m_owner.sendFileClicked(m_file, e);
 }
 
 void CustomFileListTreeItem::itemDoubleClicked(const juce::MouseEvent& e)
 {
     juce::TreeViewItem::itemDoubleClicked(e);
-    m_owner.sendDoubleClickMessage(m_file);
+    m_owner.sendFileDoubleClicked(m_file);
 }
 
 void CustomFileListTreeItem::itemSelectionChanged(bool)

@@ -3,6 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
+#include "common/GUI/Main/FolderContentsList.h"
+
 namespace vxgbx
 {
 class CustomFileTreeComponent;
@@ -18,12 +20,12 @@ class CustomFileListTreeItem : public juce::TreeViewItem,
 public:
     static constexpr int kItemHeight = 18;
 
-    CustomFileListTreeItem(CustomFileTreeComponent& owner, juce::DirectoryContentsList* parentContentsList,
+    CustomFileListTreeItem(CustomFileTreeComponent& owner, FolderContentsList* parentContentsList,
                            int indexInContentsList, const juce::File& file, juce::TimeSliceThread& thread);
     ~CustomFileListTreeItem() override;
 
     /** Gives a folder row its listing; a row takes one listing only. */
-    void setSubContentsList(juce::DirectoryContentsList* newList, bool canDeleteList);
+    void setSubContentsList(FolderContentsList* newList, bool canDeleteList);
     /** Finds the icon of the row's kind, from the cache only or by making it. */
     void updateIcon(bool onlyUpdateIfCached);
     /** The state element from which the row reopens its children. */
@@ -55,9 +57,9 @@ private:
 
     juce::File m_file;
     CustomFileTreeComponent& m_owner;
-    juce::DirectoryContentsList* m_parentContentsList;
+    FolderContentsList* m_parentContentsList;
     int m_indexInContentsList;
-    juce::DirectoryContentsList* m_subContentsList = nullptr;
+    FolderContentsList* m_subContentsList = nullptr;
     bool m_isDirectory = false;
     bool m_ownsSubContentsList = false;
     juce::TimeSliceThread& m_thread;

@@ -4,9 +4,9 @@
 
 namespace vxgbx
 {
-CustomFileTreeComponent::CustomFileTreeComponent(juce::DirectoryContentsList& listToShow)
-    : juce::TreeView(juce::String()), juce::DirectoryContentsDisplayComponent(listToShow),
-      m_contentsList(listToShow)
+CustomFileTreeComponent::CustomFileTreeComponent(FolderContentsList& listToShow)
+    : juce::TreeView(juce::String()), juce::DirectoryContentsDisplayComponent(m_unusedList),
+      m_contentsList(listToShow), m_unusedList(nullptr, listToShow.getTimeSliceThread())
 {
     auto* root = new CustomFileListTreeItem(*this, nullptr, 0, listToShow.getDirectory(),
                                             listToShow.getTimeSliceThread());
@@ -55,5 +55,21 @@ void CustomFileTreeComponent::updateFileList()
         root->setSavedOpenness(m_openness.get());
     scrollToTop();
     m_contentsList.refresh();
+}
+
+void CustomFileTreeComponent::sendFileClicked(const juce::File& file, const juce::MouseEvent& e)
+{
+    if (!m_contentsList.getDirectory().exists())
+        return;
+    juce::Component::BailOutChecker checker(this);
+    listeners.callChecked(checker, [&](juce::FileBrowserListener& l) { l.fileClicked(file, e); });
+}
+
+void CustomFileTreeComponent::sendFileDoubleClicked(const juce::File& file)
+{
+    if (!m_contentsList.getDirectory().exists())
+        return;
+    juce::Component::BailOutChecker checker(this);
+    listeners.callChecked(checker, [&](juce::FileBrowserListener& l) { l.fileDoubleClicked(file); });
 }
 } // namespace vxgbx

@@ -3,6 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
+#include "common/GUI/Main/FolderContentsList.h"
+
 namespace vxgbx
 {
 class CustomFileListTreeItem;
@@ -13,7 +15,7 @@ class CustomFileListTreeItem;
 class CustomFileTreeComponent : public juce::TreeView, public juce::DirectoryContentsDisplayComponent
 {
 public:
-    explicit CustomFileTreeComponent(juce::DirectoryContentsList& listToShow);
+    explicit CustomFileTreeComponent(FolderContentsList& listToShow);
     ~CustomFileTreeComponent() override;
 
     int getNumSelectedFiles() const override { return juce::TreeView::getNumSelectedItems(); }
@@ -32,12 +34,19 @@ public:
     /** Saves which folders are open, scrolls to the top and rescans. */
     void updateFileList();
 
-    juce::DirectoryContentsList& getContentsList() { return m_contentsList; }
+    /** Tell the file-browser listeners of a click or double click on a row. */
+    void sendFileClicked(const juce::File& file, const juce::MouseEvent& e);
+    void sendFileDoubleClicked(const juce::File& file);
+
+    FolderContentsList& getContentsList() { return m_contentsList; }
 
 private:
     juce::String m_dragAndDropDescription;
     std::unique_ptr<juce::XmlElement> m_openness;
-    juce::DirectoryContentsList& m_contentsList;
+    FolderContentsList& m_contentsList;
+    // The display base wants a framework listing; the rows come from the
+    // folder listing above, so this one is never given a folder.
+    juce::DirectoryContentsList m_unusedList;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CustomFileTreeComponent)
 };

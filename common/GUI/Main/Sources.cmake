@@ -10,6 +10,7 @@ list(APPEND vx_gui_sources
   GUI/Main/ChainedCommandTarget.cpp
   GUI/Main/CustomFileListTreeItem.cpp
   GUI/Main/CustomFileTreeComponent.cpp
+  GUI/Main/FolderContentsList.cpp
   GUI/Main/MainComponent.cpp
   GUI/Main/MainWindow.cpp
   GUI/Main/NativeDocumentWindow.cpp
