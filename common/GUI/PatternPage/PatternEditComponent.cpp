@@ -16,6 +16,7 @@
 #include "common/DataCenter/SequenceData.h"
 #include "common/GUI/Controls/BlinkImageButton.h"
 #include "common/GUI/Controls/ImageToggleButton.h"
+#include "common/GUI/Controls/PanelBackground.h"
 #include "common/GUI/PatternPage/CustomTableListBox.h"
 #include "common/GUI/PatternPage/PatternEditLookAndFeel.h"
 #include "common/GUI/PatternPage/SampleNumberSelector.h"
@@ -176,17 +177,8 @@ void PatternEditComponent::setButtonImage(juce::ImageButton* button, const juce:
 
 void PatternEditComponent::paint(juce::Graphics& g)
 {
-    const auto top = getImage("BackgroundPatternTop");
-    const auto loop = getImage("BackgroundPatternLoop");
-    const auto bottom = getImage("BackgroundPatternBottom");
-    const int height = getHeight();
-    if (top.isValid())
-        g.drawImageAt(top, 0, 0);
-    if (bottom.isValid())
-        g.drawImageAt(bottom, 0, height - bottom.getHeight());
-    if (loop.isValid())
-        for (int y = top.getHeight(); y < height - bottom.getHeight(); ++y)
-            g.drawImageAt(loop, 0, y);
+    PanelBackground::draw(g, getImage("BackgroundPatternTop"), getImage("BackgroundPatternLoop"),
+                          getImage("BackgroundPatternBottom"), getHeight());
 }
 
 void PatternEditComponent::resized()
