@@ -10,7 +10,6 @@
 // most 16 ms, one display frame. A refresh without a type change is
 // reported beside it.
 
-#include <cstring>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <string>
 
@@ -78,19 +77,13 @@ Case caseNamed(const std::string& name)
     return {};
 }
 
-/** The best time of the case's step over the rounds, in ms; -1 on failure. */
-double timeOf(const std::string& name)
-{
-    Bench bench;
-    return bench.ok ? GuiBench::bestTimeOf(bench, caseNamed(name), kRounds) : -1.0;
-}
 } // namespace
 
 int main(int argc, char** argv)
 {
     GuiBench::prepareHostEnvironment("bench_effect_page", VXGBX_BENCH_RESOURCES);
-    if (argc == 3 && std::strcmp(argv[1], "--measure") == 0)
-        return GuiBench::measure(argv[2], caseNamed(argv[2]));
+    if (const char* name = GuiBench::caseToMeasure(argc, argv))
+        return GuiBench::measure(name, caseNamed(name));
 
     std::printf("effect page 560 x 400 on the running Host\n");
     const auto ir = GuiBench::instructionsOf({"rebuild", "refresh"}, "bench_effect_page_out");
@@ -98,8 +91,8 @@ int main(int argc, char** argv)
     double ms[2] = {};
     {
         const juce::ScopedJuceInitialiser_GUI juce;
-        ms[0] = timeOf("rebuild");
-        ms[1] = timeOf("refresh");
+        ms[0] = GuiBench::bestTimeOf(caseNamed("rebuild"), kRounds);
+        ms[1] = GuiBench::bestTimeOf(caseNamed("refresh"), kRounds);
     }
 
     GuiBench::printGoal("panel rebuild of a type change to Auto Panning Delay <= 16 ms",

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 
 #include "common/DataCenter/SampleData.h"
 
@@ -104,6 +105,11 @@ std::string figures(const char* format, ...)
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     return text;
+}
+
+const char* caseToMeasure(int argc, char** argv)
+{
+    return argc == 3 && std::strcmp(argv[1], "--measure") == 0 ? argv[2] : nullptr;
 }
 
 void printGoal(const char* goal, bool met, const std::string& text, int width)

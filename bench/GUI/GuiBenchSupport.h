@@ -109,4 +109,15 @@ double bestTimeOf(Bench& bench, const Case<Bench>& c, int rounds)
     }
     return best;
 }
+
+/** The same on a bench of its own; -1 when the bench did not start. */
+template <typename Bench>
+double bestTimeOf(const Case<Bench>& c, int rounds)
+{
+    Bench bench;
+    return bench.ok ? bestTimeOf(bench, c, rounds) : -1.0;
+}
+
+/** The case that "--measure <case>" on the command line names, or nullptr. */
+const char* caseToMeasure(int argc, char** argv);
 } // namespace GuiBench

@@ -18,7 +18,6 @@
 //     channel, no more).
 
 #include <cstdlib>
-#include <cstring>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <string>
 #include <vector>
@@ -132,8 +131,8 @@ int main(int argc, char** argv)
     // Xlib's default error handler ends the process on the first X error.
     juce::JUCEApplicationBase::createInstance = &createNoApplication;
     GuiBench::prepareHostEnvironment("bench_main_window", VXGBX_BENCH_RESOURCES);
-    if (argc == 3 && std::strcmp(argv[1], "--measure") == 0)
-        return GuiBench::measure(argv[2], caseNamed(argv[2]), framesOf(argv[2]));
+    if (const char* name = GuiBench::caseToMeasure(argc, argv))
+        return GuiBench::measure(name, caseNamed(name), framesOf(name));
 
     std::printf(
         "main window 794 wide on the running Host; current sample 3,833,856 vs 1,000 stereo frames\n");

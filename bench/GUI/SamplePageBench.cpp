@@ -17,7 +17,6 @@
 //     sample and over a 1000-frame sample: at most 1.1 times the short one's
 //     instructions, and no audio copied.
 
-#include <cstring>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <string>
 
@@ -122,8 +121,8 @@ std::pair<double, std::uint64_t> timeOf(Bench& bench, const std::string& name)
 int main(int argc, char** argv)
 {
     GuiBench::prepareHostEnvironment("bench_sample_page", VXGBX_BENCH_RESOURCES);
-    if (argc == 3 && std::strcmp(argv[1], "--measure") == 0)
-        return GuiBench::measure(argv[2], caseNamed(argv[2]));
+    if (const char* name = GuiBench::caseToMeasure(argc, argv))
+        return GuiBench::measure(name, caseNamed(name));
 
     std::printf("sample page 560 x %d with the waveform editor, on the running Host\n", kPageHeight);
     const auto ir = GuiBench::instructionsOf({"switch-long", "switch-short", "refresh-long", "refresh-short"},

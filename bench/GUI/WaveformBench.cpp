@@ -13,7 +13,6 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <string>
 #include <valgrind/callgrind.h>
@@ -124,8 +123,8 @@ bool within(long long a, long long b, double fraction)
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--measure") == 0)
-        return measure(argv[2]);
+    if (const char* name = GuiBench::caseToMeasure(argc, argv))
+        return measure(name);
 
     std::printf("waveform drawing, %d x %d mono graph, callgrind instructions\n", kWidth, kHeight);
     const auto ir =

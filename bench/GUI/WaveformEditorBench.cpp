@@ -15,7 +15,6 @@
 //   selection: one overlay selection report (Host store, message 1,
 //     refresh): at most 2 ms.
 
-#include <cstring>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <string>
 
@@ -108,19 +107,13 @@ Case caseNamed(const std::string& name)
     return {};
 }
 
-/** The best time of the case's step over the rounds, in ms; -1 on failure. */
-double timeOf(const std::string& name)
-{
-    Bench bench;
-    return bench.ok ? GuiBench::bestTimeOf(bench, caseNamed(name), kRounds) : -1.0;
-}
 } // namespace
 
 int main(int argc, char** argv)
 {
     GuiBench::prepareHostEnvironment("bench_waveform_editor", VXGBX_BENCH_RESOURCES);
-    if (argc == 3 && std::strcmp(argv[1], "--measure") == 0)
-        return GuiBench::measure(argv[2], caseNamed(argv[2]));
+    if (const char* name = GuiBench::caseToMeasure(argc, argv))
+        return GuiBench::measure(name, caseNamed(name));
 
     std::printf("waveform editor panel 560 x 236 on the running Host\n");
     const auto ir = GuiBench::instructionsOf({"refresh-long", "refresh-short", "switch", "zoom", "selection"},
@@ -129,9 +122,9 @@ int main(int argc, char** argv)
     double ms[3] = {};
     {
         const juce::ScopedJuceInitialiser_GUI juce;
-        ms[0] = timeOf("switch");
-        ms[1] = timeOf("zoom");
-        ms[2] = timeOf("selection");
+        ms[0] = GuiBench::bestTimeOf(caseNamed("switch"), kRounds);
+        ms[1] = GuiBench::bestTimeOf(caseNamed("zoom"), kRounds);
+        ms[2] = GuiBench::bestTimeOf(caseNamed("selection"), kRounds);
     }
 
     const double ratio = ir[1] > 0 ? static_cast<double>(ir[0]) / static_cast<double>(ir[1]) : -1.0;
