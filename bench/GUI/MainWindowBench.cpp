@@ -17,18 +17,14 @@
 //     work is at most that of entering the sample page (one cache build per
 //     channel, no more).
 
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <string>
-#include <valgrind/callgrind.h>
+#include <vector>
 
-#include "app/Application.h"
+#include "bench/GUI/GuiBenchSupport.h"
 #include "common/Core/ApplicationMessage.h"
 #include "common/Core/GuiController.h"
-#include "common/Core/Host.h"
 #include "common/Core/MessageEngine.h"
 #include "common/Core/PreferencesData.h"
 #include "common/DataCenter/BankData.h"
@@ -43,61 +39,27 @@ namespace
 constexpr int kLongFrames = 7667712 / 2;
 constexpr int kShortFrames = 1000;
 
-void fill(SampleData& sample, int frames)
-{
-    sample.setSize(2, frames + 1, 48000.0);
-    std::uint32_t noise = 12345;
-    for (int c = 0; c < 2; ++c)
-    {
-        float* out = sample.getWritePointer(c);
-        for (int i = 0; i < frames; ++i)
-        {
-            noise = noise * 1664525u + 1013904223u;
-            out[i] = static_cast<float>(noise >> 8) / 8388608.0f - 1.0f;
-        }
-    }
-    sample.modified();
-    sample.setParameter(SampleData::kStartPoint, 0);
-    sample.setParameter(SampleData::kEndPoint, frames - 1);
-}
-
-/** Delivers every message posted so far. */
-void deliverPosted()
-{
-    bool done = false;
-    juce::MessageManager::callAsync([&done] { done = true; });
-    while (!done)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
-}
-
 /** The Host with the main window, the current sample of the given length. */
-class Bench
+class Bench : public GuiBench::RunningHost
 {
 public:
     explicit Bench(int frames)
     {
-        ok = Application::startHost();
         if (!ok)
             return;
-        host = CTBXSingleton<Host>::sm_pInstance;
         CTBXSingleton<PreferencesData>::sm_pInstance->m_showWaveformEditor = true;
-        fill(*host->getDataCenter()->getCurrentBank()->getSampleData(0), frames);
+        GuiBench::fillWithNoise(*host->getDataCenter()->getCurrentBank()->getSampleData(0), frames);
         ok = host->getGuiController()->createMainWindow();
         // Hidden, so that the figures hold the pages' own work and no painting.
         if (ok)
             window()->setVisible(false);
-        deliverPosted();
-    }
-    ~Bench()
-    {
-        if (host != nullptr)
-            Application::stopHost();
+        GuiBench::deliverPosted();
     }
 
     void page(int type) const
     {
         host->changeEditTargetType(type);
-        deliverPosted();
+        GuiBench::deliverPosted();
     }
     /** The switch and the data-changed refresh that follows it, delivered at
         once, so that no timer or other pending message joins the figures. */
@@ -108,37 +70,33 @@ public:
             new ApplicationMessage(MessageDataChanged), nullptr);
     }
     MainWindow* window() const { return host->getGuiController()->getMainWindow(); }
-
-    bool ok = false;
-    Host* host = nullptr;
 };
 
-struct Case
+using Case = GuiBench::Case<Bench>;
+
+int framesOf(const std::string& name)
 {
-    int frames = 0;
-    std::function<void(Bench&)> prepare;
-    std::function<void(Bench&)> step;
-};
+    return name.find("-short") != std::string::npos ? kShortFrames : kLongFrames;
+}
 
 Case caseNamed(const std::string& name)
 {
-    const int frames = name.find("-short") != std::string::npos ? kShortFrames : kLongFrames;
     const auto kind = name.substr(0, name.find('-'));
     if (kind == "effect")
-        return {frames, [](Bench& b) { b.page(1); }, [](Bench& b) { b.switchTo(2); }};
+        return {[](Bench& b) { b.page(1); }, [](Bench& b) { b.switchTo(2); }};
     if (kind == "pattern")
-        return {frames, [](Bench& b) { b.page(2); }, [](Bench& b) { b.switchTo(3); }};
+        return {[](Bench& b) { b.page(2); }, [](Bench& b) { b.switchTo(3); }};
     if (kind == "sample")
-        return {frames, [](Bench& b) { b.page(3); }, [](Bench& b) { b.switchTo(1); }};
+        return {[](Bench& b) { b.page(3); }, [](Bench& b) { b.switchTo(1); }};
     if (kind == "refresh")
-        return {frames, [](Bench& b) { b.page(3); },
+        return {[](Bench& b) { b.page(3); },
                 [](Bench& b)
                 {
                     const ApplicationMessage message(MessageDataChanged);
                     b.window()->getMainComponent()->getPatternEditComponent()->handleMessage(message);
                 }};
     if (kind == "resize")
-        return {frames, [](Bench& b) { b.page(1); },
+        return {[](Bench& b) { b.page(1); },
                 [](Bench& b)
                 {
                     auto* window = b.window();
@@ -150,76 +108,6 @@ Case caseNamed(const std::string& name)
 juce::JUCEApplicationBase* createNoApplication()
 {
     return nullptr;
-}
-
-void prepareEnvironment()
-{
-    // JUCE must see an application factory before its first X11 use, or
-    // Xlib's default error handler ends the process on the first X error.
-    juce::JUCEApplicationBase::createInstance = &createNoApplication;
-    const auto root = juce::File::createTempFile("bench_main_window");
-    root.createDirectory();
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "TMPDIR"})
-        setenv(name, root.getFullPathName().toRawUTF8(), 1);
-    setenv("VXGBX_NO_AUDIO", "1", 1);
-    setenv("VXGBX_INSTRUMENT", "simulated", 1);
-    setenv("VXGBX_RESOURCES", VXGBX_BENCH_RESOURCES, 0);
-}
-
-int measure(const std::string& name)
-{
-    const juce::ScopedJuceInitialiser_GUI juce;
-    const auto c = caseNamed(name);
-    if (!c.step)
-    {
-        std::fprintf(stderr, "unknown case %s\n", name.c_str());
-        return 2;
-    }
-    int result = 1;
-    {
-        Bench bench(c.frames);
-        if (bench.ok)
-        {
-            c.prepare(bench);
-            CALLGRIND_TOGGLE_COLLECT;
-            c.step(bench);
-            CALLGRIND_TOGGLE_COLLECT;
-            result = 0;
-        }
-    }
-    return result;
-}
-
-long long instructionsOf(const std::string& self, const std::string& name, const juce::File& folder)
-{
-    const auto out = folder.getChildFile(juce::String(name) + ".out");
-    juce::ChildProcess child;
-    const juce::StringArray command{"valgrind",
-                                    "--tool=callgrind",
-                                    "--collect-atstart=no",
-                                    "--callgrind-out-file=" + out.getFullPathName(),
-                                    juce::String(self),
-                                    "--measure",
-                                    juce::String(name)};
-    if (!child.start(command, juce::ChildProcess::wantStdErr))
-        return -1;
-    const auto log = child.readAllProcessOutput();
-    if (!child.waitForProcessToFinish(-1) || child.getExitCode() != 0 || !out.existsAsFile())
-    {
-        std::fprintf(stderr, "%s", log.toRawUTF8());
-        return -1;
-    }
-    juce::StringArray lines;
-    lines.addLines(out.loadFileAsString());
-    for (const auto& line : lines)
-        if (line.startsWith("summary:") || line.startsWith("totals:"))
-            return line.fromFirstOccurrenceOf(":", false, false).trim().getLargeIntValue();
-    return -1;
-}
-
-void printGoal(const char* goal, bool met, const std::string& figures)
-{
-    std::printf("%-66s %s  %s\n", goal, figures.c_str(), met ? "met" : "missed");
 }
 
 double ratio(long long a, long long b)
@@ -239,44 +127,45 @@ int main(int argc, char** argv)
             command += std::string(" '") + argv[i] + "'";
         return std::system(command.c_str()) == 0 ? 0 : 1;
     }
-    prepareEnvironment();
-    if (argc == 3 && std::strcmp(argv[1], "--measure") == 0)
-        return measure(argv[2]);
+    // JUCE must see an application factory before its first X11 use, or
+    // Xlib's default error handler ends the process on the first X error.
+    juce::JUCEApplicationBase::createInstance = &createNoApplication;
+    GuiBench::prepareHostEnvironment("bench_main_window", VXGBX_BENCH_RESOURCES);
+    if (const char* name = GuiBench::caseToMeasure(argc, argv))
+        return GuiBench::measure(name, caseNamed(name), framesOf(name));
 
-    const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
-    const auto folder = juce::File::createTempFile("bench_main_window_out");
-    folder.createDirectory();
     std::printf(
         "main window 794 wide on the running Host; current sample 3,833,856 vs 1,000 stereo frames\n");
-
     const char* kinds[] = {"sample", "effect", "pattern", "resize", "refresh"};
+    std::vector<std::string> cases;
+    for (const char* kind : kinds)
+        for (const char* length : {"-full", "-short"})
+            cases.push_back(std::string(kind) + length);
+    const auto ir = GuiBench::instructionsOf(cases, "bench_main_window_out");
     long long full[5] = {}, shortIr[5] = {};
     for (int i = 0; i < 5; ++i)
     {
-        full[i] = instructionsOf(self.toStdString(), std::string(kinds[i]) + "-full", folder);
-        shortIr[i] = instructionsOf(self.toStdString(), std::string(kinds[i]) + "-short", folder);
-        if (full[i] < 0 || shortIr[i] < 0)
-            std::printf("%s: could not be measured (is valgrind installed?)\n", kinds[i]);
+        full[i] = ir[static_cast<std::size_t>(2 * i)];
+        shortIr[i] = ir[static_cast<std::size_t>(2 * i + 1)];
     }
-    folder.deleteRecursively();
 
-    char text[160];
-    std::snprintf(text, sizeof text, "ratio %.1f (%lld vs %lld Ir)", ratio(full[0], shortIr[0]), full[0],
-                  shortIr[0]);
-    std::printf("%-66s %s (reported)\n", "pattern -> sample page: one copy and one cache build", text);
+    GuiBench::printReported(
+        "pattern -> sample page: one copy and one cache build",
+        GuiBench::figures("ratio %.1f (%lld vs %lld Ir)", ratio(full[0], shortIr[0]), full[0], shortIr[0]));
     for (int i = 1; i < 3; ++i)
     {
         const double r = ratio(full[i], shortIr[i]);
-        std::snprintf(text, sizeof text, "ratio %.3f (%lld vs %lld Ir)", r, full[i], shortIr[i]);
         const auto goal = std::string(i == 1 ? "sample -> effect" : "effect -> pattern") +
                           " page: no work that scales with frames, <= 1.1";
-        printGoal(goal.c_str(), r > 0.0 && r <= 1.1, text);
+        GuiBench::printGoal(goal.c_str(), r > 0.0 && r <= 1.1,
+                            GuiBench::figures("ratio %.3f (%lld vs %lld Ir)", r, full[i], shortIr[i]));
     }
     const long long enterScaled = full[0] - shortIr[0];
     const long long resizeScaled = full[3] - shortIr[3];
-    std::snprintf(text, sizeof text, "%lld vs %lld Ir scaled with frames", resizeScaled, enterScaled);
-    printGoal("resize step, editor shown: at most one cache build per channel",
-              full[3] > 0 && shortIr[3] > 0 && resizeScaled <= enterScaled, text);
-    std::printf("%-66s %lld Ir (reported)\n", "one message-1 refresh of the pattern page", shortIr[4]);
+    GuiBench::printGoal("resize step, editor shown: at most one cache build per channel",
+                        full[3] > 0 && shortIr[3] > 0 && resizeScaled <= enterScaled,
+                        GuiBench::figures("%lld vs %lld Ir scaled with frames", resizeScaled, enterScaled));
+    GuiBench::printReported("one message-1 refresh of the pattern page",
+                            GuiBench::figures("%lld Ir", shortIr[4]));
     return 0;
 }

@@ -13,11 +13,11 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <string>
 #include <valgrind/callgrind.h>
 
+#include "bench/GUI/GuiBenchSupport.h"
 #include "common/DataCenter/AudioBuffer.h"
 #include "common/GUI/Waveform/WaveMonoGraphComponent.h"
 
@@ -26,6 +26,8 @@ namespace
 constexpr int kWidth = 513;
 constexpr int kHeight = 49;
 constexpr int kLongFrames = 7667712;
+/** The width of the goal column. */
+constexpr int kColumn = 62;
 
 AudioBuffer makeSample(int frames)
 {
@@ -104,39 +106,6 @@ int measure(const std::string& name)
     return 0;
 }
 
-/** The instructions collected by a run of this program for one case; -1 on failure. */
-long long instructionsOf(const std::string& self, const std::string& name, const juce::File& folder)
-{
-    const auto out = folder.getChildFile(juce::String(name) + ".out");
-    juce::ChildProcess child;
-    const juce::StringArray command{"valgrind",
-                                    "--tool=callgrind",
-                                    "--collect-atstart=no",
-                                    "--callgrind-out-file=" + out.getFullPathName(),
-                                    juce::String(self),
-                                    "--measure",
-                                    juce::String(name)};
-    if (!child.start(command, juce::ChildProcess::wantStdErr))
-        return -1;
-    const auto log = child.readAllProcessOutput();
-    if (!child.waitForProcessToFinish(-1) || child.getExitCode() != 0 || !out.existsAsFile())
-    {
-        std::fprintf(stderr, "%s", log.toRawUTF8());
-        return -1;
-    }
-    juce::StringArray lines;
-    lines.addLines(out.loadFileAsString());
-    for (const auto& line : lines)
-        if (line.startsWith("summary:") || line.startsWith("totals:"))
-            return line.fromFirstOccurrenceOf(":", false, false).trim().getLargeIntValue();
-    return -1;
-}
-
-void printGoal(const char* goal, bool met, const std::string& figures)
-{
-    std::printf("%-62s %s  %s\n", goal, figures.c_str(), met ? "met" : "missed");
-}
-
 std::string pair(long long a, long long b)
 {
     char text[96];
@@ -154,34 +123,24 @@ bool within(long long a, long long b, double fraction)
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--measure") == 0)
-        return measure(argv[2]);
+    if (const char* name = GuiBench::caseToMeasure(argc, argv))
+        return measure(name);
 
-    const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
-    const auto folder = juce::File::createTempFile("bench_waveform");
-    folder.createDirectory();
     std::printf("waveform drawing, %d x %d mono graph, callgrind instructions\n", kWidth, kHeight);
+    const auto ir =
+        GuiBench::instructionsOf({"redraw16384long", "redraw16384short", "redraw255long", "redraw255short",
+                                  "rebuild256", "rebuild16384", "repaint", "copy"},
+                                 "bench_waveform");
 
-    const char* names[] = {"redraw16384long", "redraw16384short", "redraw255long", "redraw255short",
-                           "rebuild256",      "rebuild16384",     "repaint",       "copy"};
-    long long ir[8] = {};
-    for (int i = 0; i < 8; ++i)
-    {
-        ir[i] = instructionsOf(self.toStdString(), names[i], folder);
-        if (ir[i] < 0)
-        {
-            std::printf("%s: could not be measured (is valgrind installed?)\n", names[i]);
-        }
-    }
-    folder.deleteRecursively();
-
-    printGoal("redraw from the cache at 16384: 7,667,712 frames vs view-filling", within(ir[0], ir[1], 0.10),
-              pair(ir[0], ir[1]));
-    printGoal("direct redraw at 255: 7,667,712 frames vs view-filling", within(ir[2], ir[3], 0.10),
-              pair(ir[2], ir[3]));
-    std::printf("%-62s %lld Ir (reported)\n", "cache rebuild of 7,667,712 frames at scale 256", ir[4]);
-    std::printf("%-62s %lld Ir (reported)\n", "cache rebuild of 7,667,712 frames at scale 16384", ir[5]);
-    printGoal("repaint without changes costs a copy of the image", within(ir[6], ir[7], 0.10),
-              pair(ir[6], ir[7]));
+    GuiBench::printGoal("redraw from the cache at 16384: 7,667,712 frames vs view-filling",
+                        within(ir[0], ir[1], 0.10), pair(ir[0], ir[1]), kColumn);
+    GuiBench::printGoal("direct redraw at 255: 7,667,712 frames vs view-filling", within(ir[2], ir[3], 0.10),
+                        pair(ir[2], ir[3]), kColumn);
+    GuiBench::printReported("cache rebuild of 7,667,712 frames at scale 256",
+                            GuiBench::figures("%lld Ir", ir[4]), kColumn);
+    GuiBench::printReported("cache rebuild of 7,667,712 frames at scale 16384",
+                            GuiBench::figures("%lld Ir", ir[5]), kColumn);
+    GuiBench::printGoal("repaint without changes costs a copy of the image", within(ir[6], ir[7], 0.10),
+                        pair(ir[6], ir[7]), kColumn);
     return 0;
 }

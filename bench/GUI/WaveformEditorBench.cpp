@@ -15,16 +15,11 @@
 //   selection: one overlay selection report (Host store, message 1,
 //     refresh): at most 2 ms.
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <string>
-#include <valgrind/callgrind.h>
 
-#include "app/Application.h"
+#include "bench/GUI/GuiBenchSupport.h"
 #include "common/Core/ApplicationMessage.h"
-#include "common/Core/Host.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/DataCenter.h"
 #include "common/DataCenter/SampleData.h"
@@ -38,49 +33,23 @@ constexpr int kShortFrames = 48000;
 constexpr int kRounds = 7;
 constexpr int kScale = 1024;
 
-void fill(SampleData& sample, int frames)
-{
-    sample.setSize(2, frames + 1, 48000.0);
-    std::uint32_t noise = 12345;
-    for (int c = 0; c < 2; ++c)
-    {
-        float* out = sample.getWritePointer(c);
-        for (int i = 0; i < frames; ++i)
-        {
-            noise = noise * 1664525u + 1013904223u;
-            out[i] = static_cast<float>(noise >> 8) / 8388608.0f - 1.0f;
-        }
-    }
-    sample.modified();
-    sample.setParameter(SampleData::kStartPoint, 0);
-    sample.setParameter(SampleData::kEndPoint, frames - 1);
-}
-
 /** The Host with sample 0 short and sample 1 long, and the panel. */
-class Bench
+class Bench : public GuiBench::RunningHost
 {
 public:
     Bench()
     {
-        ok = Application::startHost();
         if (!ok)
             return;
-        host = CTBXSingleton<Host>::sm_pInstance;
         auto* bank = host->getDataCenter()->getCurrentBank();
-        fill(*bank->getSampleData(0), kShortFrames);
-        fill(*bank->getSampleData(1), kLongFrames);
+        GuiBench::fillWithNoise(*bank->getSampleData(0), kShortFrames);
+        GuiBench::fillWithNoise(*bank->getSampleData(1), kLongFrames);
         // A scale that the drawing serves from its min/max cache.
         auto view = host->getWaveGraphViewInfo();
         view.setScale(kScale);
         host->setWaveGraphViewInfo(view);
         panel = std::make_unique<WaveformEditComponent>();
         panel->setSize(560, 236);
-    }
-    ~Bench()
-    {
-        panel.reset();
-        if (ok)
-            Application::stopHost();
     }
 
     /** What message 1 makes the panel and its graph do. */
@@ -97,17 +66,10 @@ public:
         refresh();
     }
 
-    bool ok = false;
-    Host* host = nullptr;
     std::unique_ptr<WaveformEditComponent> panel;
 };
 
-/** The step of a case, after its preparation. */
-struct Case
-{
-    std::function<void(Bench&)> prepare;
-    std::function<void(Bench&)> step;
-};
+using Case = GuiBench::Case<Bench>;
 
 int g_selection = 0;
 
@@ -145,130 +107,35 @@ Case caseNamed(const std::string& name)
     return {};
 }
 
-void prepareEnvironment()
-{
-    const auto root = juce::File::createTempFile("bench_waveform_editor");
-    root.createDirectory();
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "TMPDIR"})
-        setenv(name, root.getFullPathName().toRawUTF8(), 1);
-    setenv("VXGBX_NO_AUDIO", "1", 1);
-    setenv("VXGBX_INSTRUMENT", "simulated", 1);
-    setenv("VXGBX_RESOURCES", VXGBX_BENCH_RESOURCES, 0);
-}
-
-/** Runs one case with collection on around its measured step only. */
-int measure(const std::string& name)
-{
-    const juce::ScopedJuceInitialiser_GUI juce;
-    const auto c = caseNamed(name);
-    if (!c.step)
-    {
-        std::fprintf(stderr, "unknown case %s\n", name.c_str());
-        return 2;
-    }
-    Bench bench;
-    if (!bench.ok)
-        return 1;
-    c.prepare(bench);
-    CALLGRIND_TOGGLE_COLLECT;
-    c.step(bench);
-    CALLGRIND_TOGGLE_COLLECT;
-    return 0;
-}
-
-/** The best time of the case's step over the rounds, in ms; -1 on failure. */
-double timeOf(const std::string& name)
-{
-    const auto c = caseNamed(name);
-    Bench bench;
-    if (!bench.ok)
-        return -1.0;
-    double best = -1.0;
-    for (int round = 0; round < kRounds; ++round)
-    {
-        c.prepare(bench);
-        const double start = juce::Time::getMillisecondCounterHiRes();
-        c.step(bench);
-        const double elapsed = juce::Time::getMillisecondCounterHiRes() - start;
-        if (best < 0.0 || elapsed < best)
-            best = elapsed;
-    }
-    return best;
-}
-
-long long instructionsOf(const std::string& self, const std::string& name, const juce::File& folder)
-{
-    const auto out = folder.getChildFile(juce::String(name) + ".out");
-    juce::ChildProcess child;
-    const juce::StringArray command{"valgrind",
-                                    "--tool=callgrind",
-                                    "--collect-atstart=no",
-                                    "--callgrind-out-file=" + out.getFullPathName(),
-                                    juce::String(self),
-                                    "--measure",
-                                    juce::String(name)};
-    if (!child.start(command, juce::ChildProcess::wantStdErr))
-        return -1;
-    const auto log = child.readAllProcessOutput();
-    if (!child.waitForProcessToFinish(-1) || child.getExitCode() != 0 || !out.existsAsFile())
-    {
-        std::fprintf(stderr, "%s", log.toRawUTF8());
-        return -1;
-    }
-    juce::StringArray lines;
-    lines.addLines(out.loadFileAsString());
-    for (const auto& line : lines)
-        if (line.startsWith("summary:") || line.startsWith("totals:"))
-            return line.fromFirstOccurrenceOf(":", false, false).trim().getLargeIntValue();
-    return -1;
-}
-
-void printGoal(const char* goal, bool met, const std::string& figures)
-{
-    std::printf("%-66s %s  %s\n", goal, figures.c_str(), met ? "met" : "missed");
-}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    prepareEnvironment();
-    if (argc == 3 && std::strcmp(argv[1], "--measure") == 0)
-        return measure(argv[2]);
+    GuiBench::prepareHostEnvironment("bench_waveform_editor", VXGBX_BENCH_RESOURCES);
+    if (const char* name = GuiBench::caseToMeasure(argc, argv))
+        return GuiBench::measure(name, caseNamed(name));
 
-    const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
-    const auto folder = juce::File::createTempFile("bench_waveform_editor_out");
-    folder.createDirectory();
     std::printf("waveform editor panel 560 x 236 on the running Host\n");
-
-    const char* names[] = {"refresh-long", "refresh-short", "switch", "zoom", "selection"};
-    long long ir[5] = {};
-    for (int i = 0; i < 5; ++i)
-    {
-        ir[i] = instructionsOf(self.toStdString(), names[i], folder);
-        if (ir[i] < 0)
-            std::printf("%s: could not be measured (is valgrind installed?)\n", names[i]);
-    }
-    folder.deleteRecursively();
+    const auto ir = GuiBench::instructionsOf({"refresh-long", "refresh-short", "switch", "zoom", "selection"},
+                                             "bench_waveform_editor_out");
 
     double ms[3] = {};
     {
         const juce::ScopedJuceInitialiser_GUI juce;
-        ms[0] = timeOf("switch");
-        ms[1] = timeOf("zoom");
-        ms[2] = timeOf("selection");
+        ms[0] = GuiBench::bestTimeOf(caseNamed("switch"), kRounds);
+        ms[1] = GuiBench::bestTimeOf(caseNamed("zoom"), kRounds);
+        ms[2] = GuiBench::bestTimeOf(caseNamed("selection"), kRounds);
     }
 
-    char text[160];
     const double ratio = ir[1] > 0 ? static_cast<double>(ir[0]) / static_cast<double>(ir[1]) : -1.0;
-    std::snprintf(text, sizeof text, "ratio %.3f (%lld vs %lld Ir)", ratio, ir[0], ir[1]);
-    printGoal("message-1 refresh, no audio change: 7,667,712 vs 48,000 frames <= 1.1",
-              ratio > 0.0 && ratio <= 1.1, text);
-    std::snprintf(text, sizeof text, "%.2f ms, %lld Ir", ms[0], ir[2]);
-    printGoal("switch to the 7,667,712-frame sample (copy and cache) <= 60 ms", ms[0] >= 0.0 && ms[0] <= 60.0,
-              text);
-    std::printf("%-66s %.3f ms, %lld Ir (reported)\n", "zoom step (out and back in)", ms[1], ir[3]);
-    std::snprintf(text, sizeof text, "%.3f ms, %lld Ir", ms[2], ir[4]);
-    printGoal("overlay selection report (Host store, message 1, refresh) <= 2 ms",
-              ms[2] >= 0.0 && ms[2] <= 2.0, text);
+    GuiBench::printGoal("message-1 refresh, no audio change: 7,667,712 vs 48,000 frames <= 1.1",
+                        ratio > 0.0 && ratio <= 1.1,
+                        GuiBench::figures("ratio %.3f (%lld vs %lld Ir)", ratio, ir[0], ir[1]));
+    GuiBench::printGoal("switch to the 7,667,712-frame sample (copy and cache) <= 60 ms",
+                        ms[0] >= 0.0 && ms[0] <= 60.0, GuiBench::figures("%.2f ms, %lld Ir", ms[0], ir[2]));
+    GuiBench::printReported("zoom step (out and back in)",
+                            GuiBench::figures("%.3f ms, %lld Ir", ms[1], ir[3]));
+    GuiBench::printGoal("overlay selection report (Host store, message 1, refresh) <= 2 ms",
+                        ms[2] >= 0.0 && ms[2] <= 2.0, GuiBench::figures("%.3f ms, %lld Ir", ms[2], ir[4]));
     return 0;
 }

@@ -87,4 +87,11 @@ int countDifferences(const juce::Image& a, const juce::Image& b)
                 ++count;
     return count;
 }
+bool runXdotool(const juce::StringArray& arguments, int timeoutMs)
+{
+    juce::ChildProcess xdotool;
+    juce::StringArray command{"xdotool"};
+    command.addArray(arguments);
+    return xdotool.start(command) && xdotool.waitForProcessToFinish(timeoutMs) && xdotool.getExitCode() == 0;
+}
 } // namespace vxtest

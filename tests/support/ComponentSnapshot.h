@@ -42,6 +42,10 @@ int countColour(const juce::Image& image, juce::Rectangle<int> area, juce::Colou
 int countInk(const juce::Image& image, juce::Rectangle<int> area, juce::Colour background,
              int tolerance = 40);
 
+/** Runs xdotool with the arguments, waiting up to the time-out for it to
+    end; true when it ran and succeeded. */
+bool runXdotool(const juce::StringArray& arguments, int timeoutMs = 20000);
+
 /** How many pixels differ between two images of the same size (-1 when the
     sizes differ). */
 int countDifferences(const juce::Image& a, const juce::Image& b);

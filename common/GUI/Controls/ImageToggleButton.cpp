@@ -39,3 +39,10 @@ void ImageToggleButton::buttonStateChanged()
     if (getToggleState() != m_shownState)
         updateButtonImages();
 }
+
+void ImageToggleButton::setPushButtonImages(juce::ImageButton& button, const juce::Image& normal,
+                                            const juce::Image& down)
+{
+    button.setImages(true, false, false, normal, 1.0f, juce::Colour(0), normal, 1.0f,
+                     juce::Colour(kHoverOverlayColour), down, 1.0f, juce::Colour(kHoverOverlayColour));
+}

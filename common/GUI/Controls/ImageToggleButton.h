@@ -23,6 +23,11 @@ public:
     /** Gives the framework button the images of the current state. */
     void updateButtonImages();
 
+    /** Gives a plain push button its normal and down images, with the same
+        highlight under the mouse. */
+    static void setPushButtonImages(juce::ImageButton& button, const juce::Image& normal,
+                                    const juce::Image& down);
+
     bool m_hoverHighlight = true;
     int m_parameterIndex = 0;
 

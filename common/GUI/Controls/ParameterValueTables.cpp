@@ -1,5 +1,9 @@
 #include "common/GUI/Controls/ParameterValueTables.h"
 
+#include <algorithm>
+
+#include "common/Core/StringTable.h"
+
 // clang-format off
 const int ParameterValueTables::kTuneParameterTable[128] = {
     -99, -99, -99, -95, -90, -85, -80, -75, -70, -65, -60, -55,
@@ -28,3 +32,27 @@ const double ParameterValueTables::kLevelDbTable[128] = {
     8.5, 9.0, 9.5, 10.0, 10.5, 11.0, 11.5, 12.0,
 };
 // clang-format on
+
+juce::String ParameterValueTables::levelText(const StringTable* table, double value)
+{
+    const int index = std::isnan(value) ? 0 : static_cast<int>(std::clamp(value, 0.0, 127.0));
+    if (table == nullptr)
+        return juce::String(index);
+    return table->getString("AmpLevel", static_cast<unsigned int>(index));
+}
+
+double ParameterValueTables::levelValue(const juce::String& text, double belowLowestStep)
+{
+    const auto trimmed = text.trim();
+    if (trimmed.startsWithIgnoreCase("-inf"))
+        return 0.0;
+    const double level = trimmed.getDoubleValue();
+    if (level == 0.0)
+        return 101.0;
+    if (level < kLevelDbTable[1])
+        return belowLowestStep;
+    for (int i = 1; i < 128; ++i)
+        if (kLevelDbTable[i] >= level)
+            return i;
+    return 127.0;
+}

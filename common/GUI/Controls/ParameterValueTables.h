@@ -1,5 +1,9 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
+class StringTable;
+
 /** The instrument's display tables of the 0-127 sample parameters, shared by
     every control that shows them, so that knobs and sliders read alike. */
 struct ParameterValueTables
@@ -9,4 +13,13 @@ struct ParameterValueTables
 
     /** The level in dB of each parameter value; index 0 stands for minus infinity. */
     static const double kLevelDbTable[128];
+
+    /** The text of a level value: item value (truncated, 0 to 127) of the
+        "AmpLevel" list of the table, or that index as a number without a table. */
+    static juce::String levelText(const StringTable* table, double value);
+    /** The value of a typed level, from the trimmed text: 0 for "-inf" (any
+        case), 101 for 0 dB or text that is no number, the given value below
+        the lowest step (-74 dB), else the first value from 1 up whose level
+        reaches the typed one, 127 above the table. */
+    static double levelValue(const juce::String& text, double belowLowestStep);
 };

@@ -19,3 +19,6 @@ list(APPEND vx_gui_sources
   GUI/Controls/ComponentMouseMediator.cpp
   GUI/Controls/ParameterValueTables.cpp
   GUI/Controls/PitchSlider.cpp)
+# The three-image background of the page panels.
+list(APPEND vx_gui_sources
+  GUI/Controls/PanelBackground.cpp)

@@ -10,6 +10,7 @@
 #include "common/DataCenter/EffectParameterAccessor.h"
 #include "common/GUI/Controls/CustomComboBox.h"
 #include "common/GUI/Controls/ImageToggleButton.h"
+#include "common/GUI/Controls/PanelBackground.h"
 #include "common/GUI/EffectPage/EffectEditLookAndFeel.h"
 #include "common/GUI/EffectPage/EffectParameterEditComponent.h"
 #include "common/GUI/EffectPage/FxKnobAssignTable.h"
@@ -142,14 +143,8 @@ void EffectEditComponent::setButtonImage(juce::ImageButton* button, const juce::
 
 void EffectEditComponent::paint(juce::Graphics& g)
 {
-    const auto top = getImage("BackgroundEffectTop");
-    const auto loop = getImage("BackgroundEffectLoop");
-    const auto bottom = getImage("BackgroundEffectBottom");
-    g.drawImageAt(top, 0, 0);
-    g.drawImageAt(bottom, 0, getHeight() - bottom.getHeight());
-    if (loop.isValid())
-        for (int y = top.getHeight(); y < getHeight() - bottom.getHeight(); ++y)
-            g.drawImageAt(loop, 0, y);
+    PanelBackground::draw(g, getImage("BackgroundEffectTop"), getImage("BackgroundEffectLoop"),
+                          getImage("BackgroundEffectBottom"), getHeight());
 }
 
 void EffectEditComponent::resized()

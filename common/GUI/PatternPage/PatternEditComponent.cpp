@@ -16,6 +16,7 @@
 #include "common/DataCenter/SequenceData.h"
 #include "common/GUI/Controls/BlinkImageButton.h"
 #include "common/GUI/Controls/ImageToggleButton.h"
+#include "common/GUI/Controls/PanelBackground.h"
 #include "common/GUI/PatternPage/CustomTableListBox.h"
 #include "common/GUI/PatternPage/PatternEditLookAndFeel.h"
 #include "common/GUI/PatternPage/SampleNumberSelector.h"
@@ -167,26 +168,13 @@ PatternEditComponent::~PatternEditComponent()
 void PatternEditComponent::setButtonImage(juce::ImageButton* button, const juce::String& normalKey,
                                           const juce::String& downKey)
 {
-    const auto normal = getImage(normalKey);
-    const auto down = getImage(downKey);
-    button->setImages(true, false, false, normal, 1.0f, juce::Colour(0), normal, 1.0f,
-                      juce::Colour(ImageToggleButton::kHoverOverlayColour), down, 1.0f,
-                      juce::Colour(ImageToggleButton::kHoverOverlayColour));
+    ImageToggleButton::setPushButtonImages(*button, getImage(normalKey), getImage(downKey));
 }
 
 void PatternEditComponent::paint(juce::Graphics& g)
 {
-    const auto top = getImage("BackgroundPatternTop");
-    const auto loop = getImage("BackgroundPatternLoop");
-    const auto bottom = getImage("BackgroundPatternBottom");
-    const int height = getHeight();
-    if (top.isValid())
-        g.drawImageAt(top, 0, 0);
-    if (bottom.isValid())
-        g.drawImageAt(bottom, 0, height - bottom.getHeight());
-    if (loop.isValid())
-        for (int y = top.getHeight(); y < height - bottom.getHeight(); ++y)
-            g.drawImageAt(loop, 0, y);
+    PanelBackground::draw(g, getImage("BackgroundPatternTop"), getImage("BackgroundPatternLoop"),
+                          getImage("BackgroundPatternBottom"), getHeight());
 }
 
 void PatternEditComponent::resized()

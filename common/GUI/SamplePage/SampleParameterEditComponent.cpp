@@ -211,11 +211,7 @@ void SampleParameterEditComponent::resized()
 void SampleParameterEditComponent::setButtonImage(juce::ImageButton* button, const juce::String& normalKey,
                                                   const juce::String& downKey)
 {
-    const auto normal = getImage(normalKey);
-    const auto down = getImage(downKey);
-    button->setImages(true, false, false, normal, 1.0f, juce::Colour(0), normal, 1.0f,
-                      juce::Colour(ImageToggleButton::kHoverOverlayColour), down, 1.0f,
-                      juce::Colour(ImageToggleButton::kHoverOverlayColour));
+    ImageToggleButton::setPushButtonImages(*button, getImage(normalKey), getImage(downKey));
 }
 
 void SampleParameterEditComponent::setToggleButtonImage(ImageToggleButton* button, const juce::String& offKey,

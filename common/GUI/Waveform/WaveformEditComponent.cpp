@@ -13,6 +13,7 @@
 #include "common/DataCenter/DataCenter.h"
 #include "common/DataCenter/SampleData.h"
 #include "common/GUI/Controls/ImageToggleButton.h"
+#include "common/GUI/Controls/PanelBackground.h"
 #include "common/GUI/Controls/PeakMeterBar.h"
 #include "common/GUI/Waveform/WaveGraphComponent.h"
 #include "common/GUI/Waveform/WaveformEditLookAndFeel.h"
@@ -411,13 +412,8 @@ void WaveformEditComponent::paint(juce::Graphics& g)
     {
         m_background = juce::Image(juce::Image::ARGB, juce::jmax(1, getWidth()), juce::jmax(1, h), true);
         juce::Graphics bg(m_background);
-        const auto top = getImage("BackgroundWaveformTop");
-        const auto bottom = getImage("BackgroundWaveformBottom");
-        const auto loop = getImage("BackgroundWaveformLoop");
-        bg.drawImageAt(top, 0, 0);
-        bg.drawImageAt(bottom, 0, h - bottom.getHeight());
-        for (int y = top.getHeight(); y < h - bottom.getHeight(); ++y)
-            bg.drawImageAt(loop, 0, y);
+        PanelBackground::draw(bg, getImage("BackgroundWaveformTop"), getImage("BackgroundWaveformLoop"),
+                              getImage("BackgroundWaveformBottom"), h);
     }
     g.drawImageAt(m_background, 0, 0);
 }

@@ -11,13 +11,7 @@ DebugEffectComponent::DebugEffectComponent()
 {
     m_table->setName("new component");
     addAndMakeVisible(*m_table);
-    m_table->setHeaderHeight(20);
-    m_table->setColour(juce::ListBox::outlineColourId, juce::Colours::grey);
-    m_table->setOutlineThickness(1);
-    m_table->setColour(juce::ListBox::backgroundColourId, juce::Colours::white);
-    const int columnFlags = juce::TableHeaderComponent::visible | juce::TableHeaderComponent::resizable;
-    m_table->getHeader().addColumn("Parameter", 1, 150, 30, -1, columnFlags);
-    m_table->getHeader().addColumn("Value", 2, 250, 30, -1, columnFlags);
+    DebugListComponentBase::setUpTable(*m_table, 150, 250);
     m_table->updateContent();
     setSize(600, 400);
     startTimer(250);

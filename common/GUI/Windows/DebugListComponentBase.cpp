@@ -4,13 +4,7 @@ DebugListComponentBase::DebugListComponentBase()
     : m_table(std::make_unique<juce::TableListBox>("DebugList", this))
 {
     addAndMakeVisible(*m_table);
-    m_table->setHeaderHeight(20);
-    m_table->setColour(juce::ListBox::outlineColourId, juce::Colours::grey);
-    m_table->setOutlineThickness(1);
-    m_table->setColour(juce::ListBox::backgroundColourId, juce::Colours::white);
-    const int columnFlags = juce::TableHeaderComponent::visible | juce::TableHeaderComponent::resizable;
-    m_table->getHeader().addColumn("Parameter", 1, 200, 30, -1, columnFlags);
-    m_table->getHeader().addColumn("Value", 2, 300, 30, -1, columnFlags);
+    setUpTable(*m_table, 200, 300);
     startTimer(250);
 }
 
@@ -49,6 +43,17 @@ void DebugListComponentBase::timerCallback()
 int DebugListComponentBase::getNumRows()
 {
     return getNumDebugItems();
+}
+
+void DebugListComponentBase::setUpTable(juce::TableListBox& table, int parameterWidth, int valueWidth)
+{
+    table.setHeaderHeight(20);
+    table.setColour(juce::ListBox::outlineColourId, juce::Colours::grey);
+    table.setOutlineThickness(1);
+    table.setColour(juce::ListBox::backgroundColourId, juce::Colours::white);
+    const int columnFlags = juce::TableHeaderComponent::visible | juce::TableHeaderComponent::resizable;
+    table.getHeader().addColumn("Parameter", 1, parameterWidth, 30, -1, columnFlags);
+    table.getHeader().addColumn("Value", 2, valueWidth, 30, -1, columnFlags);
 }
 
 void DebugListComponentBase::fillRowBackground(juce::Graphics& g, int row, bool selected)

@@ -25,6 +25,9 @@ public:
 
     juce::TableListBox& getTable() { return *m_table; }
 
+    /** Gives a table the look both debug tables share and its "Parameter" and
+        "Value" columns of the given widths. */
+    static void setUpTable(juce::TableListBox& table, int parameterWidth, int valueWidth);
     /** The row colours both debug tables use. */
     static void fillRowBackground(juce::Graphics& g, int row, bool selected);
     /** A cell's text as both debug tables draw it. */

@@ -8,7 +8,7 @@
 #include "common/UsbSession/UsbSession.h"
 #include "common/UsbSession/UsbSessionManager.h"
 #include "platform/simulated/SimulatedInstrument.h"
-#include "tests/Commands/CommandFixture.h"
+#include "tests/Commands/InstrumentCommandFixture.h"
 #include "tests/support/ComponentSnapshot.h"
 
 namespace
@@ -52,18 +52,9 @@ protected:
 
 /** The communication dialog over the simulated instrument through the real
     session manager and jobs. */
-class CommunicationDialog : public vxtest::CommandFixture
+class CommunicationDialog : public vxtest::InstrumentCommandFixture
 {
 protected:
-    void SetUp() override
-    {
-        CommandFixture::SetUp();
-        manager = host->getUsbSessionManager();
-        instrument = SimulatedInstrument::getShared();
-        ASSERT_TRUE(vxtest::pumpUntil([&] { return manager->isUsbPortValid(); }));
-        instrument->getWireLog().clear();
-    }
-
     void TearDown() override
     {
         vxtest::pumpUntil([&] { return !manager->isSessionRunning(); });
@@ -74,7 +65,7 @@ protected:
         }
         instrument->clearFaults();
         instrument->setReplyLatencyMs(0);
-        CommandFixture::TearDown();
+        InstrumentCommandFixture::TearDown();
     }
 
     /** Starts receiving the current bank behind the dialog. */
@@ -106,9 +97,6 @@ protected:
         EXPECT_GT(vxtest::countInk(image, content.getButton().getBounds() + offset, juce::Colours::white),
                   20);
     }
-
-    UsbSessionManager* manager = nullptr;
-    std::shared_ptr<SimulatedInstrument> instrument;
 };
 } // namespace
 

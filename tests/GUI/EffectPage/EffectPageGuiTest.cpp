@@ -13,15 +13,6 @@ namespace
 {
 constexpr int kGenerousMs = 20000;
 
-bool runXdotool(const juce::StringArray& arguments)
-{
-    juce::ChildProcess xdotool;
-    juce::StringArray command{"xdotool"};
-    command.addArray(arguments);
-    return xdotool.start(command) && xdotool.waitForProcessToFinish(kGenerousMs) &&
-           xdotool.getExitCode() == 0;
-}
-
 class EffectPageWindow : public vxtest::EffectPageFixture
 {
 protected:
@@ -140,11 +131,11 @@ TEST_F(EffectPageWindow, WheelNotchesStepTheTypeBoxOneTypeEach)
     auto& typeBox = *page->findChild("effect type");
     ASSERT_TRUE(vxtest::pumpUntil([&typeBox] { return typeBox.isShowing(); }, kGenerousMs));
     const auto centre = typeBox.getScreenBounds().getCentre();
-    ASSERT_TRUE(runXdotool({"mousemove", "--sync", juce::String(centre.x), juce::String(centre.y)}));
+    ASSERT_TRUE(vxtest::runXdotool({"mousemove", "--sync", juce::String(centre.x), juce::String(centre.y)}));
     // Button 5 is one notch down; each notch is let through before the next.
     for (int notch = 1; notch <= 3; ++notch)
     {
-        ASSERT_TRUE(runXdotool({"click", "5"}));
+        ASSERT_TRUE(vxtest::runXdotool({"click", "5"}));
         ASSERT_TRUE(vxtest::pumpUntil([this, notch] { return accessor()->getEffectType(effect()) == notch; },
                                       kGenerousMs));
     }

@@ -29,15 +29,6 @@ private:
     SampleEditComponent& m_page;
 };
 
-bool runXdotool(const juce::StringArray& arguments)
-{
-    juce::ChildProcess xdotool;
-    juce::StringArray command{"xdotool"};
-    command.addArray(arguments);
-    return xdotool.start(command) && xdotool.waitForProcessToFinish(kGenerousMs) &&
-           xdotool.getExitCode() == 0;
-}
-
 class SamplePageWindow : public vxtest::SamplePageFixture
 {
 protected:
@@ -88,7 +79,7 @@ protected:
     {
         auto arguments = moveTo(screenPointOf(note));
         arguments.addArray({"click", "1"});
-        ASSERT_TRUE(runXdotool(arguments));
+        ASSERT_TRUE(vxtest::runXdotool(arguments));
         ASSERT_TRUE(vxtest::pumpUntil([this, note] { return host->getCurrentSampleNumber() == note - 60; },
                                       kGenerousMs));
         takeMessages();
@@ -103,16 +94,16 @@ protected:
         const auto end = screenPointOf(to);
         auto press = moveTo(start);
         press.addArray({"mousedown", "1"});
-        ASSERT_TRUE(runXdotool(press));
+        ASSERT_TRUE(vxtest::runXdotool(press));
         ASSERT_TRUE(
             vxtest::pumpUntil([this, from] { return keyboard().getSourceKey() == from; }, kGenerousMs));
         for (int step = 1; step <= 6; ++step)
         {
-            ASSERT_TRUE(runXdotool(moveTo(start + (end - start) * step / 6)));
+            ASSERT_TRUE(vxtest::runXdotool(moveTo(start + (end - start) * step / 6)));
             vxtest::pumpPostedMessages();
         }
         ASSERT_TRUE(vxtest::pumpUntil([this] { return harness->isDragAndDropActive(); }, kGenerousMs));
-        ASSERT_TRUE(runXdotool({"mouseup", "1"}));
+        ASSERT_TRUE(vxtest::runXdotool({"mouseup", "1"}));
         ASSERT_TRUE(vxtest::pumpUntil([this] { return keyboard().getSourceKey() < 0; }, kGenerousMs));
         takeMessages();
     }
@@ -142,9 +133,9 @@ TEST_F(SamplePageWindow, ARealDragSwapsAndWithCtrlCopies)
     EXPECT_EQ(sampleAt(2).getSampleName(), "TEN");
 
     undo->clearUndoHistory();
-    ASSERT_TRUE(runXdotool({"keydown", "ctrl"}));
+    ASSERT_TRUE(vxtest::runXdotool({"keydown", "ctrl"}));
     dragKey(62, 70);
-    ASSERT_TRUE(runXdotool({"keyup", "ctrl"}));
+    ASSERT_TRUE(vxtest::runXdotool({"keyup", "ctrl"}));
     EXPECT_EQ(undoDescriptions(), juce::StringArray("CopySample"));
     EXPECT_EQ(sampleAt(10).getSampleName(), "TEN");
     EXPECT_EQ(sampleAt(2).getSampleName(), "TEN");
@@ -155,10 +146,10 @@ TEST_F(SamplePageWindow, CopyAndPasteKeysReachThePageThroughTheCommandManager)
     fillSample(3, 1500, "THREE");
     takeMessages();
     clickKey(63);
-    ASSERT_TRUE(runXdotool({"key", "--clearmodifiers", "ctrl+c"}));
+    ASSERT_TRUE(vxtest::runXdotool({"key", "--clearmodifiers", "ctrl+c"}));
     vxtest::pumpPostedMessages();
     clickKey(67);
-    ASSERT_TRUE(runXdotool({"key", "--clearmodifiers", "ctrl+v"}));
+    ASSERT_TRUE(vxtest::runXdotool({"key", "--clearmodifiers", "ctrl+v"}));
     ASSERT_TRUE(vxtest::pumpUntil([this] { return undoSteps() > 0; }, kGenerousMs));
     takeMessages();
     EXPECT_EQ(undoDescriptions(), juce::StringArray("PasteSample"));

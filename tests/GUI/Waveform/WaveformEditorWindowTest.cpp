@@ -58,15 +58,6 @@ protected:
     MainComponent* main = nullptr;
 };
 
-bool runXdotool(const juce::StringArray& arguments)
-{
-    juce::ChildProcess xdotool;
-    juce::StringArray command{"xdotool"};
-    command.addArray(arguments);
-    return xdotool.start(command) && xdotool.waitForProcessToFinish(kGenerousMs) &&
-           xdotool.getExitCode() == 0;
-}
-
 TEST_F(WaveformEditorWindow, ThePanelTakesThePagePlaceBelowTheHeaderOnPageOne)
 {
     ASSERT_NE(panel(), nullptr);
@@ -138,10 +129,10 @@ TEST_F(WaveformEditorWindow, AMouseDragOnTheOverlaySelectsInHost)
     vxtest::pumpUntil([&overlay] { return overlay.isShowing(); }, kGenerousMs);
     const auto area = overlay.getScreenBounds();
     const int y = area.getY() + area.getHeight() / 2;
-    ASSERT_TRUE(
-        runXdotool({"mousemove", "--sync", juce::String(area.getX() + 100), juce::String(y), "mousedown", "1",
-                    "mousemove", "--sync", juce::String(area.getX() + 160), juce::String(y), "mousemove",
-                    "--sync", juce::String(area.getX() + 220), juce::String(y), "mouseup", "1"}));
+    ASSERT_TRUE(vxtest::runXdotool({"mousemove", "--sync", juce::String(area.getX() + 100), juce::String(y),
+                                    "mousedown", "1", "mousemove", "--sync", juce::String(area.getX() + 160),
+                                    juce::String(y), "mousemove", "--sync", juce::String(area.getX() + 220),
+                                    juce::String(y), "mouseup", "1"}));
     ASSERT_TRUE(
         vxtest::pumpUntil([this] { return host->getSampleSelectedStatus().isSelected(); }, kGenerousMs));
     const auto selection = host->getSampleSelectedStatus();

@@ -19,7 +19,7 @@
 #include "common/UsbSession/UsbSessionManager.h"
 #include "library/tbx/SafeFileWriter.h"
 #include "platform/simulated/SimulatedInstrument.h"
-#include "tests/Commands/CommandFixture.h"
+#include "tests/Commands/InstrumentCommandFixture.h"
 #include "tests/support/ComponentSnapshot.h"
 
 namespace
@@ -44,16 +44,14 @@ void click(juce::Button& button)
 }
 
 /** The bank memory window of the running editor on the simulated instrument. */
-class BankMemory : public vxtest::CommandFixture
+class BankMemory : public vxtest::InstrumentCommandFixture
 {
 protected:
     void SetUp() override
     {
-        CommandFixture::SetUp();
-        manager = host->getUsbSessionManager();
-        instrument = SimulatedInstrument::getShared();
-        ASSERT_TRUE(vxtest::pumpUntil([&] { return manager->isUsbPortValid(); }));
-        instrument->getWireLog().clear();
+        InstrumentCommandFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         folder =
             juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("banks", "");
         ASSERT_TRUE(folder.createDirectory().wasOk());
@@ -67,7 +65,7 @@ protected:
         commands->removeListener(&invoked);
         commands->setFirstCommandTarget(nullptr);
         controller->hideBankMemoryManageWindow();
-        CommandFixture::TearDown();
+        InstrumentCommandFixture::TearDown();
         folder.deleteRecursively();
     }
 
@@ -131,9 +129,6 @@ protected:
                 return testing::AssertionFailure() << "pattern " << i << " differs";
         return testing::AssertionSuccess();
     }
-
-    UsbSessionManager* manager = nullptr;
-    std::shared_ptr<SimulatedInstrument> instrument;
     juce::File folder;
     InvokedCommands invoked;
 };
