@@ -35,10 +35,11 @@ build_asan() {
 # one place that names them: device communication, also over libusb against
 # the emulated instrument (label usb), the file manager with the worker-thread
 # actions, the support library's threads, the sample import and conversion
-# cancels and the audio engine against its device thread (label threads).
+# cancels, the audio engine against its device thread and the browser's
+# folder listing (label threads).
 build_tsan() {
   local targets=(test_usbsession test_usbemulated test_filemanager test_tbx_threads
-    test_audioengine_threads test_samplecancel)
+    test_audioengine_threads test_samplecancel test_main_threads)
   configure "$tsan_dir" -DCMAKE_BUILD_TYPE=Debug -DVXGBX_WERROR="$werror" \
     -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
     -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
