@@ -394,3 +394,224 @@ void CVectorDot::RingDot2(Kind kind, const float* ring, std::uint32_t mask, std:
     *r0 = a0 + b0;
     *r1 = a1 + b1;
 }
+
+namespace
+{
+// Channel products through a Dot4 of one channel at a time (kinds without a shared-load form).
+template <std::uint32_t C>
+void ChannelDot4ByChannel(CVectorDot::Dot4Function dot4, const float* const* x, const std::uint32_t* offsets,
+                          const float* const* c, std::uint32_t n, float* results)
+{
+    for (std::uint32_t ch = 0; ch < C; ++ch)
+    {
+        const float* xs[4] = {x[ch] + offsets[0], x[ch] + offsets[1], x[ch] + offsets[2], x[ch] + offsets[3]};
+        dot4(xs, c, n, results + 4 * ch);
+    }
+}
+
+template <std::uint32_t C>
+void ChannelDot4Plain(const float* const* x, const std::uint32_t* offsets, const float* const* c,
+                      std::uint32_t n, float* results)
+{
+    ChannelDot4ByChannel<C>(Dot4Plain, x, offsets, c, n, results);
+}
+
+// The sums of DotDoublePlain, several outputs at a time.
+template <std::uint32_t C, std::uint32_t G>
+void DoubleDotPlain(const double* const* x, const std::uint32_t* offsets, const double* c, std::uint32_t n,
+                    double* results)
+{
+    for (std::uint32_t ch = 0; ch < C; ++ch)
+    {
+        for (std::uint32_t k = 0; k < G; ++k)
+        {
+            const double* v = x[ch] + offsets[k];
+            double s = 0.0;
+            for (std::uint32_t i = 0; i < n; ++i)
+                s += v[i] * c[i];
+            results[ch * G + k] = s;
+        }
+    }
+}
+
+#ifdef VXAC_X86
+template <std::uint32_t C>
+void ChannelDot4SSE(const float* const* x, const std::uint32_t* offsets, const float* const* c,
+                    std::uint32_t n, float* results)
+{
+    ChannelDot4ByChannel<C>(Dot4SSE, x, offsets, c, n, results);
+}
+
+// Per product the arithmetic of Dot4AVX2T; the coefficients are loaded once for every channel.
+template <std::uint32_t C, bool Paired>
+__attribute__((target("avx2,fma"))) void ChannelDot4AVX2(const float* const* x, const std::uint32_t* offsets,
+                                                         const float* const* c, std::uint32_t n,
+                                                         float* results)
+{
+    __m256 a[C][4];
+    for (std::uint32_t ch = 0; ch < C; ++ch)
+        for (int k = 0; k < 4; ++k)
+            a[ch][k] = _mm256_setzero_ps();
+    const float* w[C][4];
+    for (std::uint32_t ch = 0; ch < C; ++ch)
+        for (int k = 0; k < 4; ++k)
+            w[ch][k] = x[ch] + offsets[k];
+    std::uint32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m256 c0 = _mm256_loadu_ps(c[0] + i);
+        const __m256 c1 = _mm256_loadu_ps(c[1] + i);
+        const __m256 c2 = _mm256_loadu_ps(c[2] + i);
+        const __m256 c3 = _mm256_loadu_ps(c[3] + i);
+        for (std::uint32_t ch = 0; ch < C; ++ch)
+        {
+            const __m256 x0 = _mm256_loadu_ps(w[ch][0] + i);
+            const __m256 x2 = _mm256_loadu_ps(w[ch][2] + i);
+            const __m256 x1 = Paired ? x0 : _mm256_loadu_ps(w[ch][1] + i);
+            const __m256 x3 = Paired ? x2 : _mm256_loadu_ps(w[ch][3] + i);
+            a[ch][0] = _mm256_fmadd_ps(x0, c0, a[ch][0]);
+            a[ch][1] = _mm256_fmadd_ps(x1, c1, a[ch][1]);
+            a[ch][2] = _mm256_fmadd_ps(x2, c2, a[ch][2]);
+            a[ch][3] = _mm256_fmadd_ps(x3, c3, a[ch][3]);
+        }
+    }
+    for (std::uint32_t ch = 0; ch < C; ++ch)
+    {
+        __m128 b[4];
+        for (int k = 0; k < 4; ++k)
+            b[k] = _mm_add_ps(_mm256_castps256_ps128(a[ch][k]), _mm256_extractf128_ps(a[ch][k], 1));
+        std::uint32_t j = i;
+        if (j + 4 <= n)
+        {
+            for (int k = 0; k < 4; ++k)
+                b[k] = _mm_fmadd_ps(_mm_loadu_ps(w[ch][k] + j), _mm_loadu_ps(c[k] + j), b[k]);
+            j += 4;
+        }
+        float* r = results + 4 * ch;
+        _mm_storeu_ps(r, _mm_hadd_ps(_mm_hadd_ps(b[0], b[1]), _mm_hadd_ps(b[2], b[3])));
+        for (; j < n; ++j)
+        {
+            for (int k = 0; k < 4; ++k)
+                r[k] += w[ch][k][j] * c[k][j];
+        }
+    }
+}
+
+// Per output the arithmetic of DotDoubleSSE.
+template <std::uint32_t C, std::uint32_t G>
+void DoubleDotSSE(const double* const* x, const std::uint32_t* offsets, const double* c, std::uint32_t n,
+                  double* results)
+{
+    __m128d a0[C][G];
+    __m128d a1[C][G];
+    for (std::uint32_t ch = 0; ch < C; ++ch)
+        for (std::uint32_t k = 0; k < G; ++k)
+            a0[ch][k] = a1[ch][k] = _mm_setzero_pd();
+    std::uint32_t i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128d c0 = _mm_loadu_pd(c + i);
+        const __m128d c1 = _mm_loadu_pd(c + i + 2);
+        for (std::uint32_t ch = 0; ch < C; ++ch)
+        {
+            for (std::uint32_t k = 0; k < G; ++k)
+            {
+                const double* v = x[ch] + offsets[k] + i;
+                a0[ch][k] = _mm_add_pd(a0[ch][k], _mm_mul_pd(_mm_loadu_pd(v), c0));
+                a1[ch][k] = _mm_add_pd(a1[ch][k], _mm_mul_pd(_mm_loadu_pd(v + 2), c1));
+            }
+        }
+    }
+    for (std::uint32_t ch = 0; ch < C; ++ch)
+    {
+        for (std::uint32_t k = 0; k < G; ++k)
+        {
+            alignas(16) double lanes[2];
+            _mm_store_pd(lanes, _mm_add_pd(a0[ch][k], a1[ch][k]));
+            double s = lanes[0] + lanes[1];
+            const double* v = x[ch] + offsets[k];
+            for (std::uint32_t j = i; j < n; ++j)
+                s += v[j] * c[j];
+            results[ch * G + k] = s;
+        }
+    }
+}
+
+// Per output the arithmetic of DotDoubleAVX2.
+template <std::uint32_t C, std::uint32_t G>
+__attribute__((target("avx2,fma"))) void DoubleDotAVX2(const double* const* x, const std::uint32_t* offsets,
+                                                       const double* c, std::uint32_t n, double* results)
+{
+    __m256d a0[C][G];
+    __m256d a1[C][G];
+    const double* w[C][G];
+    for (std::uint32_t ch = 0; ch < C; ++ch)
+    {
+        for (std::uint32_t k = 0; k < G; ++k)
+        {
+            a0[ch][k] = a1[ch][k] = _mm256_setzero_pd();
+            w[ch][k] = x[ch] + offsets[k];
+        }
+    }
+    std::uint32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m256d c0 = _mm256_loadu_pd(c + i);
+        const __m256d c1 = _mm256_loadu_pd(c + i + 4);
+        for (std::uint32_t ch = 0; ch < C; ++ch)
+        {
+            for (std::uint32_t k = 0; k < G; ++k)
+            {
+                a0[ch][k] = _mm256_fmadd_pd(_mm256_loadu_pd(w[ch][k] + i), c0, a0[ch][k]);
+                a1[ch][k] = _mm256_fmadd_pd(_mm256_loadu_pd(w[ch][k] + i + 4), c1, a1[ch][k]);
+            }
+        }
+    }
+    for (std::uint32_t ch = 0; ch < C; ++ch)
+    {
+        for (std::uint32_t k = 0; k < G; ++k)
+        {
+            alignas(32) double lanes[4];
+            _mm256_store_pd(lanes, _mm256_add_pd(a0[ch][k], a1[ch][k]));
+            double s = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+            for (std::uint32_t j = i; j < n; ++j)
+                s += w[ch][k][j] * c[j];
+            results[ch * G + k] = s;
+        }
+    }
+}
+#endif
+} // namespace
+
+CVectorDot::ChannelDot4Function CVectorDot::GetChannelDot4(Kind kind, std::uint32_t channels, bool paired)
+{
+    const bool two = channels == 2;
+#ifdef VXAC_X86
+    if (kind == Kind::AVX2)
+    {
+        if (paired)
+            return two ? ChannelDot4AVX2<2, true> : ChannelDot4AVX2<1, true>;
+        return two ? ChannelDot4AVX2<2, false> : ChannelDot4AVX2<1, false>;
+    }
+    if (kind == Kind::SSE)
+        return two ? ChannelDot4SSE<2> : ChannelDot4SSE<1>;
+#else
+    (void)kind;
+#endif
+    (void)paired;
+    return two ? ChannelDot4Plain<2> : ChannelDot4Plain<1>;
+}
+
+CVectorDot::DoubleDotFunction CVectorDot::GetDoubleDot(Kind kind, std::uint32_t channels)
+{
+    const bool two = channels == 2;
+#ifdef VXAC_X86
+    if (kind == Kind::AVX2)
+        return two ? DoubleDotAVX2<2, DoubleDotOutputs(2)> : DoubleDotAVX2<1, DoubleDotOutputs(1)>;
+    if (kind == Kind::SSE)
+        return two ? DoubleDotSSE<2, DoubleDotOutputs(2)> : DoubleDotSSE<1, DoubleDotOutputs(1)>;
+#else
+    (void)kind;
+#endif
+    return two ? DoubleDotPlain<2, DoubleDotOutputs(2)> : DoubleDotPlain<1, DoubleDotOutputs(1)>;
+}

@@ -42,4 +42,22 @@ public:
                                const float* c, std::uint32_t n);
     static void RingDot2(Kind kind, const float* ring, std::uint32_t mask, std::uint32_t start,
                          const float* c0, const float* c1, std::uint32_t n, float* r0, float* r1);
+
+    // Four dot products of length n for each of one or two channels: product k of channel ch is the window
+    // x[ch] + offsets[k] with c[k], written to results[ch x 4 + k]. Each coefficient load serves both
+    // channels; the arithmetic of every product is that of Dot4. Paired: offsets[0] == offsets[1] and
+    // offsets[2] == offsets[3].
+    using ChannelDot4Function = void (*)(const float* const* x, const std::uint32_t* offsets,
+                                         const float* const* c, std::uint32_t n, float* results);
+    static ChannelDot4Function GetChannelDot4(Kind kind, std::uint32_t channels, bool paired);
+
+    // Dot products of double data with double coefficients for several outputs of one or two channels:
+    // output k of channel ch is x[ch] + offsets[k] with c, written to results[ch x outputs + k], with the
+    // arithmetic of RingDotDouble (a float product is exact in double). Four outputs for one channel, two
+    // for two; the coefficient loads are shared.
+    using DoubleDotFunction = void (*)(const double* const* x, const std::uint32_t* offsets, const double* c,
+                                       std::uint32_t n, double* results);
+    static DoubleDotFunction GetDoubleDot(Kind kind, std::uint32_t channels);
+    // Outputs per call of GetDoubleDot for this many channels.
+    static constexpr std::uint32_t DoubleDotOutputs(std::uint32_t channels) { return channels == 1 ? 4 : 2; }
 };
