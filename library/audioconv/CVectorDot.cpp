@@ -442,20 +442,69 @@ void ChannelDot4SSE(const float* const* x, const std::uint32_t* offsets, const f
     ChannelDot4ByChannel<C>(Dot4SSE, x, offsets, c, n, results);
 }
 
+// Four products of windows w[0 ... 3] with coefficients c0 ... c3 at frame i.
+template <bool Paired>
+__attribute__((target("avx2,fma"), always_inline)) inline void
+Accumulate4(const float* const* w, std::uint32_t i, __m256 c0, __m256 c1, __m256 c2, __m256 c3, __m256& a0,
+            __m256& a1, __m256& a2, __m256& a3)
+{
+    const __m256 x0 = _mm256_loadu_ps(w[0] + i);
+    const __m256 x2 = _mm256_loadu_ps(w[2] + i);
+    const __m256 x1 = Paired ? x0 : _mm256_loadu_ps(w[1] + i);
+    const __m256 x3 = Paired ? x2 : _mm256_loadu_ps(w[3] + i);
+    a0 = _mm256_fmadd_ps(x0, c0, a0);
+    a1 = _mm256_fmadd_ps(x1, c1, a1);
+    a2 = _mm256_fmadd_ps(x2, c2, a2);
+    a3 = _mm256_fmadd_ps(x3, c3, a3);
+}
+
+// The end of Dot4AVX2T from frame i on: the halves added, a last group of four, the horizontal sums.
+__attribute__((target("avx2,fma"), always_inline)) inline void Finish4(const float* const* w,
+                                                                       const float* const* c, std::uint32_t i,
+                                                                       std::uint32_t n, __m256 a0, __m256 a1,
+                                                                       __m256 a2, __m256 a3, float* results)
+{
+    __m128 b0 = _mm_add_ps(_mm256_castps256_ps128(a0), _mm256_extractf128_ps(a0, 1));
+    __m128 b1 = _mm_add_ps(_mm256_castps256_ps128(a1), _mm256_extractf128_ps(a1, 1));
+    __m128 b2 = _mm_add_ps(_mm256_castps256_ps128(a2), _mm256_extractf128_ps(a2, 1));
+    __m128 b3 = _mm_add_ps(_mm256_castps256_ps128(a3), _mm256_extractf128_ps(a3, 1));
+    if (i + 4 <= n)
+    {
+        b0 = _mm_fmadd_ps(_mm_loadu_ps(w[0] + i), _mm_loadu_ps(c[0] + i), b0);
+        b1 = _mm_fmadd_ps(_mm_loadu_ps(w[1] + i), _mm_loadu_ps(c[1] + i), b1);
+        b2 = _mm_fmadd_ps(_mm_loadu_ps(w[2] + i), _mm_loadu_ps(c[2] + i), b2);
+        b3 = _mm_fmadd_ps(_mm_loadu_ps(w[3] + i), _mm_loadu_ps(c[3] + i), b3);
+        i += 4;
+    }
+    _mm_storeu_ps(results, _mm_hadd_ps(_mm_hadd_ps(b0, b1), _mm_hadd_ps(b2, b3)));
+    for (; i < n; ++i)
+    {
+        for (int k = 0; k < 4; ++k)
+            results[k] += w[k][i] * c[k][i];
+    }
+}
+
 // Per product the arithmetic of Dot4AVX2T; the coefficients are loaded once for every channel.
 template <std::uint32_t C, bool Paired>
 __attribute__((target("avx2,fma"))) void ChannelDot4AVX2(const float* const* x, const std::uint32_t* offsets,
                                                          const float* const* c, std::uint32_t n,
                                                          float* results)
 {
-    __m256 a[C][4];
-    for (std::uint32_t ch = 0; ch < C; ++ch)
+    const float* w0[4] = {x[0] + offsets[0], x[0] + offsets[1], x[0] + offsets[2], x[0] + offsets[3]};
+    const float* w1[4] = {w0[0], w0[1], w0[2], w0[3]};
+    if (C == 2)
+    {
         for (int k = 0; k < 4; ++k)
-            a[ch][k] = _mm256_setzero_ps();
-    const float* w[C][4];
-    for (std::uint32_t ch = 0; ch < C; ++ch)
-        for (int k = 0; k < 4; ++k)
-            w[ch][k] = x[ch] + offsets[k];
+            w1[k] = x[1] + offsets[k];
+    }
+    __m256 a0 = _mm256_setzero_ps();
+    __m256 a1 = _mm256_setzero_ps();
+    __m256 a2 = _mm256_setzero_ps();
+    __m256 a3 = _mm256_setzero_ps();
+    __m256 d0 = _mm256_setzero_ps();
+    __m256 d1 = _mm256_setzero_ps();
+    __m256 d2 = _mm256_setzero_ps();
+    __m256 d3 = _mm256_setzero_ps();
     std::uint32_t i = 0;
     for (; i + 8 <= n; i += 8)
     {
@@ -463,38 +512,13 @@ __attribute__((target("avx2,fma"))) void ChannelDot4AVX2(const float* const* x, 
         const __m256 c1 = _mm256_loadu_ps(c[1] + i);
         const __m256 c2 = _mm256_loadu_ps(c[2] + i);
         const __m256 c3 = _mm256_loadu_ps(c[3] + i);
-        for (std::uint32_t ch = 0; ch < C; ++ch)
-        {
-            const __m256 x0 = _mm256_loadu_ps(w[ch][0] + i);
-            const __m256 x2 = _mm256_loadu_ps(w[ch][2] + i);
-            const __m256 x1 = Paired ? x0 : _mm256_loadu_ps(w[ch][1] + i);
-            const __m256 x3 = Paired ? x2 : _mm256_loadu_ps(w[ch][3] + i);
-            a[ch][0] = _mm256_fmadd_ps(x0, c0, a[ch][0]);
-            a[ch][1] = _mm256_fmadd_ps(x1, c1, a[ch][1]);
-            a[ch][2] = _mm256_fmadd_ps(x2, c2, a[ch][2]);
-            a[ch][3] = _mm256_fmadd_ps(x3, c3, a[ch][3]);
-        }
+        Accumulate4<Paired>(w0, i, c0, c1, c2, c3, a0, a1, a2, a3);
+        if (C == 2)
+            Accumulate4<Paired>(w1, i, c0, c1, c2, c3, d0, d1, d2, d3);
     }
-    for (std::uint32_t ch = 0; ch < C; ++ch)
-    {
-        __m128 b[4];
-        for (int k = 0; k < 4; ++k)
-            b[k] = _mm_add_ps(_mm256_castps256_ps128(a[ch][k]), _mm256_extractf128_ps(a[ch][k], 1));
-        std::uint32_t j = i;
-        if (j + 4 <= n)
-        {
-            for (int k = 0; k < 4; ++k)
-                b[k] = _mm_fmadd_ps(_mm_loadu_ps(w[ch][k] + j), _mm_loadu_ps(c[k] + j), b[k]);
-            j += 4;
-        }
-        float* r = results + 4 * ch;
-        _mm_storeu_ps(r, _mm_hadd_ps(_mm_hadd_ps(b[0], b[1]), _mm_hadd_ps(b[2], b[3])));
-        for (; j < n; ++j)
-        {
-            for (int k = 0; k < 4; ++k)
-                r[k] += w[ch][k][j] * c[k][j];
-        }
-    }
+    Finish4(w0, c, i, n, a0, a1, a2, a3, results);
+    if (C == 2)
+        Finish4(w1, c, i, n, d0, d1, d2, d3, results + 4);
 }
 
 // Per output the arithmetic of DotDoubleSSE.
@@ -537,48 +561,60 @@ void DoubleDotSSE(const double* const* x, const std::uint32_t* offsets, const do
     }
 }
 
-// Per output the arithmetic of DotDoubleAVX2.
-template <std::uint32_t C, std::uint32_t G>
-__attribute__((target("avx2,fma"))) void DoubleDotAVX2(const double* const* x, const std::uint32_t* offsets,
-                                                       const double* c, std::uint32_t n, double* results)
+// Per output the arithmetic of DotDoubleAVX2, for four windows w[0 ... 3] with the same coefficients.
+__attribute__((target("avx2,fma"))) void DoubleDot4AVX2(const double* const* w, const double* c,
+                                                        std::uint32_t n, double* results)
 {
-    __m256d a0[C][G];
-    __m256d a1[C][G];
-    const double* w[C][G];
-    for (std::uint32_t ch = 0; ch < C; ++ch)
-    {
-        for (std::uint32_t k = 0; k < G; ++k)
-        {
-            a0[ch][k] = a1[ch][k] = _mm256_setzero_pd();
-            w[ch][k] = x[ch] + offsets[k];
-        }
-    }
+    __m256d a0 = _mm256_setzero_pd();
+    __m256d a1 = _mm256_setzero_pd();
+    __m256d a2 = _mm256_setzero_pd();
+    __m256d a3 = _mm256_setzero_pd();
+    __m256d b0 = _mm256_setzero_pd();
+    __m256d b1 = _mm256_setzero_pd();
+    __m256d b2 = _mm256_setzero_pd();
+    __m256d b3 = _mm256_setzero_pd();
+    const double* w0 = w[0];
+    const double* w1 = w[1];
+    const double* w2 = w[2];
+    const double* w3 = w[3];
     std::uint32_t i = 0;
     for (; i + 8 <= n; i += 8)
     {
         const __m256d c0 = _mm256_loadu_pd(c + i);
         const __m256d c1 = _mm256_loadu_pd(c + i + 4);
-        for (std::uint32_t ch = 0; ch < C; ++ch)
-        {
-            for (std::uint32_t k = 0; k < G; ++k)
-            {
-                a0[ch][k] = _mm256_fmadd_pd(_mm256_loadu_pd(w[ch][k] + i), c0, a0[ch][k]);
-                a1[ch][k] = _mm256_fmadd_pd(_mm256_loadu_pd(w[ch][k] + i + 4), c1, a1[ch][k]);
-            }
-        }
+        a0 = _mm256_fmadd_pd(_mm256_loadu_pd(w0 + i), c0, a0);
+        b0 = _mm256_fmadd_pd(_mm256_loadu_pd(w0 + i + 4), c1, b0);
+        a1 = _mm256_fmadd_pd(_mm256_loadu_pd(w1 + i), c0, a1);
+        b1 = _mm256_fmadd_pd(_mm256_loadu_pd(w1 + i + 4), c1, b1);
+        a2 = _mm256_fmadd_pd(_mm256_loadu_pd(w2 + i), c0, a2);
+        b2 = _mm256_fmadd_pd(_mm256_loadu_pd(w2 + i + 4), c1, b2);
+        a3 = _mm256_fmadd_pd(_mm256_loadu_pd(w3 + i), c0, a3);
+        b3 = _mm256_fmadd_pd(_mm256_loadu_pd(w3 + i + 4), c1, b3);
     }
-    for (std::uint32_t ch = 0; ch < C; ++ch)
+    const __m256d s[4] = {_mm256_add_pd(a0, b0), _mm256_add_pd(a1, b1), _mm256_add_pd(a2, b2),
+                          _mm256_add_pd(a3, b3)};
+    for (int k = 0; k < 4; ++k)
     {
-        for (std::uint32_t k = 0; k < G; ++k)
-        {
-            alignas(32) double lanes[4];
-            _mm256_store_pd(lanes, _mm256_add_pd(a0[ch][k], a1[ch][k]));
-            double s = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
-            for (std::uint32_t j = i; j < n; ++j)
-                s += w[ch][k][j] * c[j];
-            results[ch * G + k] = s;
-        }
+        alignas(32) double lanes[4];
+        _mm256_store_pd(lanes, s[k]);
+        double sum = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+        for (std::uint32_t j = i; j < n; ++j)
+            sum += w[k][j] * c[j];
+        results[k] = sum;
     }
+}
+
+// Outputs k of channel ch are the windows x[ch] + offsets[k]: four windows per call either way.
+template <std::uint32_t C, std::uint32_t G>
+void DoubleDotAVX2(const double* const* x, const std::uint32_t* offsets, const double* c, std::uint32_t n,
+                   double* results)
+{
+    static_assert(C * G == 4, "four windows per call");
+    const double* w[4];
+    for (std::uint32_t ch = 0; ch < C; ++ch)
+        for (std::uint32_t k = 0; k < G; ++k)
+            w[ch * G + k] = x[ch] + offsets[k];
+    DoubleDot4AVX2(w, c, n, results);
 }
 #endif
 } // namespace
