@@ -28,13 +28,27 @@ void CFscBase::BuildSteps()
     m_steps.clear();
     if (m_decimation == 0)
         return;
-    m_steps.resize(m_oversampling);
-    for (std::uint32_t o = 0; o < m_oversampling; ++o)
+    const std::uint32_t L = m_oversampling;
+    // Slots follow the cycles of o -> (o + M) mod L, so that consecutive outputs read consecutive phases.
+    constexpr std::uint32_t kFree = 0xFFFFFFFFu;
+    std::vector<Step> steps(L, Step{0, 0, kFree});
+    std::uint32_t slot = 0;
+    for (std::uint32_t start = 0; start < L; ++start)
     {
-        const std::uint64_t next = static_cast<std::uint64_t>(o) + m_decimation;
-        m_steps[o] = {static_cast<std::uint32_t>(next % m_oversampling),
-                      static_cast<std::uint32_t>(next / m_oversampling)};
+        for (std::uint32_t o = start; steps[o].slot == kFree;)
+        {
+            const std::uint64_t next = static_cast<std::uint64_t>(o) + m_decimation;
+            steps[o] = {static_cast<std::uint32_t>(next % L), static_cast<std::uint32_t>(next / L), slot++};
+            o = steps[o].next;
+        }
     }
+    std::vector<float> ordered(m_phases);
+    const std::size_t P = m_tapsPerPhase;
+    for (std::uint32_t o = 0; o < L; ++o)
+        std::copy_n(m_phases.begin() + static_cast<std::ptrdiff_t>(o * P), P,
+                    ordered.begin() + static_cast<std::ptrdiff_t>(steps[o].slot * P));
+    m_phases.swap(ordered);
+    m_steps.swap(steps);
 }
 
 bool CFscBase::SetFilterCoeffs(int taps, int sampleRate, int cutoffHz, int L, int M, double gaindB)
@@ -202,7 +216,8 @@ std::uint32_t CFscBase::RunPiece(float** in, float** out, std::uint32_t n, std::
             std::copy_n(in[active[a]] + consumed, k, History(active[a]) + keep);
         while (i < k)
         {
-            const float* phase = m_phases.data() + static_cast<std::size_t>(o >> fractionBits) * P;
+            const float* phase = table ? m_phases.data() + static_cast<std::size_t>(m_steps[o].slot) * P
+                                       : ReversedPhase(o >> fractionBits);
             // The window of P frames whose newest is frame i of the chunk.
             const std::uint32_t start = i + keep + 1 - P;
             const float f = static_cast<float>(o & fractionMask) * fractionScale;

@@ -36,9 +36,11 @@ public:
 
 protected:
     // Phase p stored back to front, so that a dot product runs from the oldest history sample to the newest.
+    // The phases of an exact ratio are stored in the order its outputs use them.
     const float* ReversedPhase(std::uint32_t p) const
     {
-        return m_phases.data() + static_cast<std::size_t>(p) * m_tapsPerPhase;
+        const std::uint32_t slot = p < m_steps.size() ? m_steps[p].slot : p;
+        return m_phases.data() + static_cast<std::size_t>(slot) * m_tapsPerPhase;
     }
     // The last P - 1 input frames of a channel, oldest first, followed by room for a chunk of new frames.
     float* History(std::uint32_t channel)
@@ -69,11 +71,13 @@ private:
     {
         std::uint32_t next;    // offset of the following output
         std::uint32_t advance; // input frames between the two outputs' newest frames
+        std::uint32_t slot;    // where phase o is stored
     };
 
     std::uint32_t RunPiece(float** in, float** out, std::uint32_t n, std::uint32_t fractionBits, bool vector);
     void BuildSteps();
 
-    // The output sequence of an exact ratio, repeating with the phase: built once per design.
+    // The output sequence of an exact ratio, repeating with the phase: built once per design, and the phases
+    // stored in its order.
     std::vector<Step> m_steps;
 };
