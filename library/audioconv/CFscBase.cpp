@@ -6,6 +6,7 @@
 #include "library/audioconv/CVectorDot.h"
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 
 CFscBase::CFscBase(int channels)
@@ -152,6 +153,14 @@ std::uint32_t CFscBase::RunPiece(float** in, float** out, std::uint32_t n, std::
     const CVectorDot::Kind kind = vector ? CVectorDot::Best() : CVectorDot::Kind::Plain;
     const CVectorDot::ChannelDot4Function dotTwo = CVectorDot::GetChannelDot4(kind, 2, blend);
     const CVectorDot::ChannelDot4Function dotOne = CVectorDot::GetChannelDot4(kind, 1, blend);
+    const CVectorDot::ChannelDot4Function sharedTwo = CVectorDot::GetSharedChannelDot4(kind, 2);
+    const CVectorDot::ChannelDot4Function sharedOne = CVectorDot::GetSharedChannelDot4(kind, 1);
+    // An exact ratio repeats every cycle of L / g outputs and M / g input frames (g = gcd(L, M)): outputs one
+    // cycle apart use the same phase, so blocks of four cycles run four outputs per coefficient load.
+    const std::uint32_t common = table ? std::gcd(L, M) : 1;
+    const std::uint32_t cycle = L / common;
+    const std::uint32_t cycleFrames = M / common;
+    const bool blocks = table && vector && static_cast<std::uint64_t>(cycleFrames) * 4 < kChunk;
 
     std::uint32_t active[kMaxChannels];
     std::uint32_t numActive = 0;
@@ -216,6 +225,39 @@ std::uint32_t CFscBase::RunPiece(float** in, float** out, std::uint32_t n, std::
             std::copy_n(in[active[a]] + consumed, k, History(active[a]) + keep);
         while (i < k)
         {
+            if (blocks && queued == 0 && i + 4 * cycleFrames < k)
+            {
+                std::uint32_t bi = i;
+                std::uint32_t bo = o;
+                for (std::uint32_t r = 0; r < cycle; ++r)
+                {
+                    const Step step = m_steps[bo];
+                    const std::uint32_t start = bi + keep + 1 - P;
+                    const std::uint32_t blockOffsets[4] = {start, start + cycleFrames,
+                                                           start + 2 * cycleFrames, start + 3 * cycleFrames};
+                    const float* phase = m_phases.data() + static_cast<std::size_t>(step.slot) * P;
+                    const float* blockCoeffs[4] = {phase, phase, phase, phase};
+                    for (std::uint32_t a = 0; a < numActive; a += 2)
+                    {
+                        const std::uint32_t group = a + 1 < numActive ? 2 : 1;
+                        const float* bases[2] = {History(active[a]),
+                                                 group == 2 ? History(active[a + 1]) : nullptr};
+                        float res[8];
+                        (group == 2 ? sharedTwo : sharedOne)(bases, blockOffsets, blockCoeffs, P, res);
+                        for (std::uint32_t ch = 0; ch < group; ++ch)
+                        {
+                            float* y = out[active[a + ch]] + count + r;
+                            for (std::uint32_t m = 0; m < 4; ++m)
+                                y[m * cycle] = res[4 * ch + m];
+                        }
+                    }
+                    bi += step.advance;
+                    bo = step.next;
+                }
+                i += 4 * cycleFrames;
+                count += 4 * cycle;
+                continue;
+            }
             const float* phase = table ? m_phases.data() + static_cast<std::size_t>(m_steps[o].slot) * P
                                        : ReversedPhase(o >> fractionBits);
             // The window of P frames whose newest is frame i of the chunk.

@@ -12,7 +12,7 @@ class CFscBase : public CFirLpfBase
 public:
     static constexpr std::uint32_t kMaxChannels = 8;
     // Input frames taken into the history at a time.
-    static constexpr std::uint32_t kChunk = 1024;
+    static constexpr std::uint32_t kChunk = 4096;
     static constexpr int kMaxOversampling = 511;
     static constexpr std::uint32_t kMaxTapsPerPhase = 1024;
 

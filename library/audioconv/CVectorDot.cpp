@@ -158,7 +158,7 @@ __attribute__((target("avx2,fma"), always_inline)) inline void Finish4(const flo
 
 // Each product sums eight lanes by FMA, as the ring engines did before; the coefficients are loaded once for
 // every channel.
-template <std::uint32_t C, bool Paired>
+template <std::uint32_t C, bool Paired, bool Shared = false>
 __attribute__((target("avx2,fma"))) void ChannelDot4AVX2(const float* const* x, const std::uint32_t* offsets,
                                                          const float* const* c, std::uint32_t n,
                                                          float* results)
@@ -182,9 +182,9 @@ __attribute__((target("avx2,fma"))) void ChannelDot4AVX2(const float* const* x, 
     for (; i + 8 <= n; i += 8)
     {
         const __m256 c0 = _mm256_loadu_ps(c[0] + i);
-        const __m256 c1 = _mm256_loadu_ps(c[1] + i);
-        const __m256 c2 = _mm256_loadu_ps(c[2] + i);
-        const __m256 c3 = _mm256_loadu_ps(c[3] + i);
+        const __m256 c1 = Shared ? c0 : _mm256_loadu_ps(c[1] + i);
+        const __m256 c2 = Shared ? c0 : _mm256_loadu_ps(c[2] + i);
+        const __m256 c3 = Shared ? c0 : _mm256_loadu_ps(c[3] + i);
         Accumulate4<Paired>(w0, i, c0, c1, c2, c3, a0, a1, a2, a3);
         if (C == 2)
             Accumulate4<Paired>(w1, i, c0, c1, c2, c3, d0, d1, d2, d3);
@@ -325,4 +325,13 @@ CVectorDot::DoubleDotFunction CVectorDot::GetDoubleDot(Kind kind, std::uint32_t 
     (void)kind;
 #endif
     return two ? DoubleDotPlain<2, DoubleDotOutputs(2)> : DoubleDotPlain<1, DoubleDotOutputs(1)>;
+}
+
+CVectorDot::ChannelDot4Function CVectorDot::GetSharedChannelDot4(Kind kind, std::uint32_t channels)
+{
+#ifdef VXAC_X86
+    if (kind == Kind::AVX2)
+        return channels == 2 ? ChannelDot4AVX2<2, false, true> : ChannelDot4AVX2<1, false, true>;
+#endif
+    return GetChannelDot4(kind, channels, false);
 }

@@ -24,6 +24,8 @@ public:
     using ChannelDot4Function = void (*)(const float* const* x, const std::uint32_t* offsets,
                                          const float* const* c, std::uint32_t n, float* results);
     static ChannelDot4Function GetChannelDot4(Kind kind, std::uint32_t channels, bool paired);
+    // As GetChannelDot4 (not paired) where c[0] ... c[3] are one array: its loads serve all eight products.
+    static ChannelDot4Function GetSharedChannelDot4(Kind kind, std::uint32_t channels);
 
     // Dot products of double data with double coefficients for several outputs of one or two channels:
     // output k of channel ch is x[ch] + offsets[k] with c, written to results[ch x outputs + k], summed in
