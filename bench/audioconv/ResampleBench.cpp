@@ -444,7 +444,7 @@ Quality MeasureQuality(const Library& lib, const Pair& pair, bool quick)
     std::vector<double> ripple = quick ? std::vector<double>{1000, 20000}
                                        : std::vector<double>{50, 500, 1000, 5000, 10000, 15000, 18000, 20000};
     const bool narrow = pair.out < 44100;
-    // Decimating chains are specified flat to 0.4 x the output rate.
+    // Decimating chains are designed flat to 0.4 x the output rate.
     if (narrow || pair.kind == PairKind::Decimator)
         ripple = {0.02 * pair.out, 0.1 * pair.out, 0.2 * pair.out, 0.3 * pair.out, 0.4 * pair.out};
     for (double f : ripple)
@@ -606,10 +606,9 @@ int main(int argc, char** argv)
                         ours.rippledB, hq.rippledB, goal(ours.rippledB <= hq.rippledB));
             std::printf("goal: image of 20 kHz at the filter design's level, <= -118 dB (%.1f dB): %s\n",
                         ours.rejectiondB, goal(ours.rejectiondB <= -118.0));
-            std::printf(
-                "(image rejection of soxr HQ, %.1f dB, is not ours to meet: the specified filter sets "
-                "ours)\n",
-                hq.rejectiondB);
+            std::printf("(image rejection of soxr HQ, %.1f dB, is not ours to meet: our filter design sets "
+                        "ours)\n",
+                        hq.rejectiondB);
             std::printf("goal: >= 20x libsamplerate best throughput (worst %.1fx): %s\n", ourVsSrcBest,
                         goal(ourVsSrcBest >= 20.0));
         }
@@ -621,10 +620,9 @@ int main(int argc, char** argv)
                         ours.rippledB, hq.rippledB, goal(ours.rippledB <= 0.0001));
             std::printf("goal: alias of 0.7x output at the filter design's level, <= -124 dB (%.1f dB): %s\n",
                         ours.rejectiondB, goal(ours.rejectiondB <= -124.0));
-            std::printf(
-                "(alias rejection of soxr HQ, %.1f dB, is not ours to meet: the specified filter sets "
-                "ours)\n",
-                hq.rejectiondB);
+            std::printf("(alias rejection of soxr HQ, %.1f dB, is not ours to meet: our filter design sets "
+                        "ours)\n",
+                        hq.rejectiondB);
         }
         else if (realTime)
         {
