@@ -1,5 +1,5 @@
 // Symmetric low-pass FIR followed by integer decimation by M, computing only the kept outputs,
-// for up to eight channels.
+// for up to eight channels. The history is kept in double, so that the vector path sums exact products.
 #pragma once
 
 #include "library/audioconv/CFirLpfBase.h"
@@ -10,7 +10,8 @@ class CDecimationFilter : public CFirLpfBase
 {
 public:
     static constexpr std::uint32_t kMaxChannels = 8;
-    static constexpr std::uint32_t kRingMask = 511;
+    // Input frames taken into the history at a time.
+    static constexpr std::uint32_t kChunk = 1024;
     static constexpr std::uint32_t kMaxDecimation = 511;
 
     explicit CDecimationFilter(int channels);
@@ -29,13 +30,19 @@ public:
     float GetCoeff(std::uint32_t i) const { return i < 512 ? m_coeffs[i] : 0.0f; }
 
 private:
-    std::uint32_t ProcessChannel(const float* in, float* out, std::uint32_t n, float* ring, bool vector);
+    // The last taps - 1 input frames of a channel, oldest first, followed by room for a chunk of new frames.
+    double* History(std::uint32_t channel)
+    {
+        return m_history.data() + static_cast<std::size_t>(channel) * HistoryStride();
+    }
+    std::size_t HistoryStride() const { return static_cast<std::size_t>(m_taps - 1) + kChunk; }
 
     float m_coeffs[512] = {};
-    std::vector<float> m_history;
+    double m_coeffsDouble[512] = {};
+    std::vector<double> m_history;
     std::uint32_t m_numChannels = 1;
-    std::uint32_t m_write = 0;
-    std::uint32_t m_read = 0;
+    // Input frames between the next input and the newest frame of the next output.
+    std::uint32_t m_next = 0;
     std::uint32_t m_taps = 1;
     std::uint32_t m_decimation = 0;
 };

@@ -6,6 +6,7 @@
 #include "library/audioconv/CVectorDot.h"
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 
 CFscBase::CFscBase(int channels)
@@ -14,14 +15,41 @@ CFscBase::CFscBase(int channels)
     m_designer = std::make_unique<COversamplingFilterCoeffs>();
     m_designer->SetSideLobeAttenuation(100.0);
     m_designer->SetBesselFunctionLength(15);
-    m_history.assign(static_cast<std::size_t>(m_numChannels) * (kRingMask + 1), 0.0f);
+    m_history.assign(static_cast<std::size_t>(m_numChannels) * HistoryStride(), 0.0f);
 }
 
 void CFscBase::Reset()
 {
-    std::fill(m_history.begin(), m_history.end(), 0.0f);
-    m_write = 0;
+    m_history.assign(static_cast<std::size_t>(m_numChannels) * HistoryStride(), 0.0f);
     m_read = 0;
+}
+
+void CFscBase::BuildSteps()
+{
+    m_steps.clear();
+    if (m_decimation == 0)
+        return;
+    const std::uint32_t L = m_oversampling;
+    // Slots follow the cycles of o -> (o + M) mod L, so that consecutive outputs read consecutive phases.
+    constexpr std::uint32_t kFree = 0xFFFFFFFFu;
+    std::vector<Step> steps(L, Step{0, 0, kFree});
+    std::uint32_t slot = 0;
+    for (std::uint32_t start = 0; start < L; ++start)
+    {
+        for (std::uint32_t o = start; steps[o].slot == kFree;)
+        {
+            const std::uint64_t next = static_cast<std::uint64_t>(o) + m_decimation;
+            steps[o] = {static_cast<std::uint32_t>(next % L), static_cast<std::uint32_t>(next / L), slot++};
+            o = steps[o].next;
+        }
+    }
+    std::vector<float> ordered(m_phases);
+    const std::size_t P = m_tapsPerPhase;
+    for (std::uint32_t o = 0; o < L; ++o)
+        std::copy_n(m_phases.begin() + static_cast<std::ptrdiff_t>(o * P), P,
+                    ordered.begin() + static_cast<std::ptrdiff_t>(steps[o].slot * P));
+    m_phases.swap(ordered);
+    m_steps.swap(steps);
 }
 
 bool CFscBase::SetFilterCoeffs(int taps, int sampleRate, int cutoffHz, int L, int M, double gaindB)
@@ -30,6 +58,7 @@ bool CFscBase::SetFilterCoeffs(int taps, int sampleRate, int cutoffHz, int L, in
     m_designed = false;
     m_phaseCount = 0;
     m_tapsPerPhase = 0;
+    m_steps.clear();
     const std::uint32_t l = static_cast<std::uint32_t>(std::clamp(L, 1, kMaxOversampling));
     m_phaseL = l;
     m_oversampling = l;
@@ -64,6 +93,8 @@ bool CFscBase::SetFilterCoeffs(int taps, int sampleRate, int cutoffHz, int L, in
         }
     }
     m_designed = true;
+    BuildSteps();
+    std::vector<float>().swap(m_history);
     Reset();
     return true;
 }
@@ -105,252 +136,196 @@ std::uint32_t CFscBase::ProcessRational(float** in, float** out, std::uint32_t n
     return produced;
 }
 
-namespace
-{
-// What one channel's vector loop needs of the engine.
-struct VectorRun
-{
-    std::uint32_t L;
-    std::uint32_t M;
-    std::uint32_t P;
-    std::uint32_t T;
-    std::uint32_t shift;
-    std::uint32_t fractionMask;
-    float fractionScale;
-    const float* phases; // phase p reversed at phases + p x P
-    CVectorDot::Kind kind;
-    CVectorDot::Dot4Function dot4;
-    CVectorDot::Dot4Function dot4Paired;
-};
-
-// The vector loop of one channel: outputs whose window lies in one piece of the ring are computed four dot
-// products at a time; a window that wraps around the ring's end is computed on its own. Blend: each output
-// blends two neighbouring phases (two dot products).
-template <bool Blend>
-std::uint32_t RunChannel(const VectorRun& v, const float* x, float* y, float* ring, std::uint32_t& w,
-                         std::uint32_t& pos)
-{
-    constexpr std::uint32_t kRing = CFscBase::kRingMask + 1;
-    const float* qx[4];
-    const float* qc[4];
-    float* qdst[4];
-    float qf[4];
-    float r[4];
-    int dots = 0;
-    int outputs = 0;
-    std::uint32_t storedSinceQueue = 0;
-    auto flush = [&]
-    {
-        if (dots == 0)
-            return;
-        for (int k = dots; k < 4; ++k)
-        {
-            qx[k] = qx[0];
-            qc[k] = qc[0];
-        }
-        if (qx[0] == qx[1] && qx[2] == qx[3])
-            v.dot4Paired(qx, qc, v.P, r);
-        else
-            v.dot4(qx, qc, v.P, r);
-        for (int k = 0; k < outputs; ++k)
-        {
-            if (Blend)
-            {
-                const float a = r[2 * k];
-                const float f = qf[k];
-                *qdst[k] = f == 0.0f ? a : a - f * a + f * r[2 * k + 1];
-            }
-            else
-            {
-                *qdst[k] = r[k];
-            }
-        }
-        dots = 0;
-        outputs = 0;
-    };
-
-    std::uint32_t t = 0;
-    std::uint32_t i = 0;
-    std::uint32_t count = 0;
-    while (pos < v.T)
-    {
-        while (t <= pos)
-        {
-            if (dots != 0 && v.P + ++storedSinceQueue > kRing)
-                flush();
-            w = (w + 1) & CFscBase::kRingMask;
-            ring[w] = x[i++];
-            t += v.L;
-        }
-        const std::uint32_t o = pos + v.L - t;
-        const std::uint32_t p = o >> v.shift;
-        const std::uint32_t start = (w - v.P + 1) & CFscBase::kRingMask;
-        const float* phase = v.phases + static_cast<std::size_t>(p) * v.P;
-        float* dst = y + count;
-        const float f = Blend ? static_cast<float>(o & v.fractionMask) * v.fractionScale : 0.0f;
-        if (start + v.P <= kRing)
-        {
-            if (dots == 0)
-                storedSinceQueue = 0;
-            qx[dots] = ring + start;
-            qc[dots] = phase;
-            if (Blend)
-            {
-                qx[dots + 1] = ring + start;
-                qc[dots + 1] = phase + v.P;
-                qf[outputs] = f;
-                dots += 2;
-            }
-            else
-            {
-                ++dots;
-            }
-            qdst[outputs++] = dst;
-            if (dots == 4)
-                flush();
-        }
-        else if (Blend && f != 0.0f)
-        {
-            float a = 0.0f;
-            float b = 0.0f;
-            CVectorDot::RingDot2(v.kind, ring, CFscBase::kRingMask, start, phase, phase + v.P, v.P, &a, &b);
-            *dst = a - f * a + f * b;
-        }
-        else
-        {
-            *dst = CVectorDot::RingDot(v.kind, ring, CFscBase::kRingMask, start, phase, v.P);
-        }
-        ++count;
-        pos += v.M;
-    }
-    flush();
-    while (t < v.T)
-    {
-        w = (w + 1) & CFscBase::kRingMask;
-        ring[w] = x[i++];
-        t += v.L;
-    }
-    pos -= t;
-    return count;
-}
-} // namespace
-
 std::uint32_t CFscBase::RunPiece(float** in, float** out, std::uint32_t n, std::uint32_t fractionBits,
                                  bool vector)
 {
     const std::uint32_t L = m_oversampling;
     const std::uint32_t M = m_decimation;
     const std::uint32_t P = m_tapsPerPhase;
-    const std::uint32_t T = n * L;
+    const std::uint32_t keep = Kept();
     const std::uint32_t fractionMask = (1u << fractionBits) - 1;
     const float fractionScale = 1.0f / static_cast<float>(1u << fractionBits);
-    const CVectorDot::Kind kind = vector ? CVectorDot::Best() : CVectorDot::Kind::Plain;
     // With an exact ratio every fraction is 0: one phase per output.
     const bool blend = fractionBits != 0 && ((M & fractionMask) != 0 || (m_read & fractionMask) != 0);
-    const VectorRun run{L,
-                        M,
-                        P,
-                        T,
-                        fractionBits,
-                        fractionMask,
-                        fractionScale,
-                        m_phases.data(),
-                        kind,
-                        CVectorDot::GetDot4(kind),
-                        CVectorDot::GetDot4Paired(kind)};
+    const bool table = fractionBits == 0 && m_steps.size() == L;
+    const std::uint32_t whole = M / L;
+    const std::uint32_t part = M % L;
+    const CVectorDot::Kind kind = vector ? CVectorDot::Best() : CVectorDot::Kind::Plain;
+    const CVectorDot::ChannelDot4Function dotTwo = CVectorDot::GetChannelDot4(kind, 2, blend);
+    const CVectorDot::ChannelDot4Function dotOne = CVectorDot::GetChannelDot4(kind, 1, blend);
+    const CVectorDot::ChannelDot4Function sharedTwo = CVectorDot::GetSharedChannelDot4(kind, 2);
+    const CVectorDot::ChannelDot4Function sharedOne = CVectorDot::GetSharedChannelDot4(kind, 1);
+    // An exact ratio repeats every cycle of L / g outputs and M / g input frames (g = gcd(L, M)): outputs one
+    // cycle apart use the same phase, so blocks of four cycles run four outputs per coefficient load.
+    const std::uint32_t common = table ? std::gcd(L, M) : 1;
+    const std::uint32_t cycle = L / common;
+    const std::uint32_t cycleFrames = M / common;
+    const bool blocks = table && vector && static_cast<std::uint64_t>(cycleFrames) * 4 < kChunk;
 
-    std::uint32_t count = 0;
-    std::uint32_t finalWrite = m_write;
-    std::uint32_t finalRead = m_read;
-    bool any = false;
+    std::uint32_t active[kMaxChannels];
+    std::uint32_t numActive = 0;
     for (std::uint32_t c = 0; c < m_numChannels; ++c)
     {
-        if (in[c] == nullptr || out[c] == nullptr)
-            continue;
-        any = true;
-        float* ring = Ring(c);
-        std::uint32_t pos = m_read;
-        std::uint32_t w = m_write;
-        if (vector)
-        {
-            count = blend ? RunChannel<true>(run, in[c], out[c], ring, w, pos)
-                          : RunChannel<false>(run, in[c], out[c], ring, w, pos);
-        }
-        else
-        {
-            count = RunChannelPlain(in[c], out[c], ring, n, fractionBits, w, pos);
-        }
-        finalWrite = w;
-        finalRead = pos;
+        if (in[c] != nullptr && out[c] != nullptr)
+            active[numActive++] = c;
     }
-    if (!any)
-    {
-        // No channel to run: advance the positions alone so the stream stays in step.
-        std::uint32_t pos = m_read;
-        count = 0;
-        for (; pos < T; pos += M)
-            ++count;
-        finalWrite = (m_write + n) & kRingMask;
-        finalRead = pos - T;
-    }
-    m_write = finalWrite;
-    m_read = finalRead;
-    return count;
-}
 
-std::uint32_t CFscBase::RunChannelPlain(const float* x, float* y, float* ring, std::uint32_t n,
-                                        std::uint32_t fractionBits, std::uint32_t& w, std::uint32_t& pos)
-{
-    const std::uint32_t L = m_oversampling;
-    const std::uint32_t M = m_decimation;
-    const std::uint32_t P = m_tapsPerPhase;
-    const std::uint32_t T = n * L;
-    const std::uint32_t fractionMask = (1u << fractionBits) - 1;
-    const float fractionScale = 1.0f / static_cast<float>(1u << fractionBits);
-    std::uint32_t t = 0;
-    std::uint32_t i = 0;
+    // Queued outputs: four dot products, one per output or two (neighbouring phases) per blended output.
+    const std::uint32_t perBatch = blend ? 2 : 4;
+    std::uint32_t offsets[4] = {};
+    const float* coeffs[4] = {};
+    float fractions[2] = {};
+    std::uint32_t queued = 0;
     std::uint32_t count = 0;
-    while (pos < T)
+    auto flush = [&]
     {
-        while (t <= pos)
+        if (queued == 0)
+            return;
+        for (std::uint32_t k = queued * (4 / perBatch); k < 4; ++k)
         {
-            w = (w + 1) & kRingMask;
-            ring[w] = x[i++];
-            t += L;
+            offsets[k] = offsets[k % (4 / perBatch)];
+            coeffs[k] = coeffs[k % (4 / perBatch)];
         }
-        const std::uint32_t o = pos + L - t;
-        const std::uint32_t p = o >> fractionBits;
-        const float* ra = ReversedPhase(p);
-        if (fractionBits == 0 || (o & fractionMask) == 0)
+        for (std::uint32_t g = 0; g < numActive; g += 2)
         {
-            float v = 0.0f;
-            for (std::uint32_t j = 0; j < P; ++j)
-                v += ring[(w - j) & kRingMask] * ra[P - 1 - j];
-            y[count] = v;
-        }
-        else
-        {
-            const float f = static_cast<float>(o & fractionMask) * fractionScale;
-            const float* rb = ReversedPhase(p + 1);
-            float a = 0.0f;
-            float b = 0.0f;
-            for (std::uint32_t j = 0; j < P; ++j)
+            const std::uint32_t group = g + 1 < numActive ? 2 : 1;
+            const float* bases[2] = {History(active[g]), group == 2 ? History(active[g + 1]) : nullptr};
+            float r[8];
+            (group == 2 ? dotTwo : dotOne)(bases, offsets, coeffs, P, r);
+            for (std::uint32_t ch = 0; ch < group; ++ch)
             {
-                const float s = ring[(w - j) & kRingMask];
-                a += s * ra[P - 1 - j];
-                b += s * rb[P - 1 - j];
+                float* y = out[active[g + ch]] + count;
+                const float* rc = r + 4 * ch;
+                for (std::uint32_t q = 0; q < queued; ++q)
+                {
+                    if (blend)
+                    {
+                        const float a = rc[2 * q];
+                        const float f = fractions[q];
+                        y[q] = f == 0.0f ? a : a - f * a + f * rc[2 * q + 1];
+                    }
+                    else
+                    {
+                        y[q] = rc[q];
+                    }
+                }
             }
-            y[count] = (1.0f - f) * a + f * b;
         }
-        ++count;
-        pos += M;
-    }
-    while (t < T)
+        count += queued;
+        queued = 0;
+    };
+
+    std::uint32_t i = m_read / L;
+    std::uint32_t o = m_read % L;
+    std::uint32_t consumed = 0;
+    while (consumed < n)
     {
-        w = (w + 1) & kRingMask;
-        ring[w] = x[i++];
-        t += L;
+        const std::uint32_t k = std::min(n - consumed, kChunk);
+        for (std::uint32_t a = 0; a < numActive; ++a)
+            std::copy_n(in[active[a]] + consumed, k, History(active[a]) + keep);
+        while (i < k)
+        {
+            if (blocks && queued == 0 && i + 4 * cycleFrames < k)
+            {
+                std::uint32_t bi = i;
+                std::uint32_t bo = o;
+                for (std::uint32_t r = 0; r < cycle; ++r)
+                {
+                    const Step step = m_steps[bo];
+                    const std::uint32_t start = bi + keep + 1 - P;
+                    const std::uint32_t blockOffsets[4] = {start, start + cycleFrames,
+                                                           start + 2 * cycleFrames, start + 3 * cycleFrames};
+                    const float* phase = m_phases.data() + static_cast<std::size_t>(step.slot) * P;
+                    const float* blockCoeffs[4] = {phase, phase, phase, phase};
+                    for (std::uint32_t a = 0; a < numActive; a += 2)
+                    {
+                        const std::uint32_t group = a + 1 < numActive ? 2 : 1;
+                        const float* bases[2] = {History(active[a]),
+                                                 group == 2 ? History(active[a + 1]) : nullptr};
+                        float res[8];
+                        (group == 2 ? sharedTwo : sharedOne)(bases, blockOffsets, blockCoeffs, P, res);
+                        for (std::uint32_t ch = 0; ch < group; ++ch)
+                        {
+                            float* y = out[active[a + ch]] + count + r;
+                            for (std::uint32_t m = 0; m < 4; ++m)
+                                y[m * cycle] = res[4 * ch + m];
+                        }
+                    }
+                    bi += step.advance;
+                    bo = step.next;
+                }
+                i += 4 * cycleFrames;
+                count += 4 * cycle;
+                continue;
+            }
+            const float* phase = table ? m_phases.data() + static_cast<std::size_t>(m_steps[o].slot) * P
+                                       : ReversedPhase(o >> fractionBits);
+            // The window of P frames whose newest is frame i of the chunk.
+            const std::uint32_t start = i + keep + 1 - P;
+            const float f = static_cast<float>(o & fractionMask) * fractionScale;
+            if (vector)
+            {
+                if (blend)
+                {
+                    offsets[2 * queued] = offsets[2 * queued + 1] = start;
+                    coeffs[2 * queued] = phase;
+                    coeffs[2 * queued + 1] = phase + P;
+                    fractions[queued] = f;
+                }
+                else
+                {
+                    offsets[queued] = start;
+                    coeffs[queued] = phase;
+                }
+                if (++queued == perBatch)
+                    flush();
+            }
+            else
+            {
+                // The plain path, written straight from the formulas: newest frame first.
+                for (std::uint32_t a = 0; a < numActive; ++a)
+                {
+                    const float* h = History(active[a]) + start;
+                    float va = 0.0f;
+                    float vb = 0.0f;
+                    const bool two = fractionBits != 0 && (o & fractionMask) != 0;
+                    for (std::uint32_t j = 0; j < P; ++j)
+                    {
+                        const float s = h[P - 1 - j];
+                        va += s * phase[P - 1 - j];
+                        if (two)
+                            vb += s * phase[P + P - 1 - j];
+                    }
+                    out[active[a]][count] = two ? (1.0f - f) * va + f * vb : va;
+                }
+                ++count;
+            }
+            if (table)
+            {
+                const Step step = m_steps[o];
+                i += step.advance;
+                o = step.next;
+            }
+            else
+            {
+                i += whole;
+                o += part;
+                if (o >= L)
+                {
+                    o -= L;
+                    ++i;
+                }
+            }
+        }
+        flush();
+        for (std::uint32_t a = 0; a < numActive; ++a)
+        {
+            float* h = History(active[a]);
+            std::copy_n(h + k, keep, h);
+        }
+        i -= k;
+        consumed += k;
     }
-    pos -= t;
+    m_read = i * L + o;
     return count;
 }

@@ -1,5 +1,6 @@
-// Shared state of the polyphase rate converters: the history rings and the L + 1 coefficient phases of an
-// oversampled low-pass prototype (interpolate by L, low-pass, decimate by M, computing only kept outputs).
+// Shared state of the polyphase rate converters: a linear input history per channel and the L + 1 coefficient
+// phases of an oversampled low-pass prototype (interpolate by L, low-pass, decimate by M, computing only kept
+// outputs).
 #pragma once
 
 #include "library/audioconv/CFirLpfBase.h"
@@ -10,7 +11,8 @@ class CFscBase : public CFirLpfBase
 {
 public:
     static constexpr std::uint32_t kMaxChannels = 8;
-    static constexpr std::uint32_t kRingMask = 1023;
+    // Input frames taken into the history at a time.
+    static constexpr std::uint32_t kChunk = 4096;
     static constexpr int kMaxOversampling = 511;
     static constexpr std::uint32_t kMaxTapsPerPhase = 1024;
 
@@ -34,14 +36,19 @@ public:
 
 protected:
     // Phase p stored back to front, so that a dot product runs from the oldest history sample to the newest.
+    // The phases of an exact ratio are stored in the order its outputs use them.
     const float* ReversedPhase(std::uint32_t p) const
     {
-        return m_phases.data() + static_cast<std::size_t>(p) * m_tapsPerPhase;
+        const std::uint32_t slot = p < m_steps.size() ? m_steps[p].slot : p;
+        return m_phases.data() + static_cast<std::size_t>(slot) * m_tapsPerPhase;
     }
-    float* Ring(std::uint32_t channel)
+    // The last P - 1 input frames of a channel, oldest first, followed by room for a chunk of new frames.
+    float* History(std::uint32_t channel)
     {
-        return m_history.data() + static_cast<std::size_t>(channel) * (kRingMask + 1);
+        return m_history.data() + static_cast<std::size_t>(channel) * HistoryStride();
     }
+    std::size_t HistoryStride() const { return static_cast<std::size_t>(Kept()) + kChunk; }
+    std::uint32_t Kept() const { return m_tapsPerPhase == 0 ? 0 : m_tapsPerPhase - 1; }
     // The rational loop shared by the fixed-ratio and the arbitrary-ratio engines; fractionBits is 0 for the
     // former and 14 for the latter (outputs blend two neighbouring phases).
     std::uint32_t ProcessRational(float** in, float** out, std::uint32_t n, std::uint32_t fractionBits);
@@ -49,7 +56,7 @@ protected:
     std::vector<float> m_phases;
     std::vector<float> m_history;
     std::uint32_t m_numChannels = 1;
-    std::uint32_t m_write = 0;
+    // Interpolated position of the next output relative to the next input frame.
     std::uint32_t m_read = 0;
     std::uint32_t m_tapsPerPhase = 0;
     std::uint32_t m_oversampling = 1;
@@ -59,8 +66,18 @@ protected:
     bool m_designed = false;
 
 private:
+    // One step of the exact-ratio walk from interpolated offset o (0 ... L - 1) of the newest input frame.
+    struct Step
+    {
+        std::uint32_t next;    // offset of the following output
+        std::uint32_t advance; // input frames between the two outputs' newest frames
+        std::uint32_t slot;    // where phase o is stored
+    };
+
     std::uint32_t RunPiece(float** in, float** out, std::uint32_t n, std::uint32_t fractionBits, bool vector);
-    // The plain path of one channel, written straight from the formulas.
-    std::uint32_t RunChannelPlain(const float* x, float* y, float* ring, std::uint32_t n,
-                                  std::uint32_t fractionBits, std::uint32_t& w, std::uint32_t& pos);
+    void BuildSteps();
+
+    // The output sequence of an exact ratio, repeating with the phase: built once per design, and the phases
+    // stored in its order.
+    std::vector<Step> m_steps;
 };

@@ -17,25 +17,10 @@ float DotPlain(const float* x, const float* c, std::uint32_t n)
     return s;
 }
 
-void Dot2Plain(const float* x, const float* c0, const float* c1, std::uint32_t n, float* r0, float* r1)
+void Dot4Plain(const float* const* x, const float* const* c, std::uint32_t n, float* results)
 {
-    float s0 = 0.0f;
-    float s1 = 0.0f;
-    for (std::uint32_t i = 0; i < n; ++i)
-    {
-        s0 += x[i] * c0[i];
-        s1 += x[i] * c1[i];
-    }
-    *r0 += s0;
-    *r1 += s1;
-}
-
-double DotDoublePlain(const float* x, const float* c, std::uint32_t n)
-{
-    double s = 0.0;
-    for (std::uint32_t i = 0; i < n; ++i)
-        s += static_cast<double>(x[i]) * static_cast<double>(c[i]);
-    return s;
+    for (int k = 0; k < 4; ++k)
+        results[k] = DotPlain(x[k], c[k], n);
 }
 
 #ifdef VXAC_X86
@@ -46,147 +31,6 @@ inline __m128 HorizontalSums4(__m128 a0, __m128 a1, __m128 a2, __m128 a3)
     return _mm_add_ps(_mm_add_ps(a0, a1), _mm_add_ps(a2, a3));
 }
 
-double DotDoubleSSE(const float* x, const float* c, std::uint32_t n)
-{
-    __m128d a0 = _mm_setzero_pd();
-    __m128d a1 = _mm_setzero_pd();
-    std::uint32_t i = 0;
-    for (; i + 4 <= n; i += 4)
-    {
-        const __m128 vx = _mm_loadu_ps(x + i);
-        const __m128 vc = _mm_loadu_ps(c + i);
-        a0 = _mm_add_pd(a0, _mm_mul_pd(_mm_cvtps_pd(vx), _mm_cvtps_pd(vc)));
-        a1 = _mm_add_pd(a1,
-                        _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(vx, vx)), _mm_cvtps_pd(_mm_movehl_ps(vc, vc))));
-    }
-    alignas(16) double lanes[2];
-    _mm_store_pd(lanes, _mm_add_pd(a0, a1));
-    double s = lanes[0] + lanes[1];
-    for (; i < n; ++i)
-        s += static_cast<double>(x[i]) * static_cast<double>(c[i]);
-    return s;
-}
-
-__attribute__((target("avx2,fma"))) double DotDoubleAVX2(const float* x, const float* c, std::uint32_t n)
-{
-    __m256d a0 = _mm256_setzero_pd();
-    __m256d a1 = _mm256_setzero_pd();
-    std::uint32_t i = 0;
-    for (; i + 8 <= n; i += 8)
-    {
-        a0 = _mm256_fmadd_pd(_mm256_cvtps_pd(_mm_loadu_ps(x + i)), _mm256_cvtps_pd(_mm_loadu_ps(c + i)), a0);
-        a1 = _mm256_fmadd_pd(_mm256_cvtps_pd(_mm_loadu_ps(x + i + 4)),
-                             _mm256_cvtps_pd(_mm_loadu_ps(c + i + 4)), a1);
-    }
-    alignas(32) double lanes[4];
-    _mm256_store_pd(lanes, _mm256_add_pd(a0, a1));
-    double s = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
-    for (; i < n; ++i)
-        s += static_cast<double>(x[i]) * static_cast<double>(c[i]);
-    return s;
-}
-
-inline float HorizontalSum(__m128 v)
-{
-    __m128 shuf = _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1));
-    __m128 sums = _mm_add_ps(v, shuf);
-    shuf = _mm_movehl_ps(shuf, sums);
-    sums = _mm_add_ss(sums, shuf);
-    return _mm_cvtss_f32(sums);
-}
-
-float DotSSE(const float* x, const float* c, std::uint32_t n)
-{
-    __m128 a0 = _mm_setzero_ps();
-    __m128 a1 = _mm_setzero_ps();
-    std::uint32_t i = 0;
-    for (; i + 8 <= n; i += 8)
-    {
-        a0 = _mm_add_ps(a0, _mm_mul_ps(_mm_loadu_ps(x + i), _mm_loadu_ps(c + i)));
-        a1 = _mm_add_ps(a1, _mm_mul_ps(_mm_loadu_ps(x + i + 4), _mm_loadu_ps(c + i + 4)));
-    }
-    for (; i + 4 <= n; i += 4)
-        a0 = _mm_add_ps(a0, _mm_mul_ps(_mm_loadu_ps(x + i), _mm_loadu_ps(c + i)));
-    float s = HorizontalSum(_mm_add_ps(a0, a1));
-    for (; i < n; ++i)
-        s += x[i] * c[i];
-    return s;
-}
-
-void Dot2SSE(const float* x, const float* c0, const float* c1, std::uint32_t n, float* r0, float* r1)
-{
-    __m128 a0 = _mm_setzero_ps();
-    __m128 a1 = _mm_setzero_ps();
-    std::uint32_t i = 0;
-    for (; i + 4 <= n; i += 4)
-    {
-        const __m128 v = _mm_loadu_ps(x + i);
-        a0 = _mm_add_ps(a0, _mm_mul_ps(v, _mm_loadu_ps(c0 + i)));
-        a1 = _mm_add_ps(a1, _mm_mul_ps(v, _mm_loadu_ps(c1 + i)));
-    }
-    float s0 = HorizontalSum(a0);
-    float s1 = HorizontalSum(a1);
-    for (; i < n; ++i)
-    {
-        s0 += x[i] * c0[i];
-        s1 += x[i] * c1[i];
-    }
-    *r0 += s0;
-    *r1 += s1;
-}
-
-__attribute__((target("avx2,fma"))) float HorizontalSum256(__m256 v)
-{
-    const __m128 lo = _mm256_castps256_ps128(v);
-    const __m128 hi = _mm256_extractf128_ps(v, 1);
-    __m128 s = _mm_add_ps(lo, hi);
-    __m128 shuf = _mm_shuffle_ps(s, s, _MM_SHUFFLE(2, 3, 0, 1));
-    s = _mm_add_ps(s, shuf);
-    shuf = _mm_movehl_ps(shuf, s);
-    s = _mm_add_ss(s, shuf);
-    return _mm_cvtss_f32(s);
-}
-
-__attribute__((target("avx2,fma"))) float DotAVX2(const float* x, const float* c, std::uint32_t n)
-{
-    __m256 a0 = _mm256_setzero_ps();
-    __m256 a1 = _mm256_setzero_ps();
-    std::uint32_t i = 0;
-    for (; i + 16 <= n; i += 16)
-    {
-        a0 = _mm256_fmadd_ps(_mm256_loadu_ps(x + i), _mm256_loadu_ps(c + i), a0);
-        a1 = _mm256_fmadd_ps(_mm256_loadu_ps(x + i + 8), _mm256_loadu_ps(c + i + 8), a1);
-    }
-    for (; i + 8 <= n; i += 8)
-        a0 = _mm256_fmadd_ps(_mm256_loadu_ps(x + i), _mm256_loadu_ps(c + i), a0);
-    float s = HorizontalSum256(_mm256_add_ps(a0, a1));
-    for (; i < n; ++i)
-        s += x[i] * c[i];
-    return s;
-}
-
-__attribute__((target("avx2,fma"))) void Dot2AVX2(const float* x, const float* c0, const float* c1,
-                                                  std::uint32_t n, float* r0, float* r1)
-{
-    __m256 a0 = _mm256_setzero_ps();
-    __m256 a1 = _mm256_setzero_ps();
-    std::uint32_t i = 0;
-    for (; i + 8 <= n; i += 8)
-    {
-        const __m256 v = _mm256_loadu_ps(x + i);
-        a0 = _mm256_fmadd_ps(v, _mm256_loadu_ps(c0 + i), a0);
-        a1 = _mm256_fmadd_ps(v, _mm256_loadu_ps(c1 + i), a1);
-    }
-    float s0 = HorizontalSum256(a0);
-    float s1 = HorizontalSum256(a1);
-    for (; i < n; ++i)
-    {
-        s0 += x[i] * c0[i];
-        s1 += x[i] * c1[i];
-    }
-    *r0 += s0;
-    *r1 += s1;
-}
 void Dot4SSE(const float* const* x, const float* const* c, std::uint32_t n, float* results)
 {
     __m128 a0 = _mm_setzero_ps();
@@ -208,57 +52,6 @@ void Dot4SSE(const float* const* x, const float* const* c, std::uint32_t n, floa
             results[k] += x[k][i] * c[k][i];
     }
 }
-
-// Paired: x[0] is x[1] and x[2] is x[3], so each window is loaded once. The sums are the same either way.
-template <bool Paired>
-__attribute__((target("avx2,fma"))) void Dot4AVX2T(const float* const* x, const float* const* c,
-                                                   std::uint32_t n, float* results)
-{
-    __m256 a0 = _mm256_setzero_ps();
-    __m256 a1 = _mm256_setzero_ps();
-    __m256 a2 = _mm256_setzero_ps();
-    __m256 a3 = _mm256_setzero_ps();
-    std::uint32_t i = 0;
-    for (; i + 8 <= n; i += 8)
-    {
-        const __m256 x0 = _mm256_loadu_ps(x[0] + i);
-        const __m256 x2 = _mm256_loadu_ps(x[2] + i);
-        const __m256 x1 = Paired ? x0 : _mm256_loadu_ps(x[1] + i);
-        const __m256 x3 = Paired ? x2 : _mm256_loadu_ps(x[3] + i);
-        a0 = _mm256_fmadd_ps(x0, _mm256_loadu_ps(c[0] + i), a0);
-        a1 = _mm256_fmadd_ps(x1, _mm256_loadu_ps(c[1] + i), a1);
-        a2 = _mm256_fmadd_ps(x2, _mm256_loadu_ps(c[2] + i), a2);
-        a3 = _mm256_fmadd_ps(x3, _mm256_loadu_ps(c[3] + i), a3);
-    }
-    __m128 b0 = _mm_add_ps(_mm256_castps256_ps128(a0), _mm256_extractf128_ps(a0, 1));
-    __m128 b1 = _mm_add_ps(_mm256_castps256_ps128(a1), _mm256_extractf128_ps(a1, 1));
-    __m128 b2 = _mm_add_ps(_mm256_castps256_ps128(a2), _mm256_extractf128_ps(a2, 1));
-    __m128 b3 = _mm_add_ps(_mm256_castps256_ps128(a3), _mm256_extractf128_ps(a3, 1));
-    if (i + 4 <= n)
-    {
-        b0 = _mm_fmadd_ps(_mm_loadu_ps(x[0] + i), _mm_loadu_ps(c[0] + i), b0);
-        b1 = _mm_fmadd_ps(_mm_loadu_ps(x[1] + i), _mm_loadu_ps(c[1] + i), b1);
-        b2 = _mm_fmadd_ps(_mm_loadu_ps(x[2] + i), _mm_loadu_ps(c[2] + i), b2);
-        b3 = _mm_fmadd_ps(_mm_loadu_ps(x[3] + i), _mm_loadu_ps(c[3] + i), b3);
-        i += 4;
-    }
-    _mm_storeu_ps(results, _mm_hadd_ps(_mm_hadd_ps(b0, b1), _mm_hadd_ps(b2, b3)));
-    for (; i < n; ++i)
-    {
-        for (int k = 0; k < 4; ++k)
-            results[k] += x[k][i] * c[k][i];
-    }
-}
-
-void Dot4AVX2(const float* const* x, const float* const* c, std::uint32_t n, float* results)
-{
-    Dot4AVX2T<false>(x, c, n, results);
-}
-
-void Dot4PairedAVX2(const float* const* x, const float* const* c, std::uint32_t n, float* results)
-{
-    Dot4AVX2T<true>(x, c, n, results);
-}
 #endif
 } // namespace
 
@@ -271,126 +64,274 @@ CVectorDot::Kind CVectorDot::Best()
     return Kind::Plain;
 }
 
-float CVectorDot::Dot(Kind kind, const float* x, const float* c, std::uint32_t n)
-{
-#ifdef VXAC_X86
-    if (kind == Kind::AVX2)
-        return DotAVX2(x, c, n);
-    if (kind == Kind::SSE)
-        return DotSSE(x, c, n);
-#else
-    (void)kind;
-#endif
-    return DotPlain(x, c, n);
-}
-
-void CVectorDot::Dot2(Kind kind, const float* x, const float* c0, const float* c1, std::uint32_t n, float* r0,
-                      float* r1)
-{
-    *r0 = 0.0f;
-    *r1 = 0.0f;
-#ifdef VXAC_X86
-    if (kind == Kind::AVX2)
-        return Dot2AVX2(x, c0, c1, n, r0, r1);
-    if (kind == Kind::SSE)
-        return Dot2SSE(x, c0, c1, n, r0, r1);
-#else
-    (void)kind;
-#endif
-    Dot2Plain(x, c0, c1, n, r0, r1);
-}
-
-void CVectorDot::Dot4(Kind kind, const float* const* x, const float* const* c, std::uint32_t n,
-                      float* results)
-{
-#ifdef VXAC_X86
-    if (kind == Kind::AVX2)
-        return Dot4AVX2(x, c, n, results);
-    if (kind == Kind::SSE)
-        return Dot4SSE(x, c, n, results);
-#else
-    (void)kind;
-#endif
-    for (int k = 0; k < 4; ++k)
-        results[k] = DotPlain(x[k], c[k], n);
-}
-
 namespace
 {
-void Dot4Plain(const float* const* x, const float* const* c, std::uint32_t n, float* results)
+using Dot4Function = void (*)(const float* const* x, const float* const* c, std::uint32_t n, float* results);
+
+// Channel products through four products of one channel at a time (kinds without a shared-load form).
+template <std::uint32_t C>
+void ChannelDot4ByChannel(Dot4Function dot4, const float* const* x, const std::uint32_t* offsets,
+                          const float* const* c, std::uint32_t n, float* results)
 {
-    for (int k = 0; k < 4; ++k)
-        results[k] = DotPlain(x[k], c[k], n);
+    for (std::uint32_t ch = 0; ch < C; ++ch)
+    {
+        const float* xs[4] = {x[ch] + offsets[0], x[ch] + offsets[1], x[ch] + offsets[2], x[ch] + offsets[3]};
+        dot4(xs, c, n, results + 4 * ch);
+    }
 }
+
+template <std::uint32_t C>
+void ChannelDot4Plain(const float* const* x, const std::uint32_t* offsets, const float* const* c,
+                      std::uint32_t n, float* results)
+{
+    ChannelDot4ByChannel<C>(Dot4Plain, x, offsets, c, n, results);
+}
+
+// Several outputs at a time, each summed in double from the first product to the last.
+template <std::uint32_t C, std::uint32_t G>
+void DoubleDotPlain(const double* const* x, const std::uint32_t* offsets, const double* c, std::uint32_t n,
+                    double* results)
+{
+    for (std::uint32_t ch = 0; ch < C; ++ch)
+    {
+        for (std::uint32_t k = 0; k < G; ++k)
+        {
+            const double* v = x[ch] + offsets[k];
+            double s = 0.0;
+            for (std::uint32_t i = 0; i < n; ++i)
+                s += v[i] * c[i];
+            results[ch * G + k] = s;
+        }
+    }
+}
+
+#ifdef VXAC_X86
+template <std::uint32_t C>
+void ChannelDot4SSE(const float* const* x, const std::uint32_t* offsets, const float* const* c,
+                    std::uint32_t n, float* results)
+{
+    ChannelDot4ByChannel<C>(Dot4SSE, x, offsets, c, n, results);
+}
+
+// Four products of windows w[0 ... 3] with coefficients c0 ... c3 at frame i.
+template <bool Paired>
+__attribute__((target("avx2,fma"), always_inline)) inline void
+Accumulate4(const float* const* w, std::uint32_t i, __m256 c0, __m256 c1, __m256 c2, __m256 c3, __m256& a0,
+            __m256& a1, __m256& a2, __m256& a3)
+{
+    const __m256 x0 = _mm256_loadu_ps(w[0] + i);
+    const __m256 x2 = _mm256_loadu_ps(w[2] + i);
+    const __m256 x1 = Paired ? x0 : _mm256_loadu_ps(w[1] + i);
+    const __m256 x3 = Paired ? x2 : _mm256_loadu_ps(w[3] + i);
+    a0 = _mm256_fmadd_ps(x0, c0, a0);
+    a1 = _mm256_fmadd_ps(x1, c1, a1);
+    a2 = _mm256_fmadd_ps(x2, c2, a2);
+    a3 = _mm256_fmadd_ps(x3, c3, a3);
+}
+
+// The end of a product from frame i on: the halves of each accumulator added, a last group of four, the
+// horizontal sums, the rest one by one.
+__attribute__((target("avx2,fma"), always_inline)) inline void Finish4(const float* const* w,
+                                                                       const float* const* c, std::uint32_t i,
+                                                                       std::uint32_t n, __m256 a0, __m256 a1,
+                                                                       __m256 a2, __m256 a3, float* results)
+{
+    __m128 b0 = _mm_add_ps(_mm256_castps256_ps128(a0), _mm256_extractf128_ps(a0, 1));
+    __m128 b1 = _mm_add_ps(_mm256_castps256_ps128(a1), _mm256_extractf128_ps(a1, 1));
+    __m128 b2 = _mm_add_ps(_mm256_castps256_ps128(a2), _mm256_extractf128_ps(a2, 1));
+    __m128 b3 = _mm_add_ps(_mm256_castps256_ps128(a3), _mm256_extractf128_ps(a3, 1));
+    if (i + 4 <= n)
+    {
+        b0 = _mm_fmadd_ps(_mm_loadu_ps(w[0] + i), _mm_loadu_ps(c[0] + i), b0);
+        b1 = _mm_fmadd_ps(_mm_loadu_ps(w[1] + i), _mm_loadu_ps(c[1] + i), b1);
+        b2 = _mm_fmadd_ps(_mm_loadu_ps(w[2] + i), _mm_loadu_ps(c[2] + i), b2);
+        b3 = _mm_fmadd_ps(_mm_loadu_ps(w[3] + i), _mm_loadu_ps(c[3] + i), b3);
+        i += 4;
+    }
+    _mm_storeu_ps(results, _mm_hadd_ps(_mm_hadd_ps(b0, b1), _mm_hadd_ps(b2, b3)));
+    for (; i < n; ++i)
+    {
+        for (int k = 0; k < 4; ++k)
+            results[k] += w[k][i] * c[k][i];
+    }
+}
+
+// Each product sums eight lanes by FMA, as the ring engines did before; the coefficients are loaded once for
+// every channel.
+template <std::uint32_t C, bool Paired, bool Shared = false>
+__attribute__((target("avx2,fma"))) void ChannelDot4AVX2(const float* const* x, const std::uint32_t* offsets,
+                                                         const float* const* c, std::uint32_t n,
+                                                         float* results)
+{
+    const float* w0[4] = {x[0] + offsets[0], x[0] + offsets[1], x[0] + offsets[2], x[0] + offsets[3]};
+    const float* w1[4] = {w0[0], w0[1], w0[2], w0[3]};
+    if (C == 2)
+    {
+        for (int k = 0; k < 4; ++k)
+            w1[k] = x[1] + offsets[k];
+    }
+    __m256 a0 = _mm256_setzero_ps();
+    __m256 a1 = _mm256_setzero_ps();
+    __m256 a2 = _mm256_setzero_ps();
+    __m256 a3 = _mm256_setzero_ps();
+    __m256 d0 = _mm256_setzero_ps();
+    __m256 d1 = _mm256_setzero_ps();
+    __m256 d2 = _mm256_setzero_ps();
+    __m256 d3 = _mm256_setzero_ps();
+    std::uint32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m256 c0 = _mm256_loadu_ps(c[0] + i);
+        const __m256 c1 = Shared ? c0 : _mm256_loadu_ps(c[1] + i);
+        const __m256 c2 = Shared ? c0 : _mm256_loadu_ps(c[2] + i);
+        const __m256 c3 = Shared ? c0 : _mm256_loadu_ps(c[3] + i);
+        Accumulate4<Paired>(w0, i, c0, c1, c2, c3, a0, a1, a2, a3);
+        if (C == 2)
+            Accumulate4<Paired>(w1, i, c0, c1, c2, c3, d0, d1, d2, d3);
+    }
+    Finish4(w0, c, i, n, a0, a1, a2, a3, results);
+    if (C == 2)
+        Finish4(w1, c, i, n, d0, d1, d2, d3, results + 4);
+}
+
+// Per output two accumulators of two lanes (frames 4k, 4k + 1 and 4k + 2, 4k + 3), added, then the lanes and
+// the rest one by one.
+template <std::uint32_t C, std::uint32_t G>
+void DoubleDotSSE(const double* const* x, const std::uint32_t* offsets, const double* c, std::uint32_t n,
+                  double* results)
+{
+    __m128d a0[C][G];
+    __m128d a1[C][G];
+    for (std::uint32_t ch = 0; ch < C; ++ch)
+        for (std::uint32_t k = 0; k < G; ++k)
+            a0[ch][k] = a1[ch][k] = _mm_setzero_pd();
+    std::uint32_t i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128d c0 = _mm_loadu_pd(c + i);
+        const __m128d c1 = _mm_loadu_pd(c + i + 2);
+        for (std::uint32_t ch = 0; ch < C; ++ch)
+        {
+            for (std::uint32_t k = 0; k < G; ++k)
+            {
+                const double* v = x[ch] + offsets[k] + i;
+                a0[ch][k] = _mm_add_pd(a0[ch][k], _mm_mul_pd(_mm_loadu_pd(v), c0));
+                a1[ch][k] = _mm_add_pd(a1[ch][k], _mm_mul_pd(_mm_loadu_pd(v + 2), c1));
+            }
+        }
+    }
+    for (std::uint32_t ch = 0; ch < C; ++ch)
+    {
+        for (std::uint32_t k = 0; k < G; ++k)
+        {
+            alignas(16) double lanes[2];
+            _mm_store_pd(lanes, _mm_add_pd(a0[ch][k], a1[ch][k]));
+            double s = lanes[0] + lanes[1];
+            const double* v = x[ch] + offsets[k];
+            for (std::uint32_t j = i; j < n; ++j)
+                s += v[j] * c[j];
+            results[ch * G + k] = s;
+        }
+    }
+}
+
+// Per output two accumulators of four lanes (frames 8k ... 8k + 3 and 8k + 4 ... 8k + 7), added, then the
+// lanes pairwise and the rest one by one; four windows w[0 ... 3] with the same coefficients.
+__attribute__((target("avx2,fma"))) void DoubleDot4AVX2(const double* const* w, const double* c,
+                                                        std::uint32_t n, double* results)
+{
+    __m256d a0 = _mm256_setzero_pd();
+    __m256d a1 = _mm256_setzero_pd();
+    __m256d a2 = _mm256_setzero_pd();
+    __m256d a3 = _mm256_setzero_pd();
+    __m256d b0 = _mm256_setzero_pd();
+    __m256d b1 = _mm256_setzero_pd();
+    __m256d b2 = _mm256_setzero_pd();
+    __m256d b3 = _mm256_setzero_pd();
+    const double* w0 = w[0];
+    const double* w1 = w[1];
+    const double* w2 = w[2];
+    const double* w3 = w[3];
+    std::uint32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m256d c0 = _mm256_loadu_pd(c + i);
+        const __m256d c1 = _mm256_loadu_pd(c + i + 4);
+        a0 = _mm256_fmadd_pd(_mm256_loadu_pd(w0 + i), c0, a0);
+        b0 = _mm256_fmadd_pd(_mm256_loadu_pd(w0 + i + 4), c1, b0);
+        a1 = _mm256_fmadd_pd(_mm256_loadu_pd(w1 + i), c0, a1);
+        b1 = _mm256_fmadd_pd(_mm256_loadu_pd(w1 + i + 4), c1, b1);
+        a2 = _mm256_fmadd_pd(_mm256_loadu_pd(w2 + i), c0, a2);
+        b2 = _mm256_fmadd_pd(_mm256_loadu_pd(w2 + i + 4), c1, b2);
+        a3 = _mm256_fmadd_pd(_mm256_loadu_pd(w3 + i), c0, a3);
+        b3 = _mm256_fmadd_pd(_mm256_loadu_pd(w3 + i + 4), c1, b3);
+    }
+    const __m256d s[4] = {_mm256_add_pd(a0, b0), _mm256_add_pd(a1, b1), _mm256_add_pd(a2, b2),
+                          _mm256_add_pd(a3, b3)};
+    for (int k = 0; k < 4; ++k)
+    {
+        alignas(32) double lanes[4];
+        _mm256_store_pd(lanes, s[k]);
+        double sum = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+        for (std::uint32_t j = i; j < n; ++j)
+            sum += w[k][j] * c[j];
+        results[k] = sum;
+    }
+}
+
+// Outputs k of channel ch are the windows x[ch] + offsets[k]: four windows per call either way.
+template <std::uint32_t C, std::uint32_t G>
+void DoubleDotAVX2(const double* const* x, const std::uint32_t* offsets, const double* c, std::uint32_t n,
+                   double* results)
+{
+    static_assert(C * G == 4, "four windows per call");
+    const double* w[4];
+    for (std::uint32_t ch = 0; ch < C; ++ch)
+        for (std::uint32_t k = 0; k < G; ++k)
+            w[ch * G + k] = x[ch] + offsets[k];
+    DoubleDot4AVX2(w, c, n, results);
+}
+#endif
 } // namespace
 
-CVectorDot::Dot4Function CVectorDot::GetDot4(Kind kind)
+CVectorDot::ChannelDot4Function CVectorDot::GetChannelDot4(Kind kind, std::uint32_t channels, bool paired)
 {
+    const bool two = channels == 2;
 #ifdef VXAC_X86
     if (kind == Kind::AVX2)
-        return Dot4AVX2;
+    {
+        if (paired)
+            return two ? ChannelDot4AVX2<2, true> : ChannelDot4AVX2<1, true>;
+        return two ? ChannelDot4AVX2<2, false> : ChannelDot4AVX2<1, false>;
+    }
     if (kind == Kind::SSE)
-        return Dot4SSE;
+        return two ? ChannelDot4SSE<2> : ChannelDot4SSE<1>;
 #else
     (void)kind;
 #endif
-    return Dot4Plain;
+    (void)paired;
+    return two ? ChannelDot4Plain<2> : ChannelDot4Plain<1>;
 }
 
-CVectorDot::Dot4Function CVectorDot::GetDot4Paired(Kind kind)
+CVectorDot::DoubleDotFunction CVectorDot::GetDoubleDot(Kind kind, std::uint32_t channels)
+{
+    const bool two = channels == 2;
+#ifdef VXAC_X86
+    if (kind == Kind::AVX2)
+        return two ? DoubleDotAVX2<2, DoubleDotOutputs(2)> : DoubleDotAVX2<1, DoubleDotOutputs(1)>;
+    if (kind == Kind::SSE)
+        return two ? DoubleDotSSE<2, DoubleDotOutputs(2)> : DoubleDotSSE<1, DoubleDotOutputs(1)>;
+#else
+    (void)kind;
+#endif
+    return two ? DoubleDotPlain<2, DoubleDotOutputs(2)> : DoubleDotPlain<1, DoubleDotOutputs(1)>;
+}
+
+CVectorDot::ChannelDot4Function CVectorDot::GetSharedChannelDot4(Kind kind, std::uint32_t channels)
 {
 #ifdef VXAC_X86
     if (kind == Kind::AVX2)
-        return Dot4PairedAVX2;
+        return channels == 2 ? ChannelDot4AVX2<2, false, true> : ChannelDot4AVX2<1, false, true>;
 #endif
-    return GetDot4(kind);
-}
-
-float CVectorDot::RingDot(Kind kind, const float* ring, std::uint32_t mask, std::uint32_t start,
-                          const float* c, std::uint32_t n)
-{
-    start &= mask;
-    const std::uint32_t first = mask + 1 - start;
-    if (n <= first)
-        return Dot(kind, ring + start, c, n);
-    return Dot(kind, ring + start, c, first) + Dot(kind, ring, c + first, n - first);
-}
-
-float CVectorDot::RingDotDouble(Kind kind, const float* ring, std::uint32_t mask, std::uint32_t start,
-                                const float* c, std::uint32_t n)
-{
-    start &= mask;
-    const std::uint32_t first = mask + 1 - start;
-    auto dot = [kind](const float* x, const float* k, std::uint32_t m)
-    {
-#ifdef VXAC_X86
-        if (kind == Kind::AVX2)
-            return DotDoubleAVX2(x, k, m);
-        if (kind == Kind::SSE)
-            return DotDoubleSSE(x, k, m);
-#else
-        (void)kind;
-#endif
-        return DotDoublePlain(x, k, m);
-    };
-    if (n <= first)
-        return static_cast<float>(dot(ring + start, c, n));
-    return static_cast<float>(dot(ring + start, c, first) + dot(ring, c + first, n - first));
-}
-
-void CVectorDot::RingDot2(Kind kind, const float* ring, std::uint32_t mask, std::uint32_t start,
-                          const float* c0, const float* c1, std::uint32_t n, float* r0, float* r1)
-{
-    start &= mask;
-    const std::uint32_t first = mask + 1 - start;
-    if (n <= first)
-        return Dot2(kind, ring + start, c0, c1, n, r0, r1);
-    float a0 = 0.0f;
-    float a1 = 0.0f;
-    float b0 = 0.0f;
-    float b1 = 0.0f;
-    Dot2(kind, ring + start, c0, c1, first, &a0, &a1);
-    Dot2(kind, ring, c0 + first, c1 + first, n - first, &b0, &b1);
-    *r0 = a0 + b0;
-    *r1 = a1 + b1;
+    return GetChannelDot4(kind, channels, false);
 }

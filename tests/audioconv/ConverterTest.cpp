@@ -30,6 +30,7 @@
 #include "library/audioconv/CConverterPcmOutputSameRate.h"
 #include "library/audioconv/CConverterStageFactory.h"
 #include "library/audioconv/CFastConverter44_1kHz_To_48kHz.h"
+#include "library/audioconv/CRealTimeFsConverterPcmOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,98 @@ TEST(Converters, FortyFourToOneNinetyTwoEqualsItsStageModels)
         EXPECT_EQ(std::vector<float>(y.begin(), y.begin() + produced),
                   std::vector<float>(expected.begin(), expected.begin() + r2))
             << n;
+    }
+}
+// Long stereo noise (a different signal per channel), cut into blocks by sizes taken in turn; every block is
+// copied first, since a converter may work in its input. Returns both channels' outputs end to end.
+template <typename Run>
+std::vector<std::vector<float>> RunSplit(Run run, std::size_t frames, const std::vector<std::uint32_t>& sizes,
+                                         double ratio)
+{
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<float> dist(-0.7f, 0.7f);
+    std::vector<std::vector<float>> x(2, std::vector<float>(frames));
+    for (auto& ch : x)
+        for (float& v : ch)
+            v = dist(rng);
+    std::vector<std::vector<float>> y(2);
+    std::size_t at = 0;
+    for (std::size_t s = 0; at < frames; ++s)
+    {
+        const std::uint32_t n =
+            static_cast<std::uint32_t>(std::min<std::size_t>(sizes[s % sizes.size()], frames - at));
+        std::vector<std::vector<float>> in(2), out(2);
+        for (std::size_t c = 0; c < 2; ++c)
+        {
+            in[c].assign(x[c].begin() + static_cast<std::ptrdiff_t>(at),
+                         x[c].begin() + static_cast<std::ptrdiff_t>(at + n));
+            out[c].resize(static_cast<std::size_t>(n * ratio) + 64);
+        }
+        float* ip[2] = {in[0].data(), in[1].data()};
+        float* op[2] = {out[0].data(), out[1].data()};
+        const std::uint32_t k = run(ip, op, n);
+        for (std::size_t c = 0; c < 2; ++c)
+            y[c].insert(y[c].end(), out[c].begin(), out[c].begin() + static_cast<std::ptrdiff_t>(k));
+        at += n;
+    }
+    return y;
+}
+
+const std::vector<std::vector<std::uint32_t>>& Splits()
+{
+    static const std::vector<std::vector<std::uint32_t>> splits = []
+    {
+        std::mt19937 rng(23);
+        std::vector<std::uint32_t> random;
+        for (int i = 0; i < 97; ++i)
+            random.push_back(1 + static_cast<std::uint32_t>(rng() % 6000));
+        return std::vector<std::vector<std::uint32_t>>{{1, 2, 3, 1023, 1024, 1025, 4097}, random};
+    }();
+    return splits;
+}
+
+TEST(Converters, AnyBlockSplitGivesTheOutputOfOneCall)
+{
+    for (const ChainCase& c : Chains())
+    {
+        const double ratio = static_cast<double>(c.oversampling) / c.decimation;
+        // Enough input for a few hundred outputs of the steepest decimation.
+        const std::size_t frames = std::max<std::size_t>(60000, static_cast<std::size_t>(300 / ratio));
+        auto run = [&](const std::vector<std::uint32_t>& sizes)
+        {
+            std::unique_ptr<CConverterPcmOutputDspBase> conv(c.make(2));
+            return RunSplit([&](float** in, float** out, std::uint32_t n)
+                            { return conv->Process(in, out, n); },
+                            frames, sizes, ratio);
+        };
+        const auto once = run({static_cast<std::uint32_t>(frames)});
+        ASSERT_GT(once[0].size(), 100u) << c.name;
+        for (const auto& sizes : Splits())
+            EXPECT_EQ(run(sizes), once) << c.name << " blocks from " << sizes[0];
+    }
+}
+
+TEST(Converters, RealTimePathsGiveTheOutputOfOneCallWhateverTheBlocks)
+{
+    // Interpolation alone, decimation alone, and both (the decimator working in the caller's input).
+    const std::uint32_t pairs[][2] = {{48000, 44100},    {44100, 48000},   {48000, 96000},  {96000, 48000},
+                                      {2822400, 176400}, {2822400, 48000}, {5644800, 44100}};
+    for (const auto& p : pairs)
+    {
+        const double ratio = static_cast<double>(p[1]) / p[0];
+        const std::size_t frames = std::max<std::size_t>(60000, static_cast<std::size_t>(300 / ratio));
+        auto run = [&](const std::vector<std::uint32_t>& sizes)
+        {
+            CRealTimeFsConverterPcmOutput conv(2);
+            EXPECT_TRUE(conv.SetSampleRates(p[0], p[1]));
+            return RunSplit([&](float** in, float** out, std::uint32_t n)
+                            { return conv.Process(in, out, n); },
+                            frames, sizes, ratio);
+        };
+        const auto once = run({static_cast<std::uint32_t>(frames)});
+        ASSERT_GT(once[0].size(), 100u) << p[0] << "->" << p[1];
+        for (const auto& sizes : Splits())
+            EXPECT_EQ(run(sizes), once) << p[0] << "->" << p[1] << " blocks from " << sizes[0];
     }
 }
 } // namespace
