@@ -33,6 +33,9 @@ bool writePng(const juce::Image& image, const juce::File& file)
 
 int main(int argc, char** argv)
 {
+    // Owns the library's shared caches (glyphs, typefaces) and frees them on
+    // every way out, so that the tool ends without leaks.
+    const juce::ScopedJuceInitialiser_GUI library;
     if (argc != 4)
     {
         std::cerr << "usage: vxgbx-imagegen <output folder> <contact sheet file> <font file>\n";
@@ -63,6 +66,8 @@ int main(int argc, char** argv)
     }
 
     imagegen::setCaptionTypeface(typeface);
+    // The captions let go of the font before the library's caches are freed.
+    const juce::ScopeGuard releaseCaptions{[] { imagegen::setCaptionTypeface(nullptr); }};
     const auto& manifest = imagegen::getManifest();
     for (const auto& entry : manifest)
     {

@@ -82,6 +82,7 @@ std::unique_ptr<juce::XmlElement> CTBXResource::LoadXml(const juce::String& name
     Load(name, type, nullptr, 0, &size);
     if (size < 1)
         return nullptr;
+    const juce::ScopedLock lock(m_bufferLock);
     AllocateBuffer(size);
     const int read = Load(name, type, m_buffer.get(), size, nullptr);
     if (read < 1)
@@ -95,6 +96,7 @@ juce::Image CTBXResource::LoadImage(const juce::String& name, const juce::String
     Load(name, type, nullptr, 0, &size);
     if (size < 1)
         return {};
+    const juce::ScopedLock lock(m_bufferLock);
     AllocateBuffer(size);
     const int read = Load(name, type, m_buffer.get(), size, nullptr);
     if (read < 1)
@@ -121,6 +123,7 @@ bool CTBXResource::hasLocalizedString(const juce::String& key) const
 
 void CTBXResource::AllocateBuffer(int size)
 {
+    const juce::ScopedLock lock(m_bufferLock);
     if (size > m_bufferCapacity)
     {
         m_buffer.free();
@@ -131,6 +134,7 @@ void CTBXResource::AllocateBuffer(int size)
 
 void CTBXResource::DisposeBuffer()
 {
+    const juce::ScopedLock lock(m_bufferLock);
     m_buffer.free();
     m_bufferCapacity = 0;
 }

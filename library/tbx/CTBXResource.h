@@ -69,6 +69,9 @@ private:
     const juce::File m_folder;
     bool m_stringsLoaded = false;
     std::unordered_map<juce::String, juce::String> m_localizedStrings;
+    // The scratch buffer is shared: images and documents are loaded from the
+    // message thread and from the browser's scan thread.
+    juce::CriticalSection m_bufferLock;
     juce::HeapBlock<char> m_buffer;
     int m_bufferCapacity = 0;
 

@@ -160,6 +160,46 @@ TEST_F(ResourceFolder, ImagesDecodeFromPng)
     EXPECT_FALSE(resource.LoadImage("Missing", "png").isValid());
 }
 
+TEST_F(ResourceFolder, ImagesLoadedFromManyThreadsAreWhole)
+{
+    // Pictures of different sizes, so that one load's scratch buffer would
+    // be reallocated or overwritten under another's feet.
+    const auto colourAt = [](int x, int y)
+    { return 0xff000000u | (static_cast<juce::uint32>(x) * 7919u + static_cast<juce::uint32>(y) * 104729u); };
+    for (int n = 0; n < 4; ++n)
+    {
+        const int side = 40 + 60 * n;
+        juce::Image image(juce::Image::RGB, side, side, false);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                image.setPixelAt(x, y, juce::Colour(colourAt(x, y)));
+        juce::MemoryOutputStream png;
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, png));
+        ASSERT_TRUE(m_folder.getChildFile("Picture" + juce::String(n) + ".png")
+                        .replaceWithData(png.getData(), png.getDataSize()));
+    }
+    auto& resource = open();
+
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(
+            [&resource, &wrong, &colourAt, t]
+            {
+                for (int round = 0; round < 40; ++round)
+                {
+                    const int n = (t + round) % 4;
+                    const auto image = resource.LoadImage("Picture" + juce::String(n), "png");
+                    if (!image.isValid() || image.getWidth() != 40 + 60 * n ||
+                        image.getPixelAt(13, 17).getARGB() != colourAt(13, 17))
+                        ++wrong;
+                }
+            });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
 TEST_F(ResourceFolder, TheEnvironmentFolderWinsOverTheOneBesideTheProgram)
 {
     const auto besideProgram =

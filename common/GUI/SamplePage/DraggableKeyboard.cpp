@@ -41,6 +41,19 @@ int DraggableKeyboard::noteAt(juce::Point<float> position)
     return getNoteAndVelocityAtPosition(position).note;
 }
 
+int DraggableKeyboard::noteAtDragPosition(juce::Point<float> position) const
+{
+    if (!getLocalBounds().toFloat().contains(position))
+        return -1;
+    // Black keys lie over the white ones, so they are looked at first.
+    for (const bool black : {true, false})
+        for (int note = getRangeStart(); note <= getRangeEnd(); ++note)
+            if (juce::MidiMessage::isMidiNoteBlack(note) == black &&
+                getRectangleForKey(note).contains(position))
+                return note;
+    return -1;
+}
+
 void DraggableKeyboard::drawWhiteNote(int note, juce::Graphics& g, juce::Rectangle<float> area, bool isDown,
                                       bool isOver, juce::Colour lineColour, juce::Colour textColour)
 {
@@ -179,7 +192,7 @@ void DraggableKeyboard::itemDragMove(const SourceDetails& details)
 {
     if (details.sourceComponent.get() == this)
         return;
-    const int note = noteAt(details.localPosition.toFloat());
+    const int note = noteAtDragPosition(details.localPosition.toFloat());
     if (!isKeyInRange(note))
         return;
     const int channel = getMidiChannel();
@@ -192,7 +205,7 @@ void DraggableKeyboard::itemDragMove(const SourceDetails& details)
 
 void DraggableKeyboard::itemDropped(const SourceDetails& details)
 {
-    const int note = noteAt(details.localPosition.toFloat());
+    const int note = noteAtDragPosition(details.localPosition.toFloat());
     auto* source = details.sourceComponent.get();
     if (source != nullptr)
         source->setMouseCursor(juce::MouseCursor::NormalCursor);

@@ -43,6 +43,9 @@ public:
     int getSourceKey() const { return m_sourceKey; }
     /** The note under a point of the keyboard; -1 over no key. */
     int noteAt(juce::Point<float> position);
+    /** The key under a point of a drag, found from the keys' places alone:
+        the dragged image may lie over the keyboard in a window of its own. */
+    int noteAtDragPosition(juce::Point<float> position) const;
     bool isDragging() const;
 
 private:

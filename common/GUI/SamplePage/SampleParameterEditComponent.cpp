@@ -72,6 +72,9 @@ SampleParameterEditComponent::SampleParameterEditComponent() : juce::Component("
     const auto bold = [](float height) { return juce::Font("DejaVu Sans", height, juce::Font::bold); };
     m_keyName->setFont(bold(21.0f));
     m_keyName->setJustificationType(juce::Justification::centredLeft);
+    // The box is just wide enough for a sharp's name such as "C#5" when the
+    // text may use its full width, squeezed a little.
+    m_keyName->setBorderSize({1, 0, 1, 0});
     m_keyName->setEditable(false, false, false);
     m_keyName->setColour(juce::Label::textColourId, juce::Colour(0xffff7d00));
     m_keyName->setColour(juce::TextEditor::textColourId, juce::Colours::black);

@@ -197,6 +197,29 @@ TEST_F(SampleParameterEdit, TypedValuesAreStoredClampedAndShown)
     EXPECT_EQ(sample().getParameter(SampleData::kLevel), 101);
 }
 
+TEST_F(SampleParameterEdit, EveryKeyNameIsShownWhole)
+{
+    // The label draws its text fitted into its box less its border; a name
+    // that does not fit even squeezed would end in an ellipsis.
+    auto& label = child<juce::Label>("key name");
+    const auto box = label.getBorderSize().subtractedFrom(label.getLocalBounds());
+    for (int sample = 0; sample < 36; ++sample)
+    {
+        host->changeCurrentSample(sample);
+        takeMessages();
+        const auto text = label.getText();
+        ASSERT_EQ(text, getSampleNumberString(sample));
+        juce::GlyphArrangement glyphs;
+        glyphs.addFittedText(label.getFont(), text, 0.0f, 0.0f, static_cast<float>(box.getWidth()),
+                             static_cast<float>(box.getHeight()), label.getJustificationType(), 1,
+                             label.getMinimumHorizontalScale());
+        juce::String shown;
+        for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+            shown << juce::String::charToString(glyphs.getGlyph(i).getCharacter());
+        EXPECT_EQ(shown.removeCharacters(" "), text) << "sample " << sample;
+    }
+}
+
 TEST_F(SampleParameterEdit, KnobModeFollowsThePreferences)
 {
     for (int mode : {1, 0, 1})

@@ -263,6 +263,31 @@ TEST_F(SampleSelect, AFileDroppedOnAKeyLoadsIntoThatKeysSample)
     EXPECT_TRUE(runner.boxes().empty()) << "no message box";
 }
 
+TEST_F(SampleSelect, ADropFindsItsKeyUnderTheDraggedImagesWindow)
+{
+    // A drag from the browser carries its image in a window of its own,
+    // which lies over the keys under the pointer.
+    const auto at = pointOnKey(70);
+    juce::Component image;
+    image.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    image.setAlwaysOnTop(true);
+    image.setBounds(juce::Rectangle<int>(40, 20).withCentre(keyboard().localPointToGlobal(at).toInt()));
+    image.setVisible(true);
+    image.toFront(false);
+    ASSERT_TRUE(vxtest::pumpUntil([&image] { return image.isShowing(); }));
+
+    host->changeCurrentSample(3);
+    takeMessages();
+    vxtest::DraggedFile tom(writeAudio("tom.wav", 4800));
+    runner.answerProgress();
+    keyboard().itemDragMove(juce::DragAndDropTarget::SourceDetails("SampleFileTreeDrag", &tom, at.toInt()));
+    takeMessages();
+    EXPECT_EQ(current(), 10) << "crossing a key selects its sample";
+    drop("SampleFileTreeDrag", &tom, at);
+    EXPECT_EQ(current(), 10);
+    ASSERT_TRUE(vxtest::pumpUntil([this] { return sampleAt(10).getNumSamples() > 0; }));
+}
+
 TEST_F(SampleSelect, TheDragImageNamesTheSourceKeysSample)
 {
     sampleAt(0).setSampleName("");
