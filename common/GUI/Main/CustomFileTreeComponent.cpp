@@ -13,6 +13,10 @@ CustomFileTreeComponent::CustomFileTreeComponent(FolderContentsList& listToShow)
     root->setSubContentsList(&listToShow, false);
     setRootItemVisible(false);
     setRootItem(root);
+    // The rows lie on the panel's dark field: light names, an amber selection.
+    setColour(juce::DirectoryContentsDisplayComponent::textColourId, juce::Colour(0xffe4e4e4));
+    setColour(juce::DirectoryContentsDisplayComponent::highlightColourId, juce::Colour(0xffd08a1c));
+    setColour(juce::DirectoryContentsDisplayComponent::highlightedTextColourId, juce::Colours::black);
 }
 
 CustomFileTreeComponent::~CustomFileTreeComponent()

@@ -466,5 +466,11 @@ TEST_F(Browser, BrowserPhotograph)
     EXPECT_GT(vxtest::countPixels(image, {12, 12, 64, 17}, light), 20);
     EXPECT_EQ(browser.getPlayButton().getWidth(), 64);
     EXPECT_EQ(browser.getAutoPreviewToggle().getBounds(), juce::Rectangle<int>(150, 12, 16, 16));
+    // Names are drawn in the tree's own colours, whatever the look and feel's defaults.
+    const auto* tree = browser.getTree();
+    EXPECT_GT(tree->findColour(juce::DirectoryContentsDisplayComponent::textColourId).getBrightness(), 0.8f);
+    EXPECT_LT(
+        tree->findColour(juce::DirectoryContentsDisplayComponent::highlightedTextColourId).getBrightness(),
+        0.2f);
 }
 } // namespace
