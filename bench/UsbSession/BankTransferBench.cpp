@@ -14,90 +14,18 @@
 
 #include <juce_events/juce_events.h>
 
-#include "common/DataCenter/BankData.h"
-#include "common/DataCenter/EffectData.h"
-#include "common/DataCenter/SampleData.h"
-#include "common/DataCenter/SequenceData.h"
+#include "bench/UsbSession/BenchBank.h"
 #include "common/UsbSession/BankReceive.h"
 #include "common/UsbSession/BankWrite.h"
 #include "common/UsbSession/UsbSessionManager.h"
 #include "platform/simulated/ModelInstrumentImageFactory.h"
 #include "platform/simulated/SimulatedUsbAccess.h"
+#include "tests/UsbSession/BankImages.h"
 
 namespace
 {
 using Clock = std::chrono::steady_clock;
-using Bytes = std::vector<unsigned char>;
-
-/** Hears the relayed end of the current job. */
-class EndListener : public UsbSessionListener
-{
-public:
-    void sessionEnded(UsbSession*, bool succeeded) override
-    {
-        ended = true;
-        result = succeeded;
-    }
-
-    bool ended = false;
-    bool result = false;
-};
-
-/** 36 samples of 425,984 PCM bytes (half mono 48 kHz, half stereo 24 kHz),
-    which fill the sample memory exactly, and 16 patterns. */
-void fillBank(BankData& bank)
-{
-    constexpr int pcmBytes = 425984;
-    bank.setBankName("BENCH");
-    bank.setBpm(1234);
-    for (int i = 0; i < 36; ++i)
-    {
-        auto& sample = *bank.getSampleData(i);
-        const bool stereo = i % 2 == 1;
-        const int channels = stereo ? 2 : 1;
-        const int frames = pcmBytes / 2 / channels;
-        sample.setSize(channels, frames, stereo ? 24000.0 : 48000.0);
-        for (int c = 0; c < channels; ++c)
-        {
-            auto* out = sample.getWritePointer(c);
-            for (int f = 0; f < frames; ++f)
-                out[f] = static_cast<float>(((f * 37 + i * 101 + c * 7) % 65536) - 32768) / 32768.0f;
-        }
-        sample.modified();
-        sample.setSampleName("S" + juce::String(i));
-        sample.setParameter(SampleData::kEndPoint, frames - 1);
-    }
-    for (int j = 0; j < 16; ++j)
-        bank.getSequenceData(j)->setName("P" + juce::String(j));
-    bank.getEffectData()->setEffectType(12);
-}
-
-std::vector<Bytes> imagesOf(const BankData& bank)
-{
-    std::vector<Bytes> images;
-    const auto p = bank.getPackedBankParameter();
-    images.emplace_back(p.bytes.begin(), p.bytes.end());
-    const auto& e = bank.getEffectData()->getPackedEffectData();
-    images.emplace_back(e.bytes.begin(), e.bytes.end());
-    for (int i = 0; i < 36; ++i)
-    {
-        const auto& s = *bank.getSampleData(i);
-        const auto sp = s.getPackedSampleParameter();
-        const auto sh = s.getPackedSampleHeader();
-        images.emplace_back(sp.bytes.begin(), sp.bytes.end());
-        images.emplace_back(sh.bytes.begin(), sh.bytes.end());
-        Bytes pcm(static_cast<size_t>(s.getPackedSampleDataSize()));
-        s.getPackedSampleData(pcm.data(), static_cast<int>(pcm.size()));
-        images.push_back(std::move(pcm));
-    }
-    for (int j = 0; j < 16; ++j)
-    {
-        const auto& image = bank.getSequenceData(j)->getImage();
-        const auto* b = static_cast<const unsigned char*>(image.getData());
-        images.emplace_back(b, b + image.getSize());
-    }
-    return images;
-}
+using benchbank::EndListener;
 
 struct Figures
 {
@@ -169,7 +97,7 @@ int main()
             measure(manager, *instrument, std::make_unique<BankReceive>(&emptyReceived, -1, false, false));
 
         BankData bank;
-        fillBank(bank);
+        benchbank::fillBank(bank, 425984);
         if (!bank.isValidStorageSize())
         {
             std::printf("the fixture does not fit the sample memory\n");
@@ -179,7 +107,7 @@ int main()
         const auto write = measure(manager, *instrument, std::make_unique<BankWrite>(&bank, -1, false));
         const auto receive =
             measure(manager, *instrument, std::make_unique<BankReceive>(&received, -1, false, false));
-        const bool equal = imagesOf(received) == imagesOf(bank);
+        const bool equal = transfertest::bankImages(received) == transfertest::bankImages(bank);
 
         std::printf(
             "Full bank: 36 samples of 425984 PCM bytes (0xEA0000 in all), 16 patterns, at %.0f bytes/s\n",

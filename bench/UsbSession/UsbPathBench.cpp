@@ -24,114 +24,29 @@
 
 #include <juce_events/juce_events.h>
 
-#include "common/DataCenter/BankData.h"
-#include "common/DataCenter/EffectData.h"
-#include "common/DataCenter/SampleData.h"
-#include "common/DataCenter/SequenceData.h"
+#include "bench/UsbSession/BenchBank.h"
 #include "common/UsbSession/BankReceive.h"
 #include "common/UsbSession/UsbSessionManager.h"
 #include "platform/UsbAccessFactory.h"
 #include "platform/simulated/ModelInstrumentImageFactory.h"
 #include "platform/simulated/SimulatedUsbAccess.h"
+#include "tests/UsbSession/BankImages.h"
 #include "tests/UsbSession/EmulatedUsbInstrument.h"
 
 namespace
 {
 using Clock = std::chrono::steady_clock;
-using Bytes = std::vector<unsigned char>;
+using benchbank::EndListener;
 
 constexpr double maxOverhead = 0.10;
-
-class EndListener : public UsbSessionListener
-{
-public:
-    void sessionEnded(UsbSession*, bool succeeded) override
-    {
-        ended = true;
-        result = succeeded;
-    }
-
-    bool ended = false;
-    bool result = false;
-};
-
-Bytes toBytes(const juce::MemoryBlock& block)
-{
-    const auto* b = static_cast<const unsigned char*>(block.getData());
-    return Bytes(b, b + block.getSize());
-}
-
-/** Every image of the instrument's bank: parameters, effect, each sample's three and each pattern. */
-std::vector<Bytes> imagesOf(const SimulatedInstrument::Bank& bank)
-{
-    std::vector<Bytes> images{toBytes(bank.parameters), toBytes(bank.effect)};
-    for (const auto& slot : bank.samples)
-    {
-        images.push_back(toBytes(slot.parameters));
-        images.push_back(toBytes(slot.header));
-        images.push_back(toBytes(slot.pcm));
-    }
-    for (const auto& pattern : bank.patterns)
-        images.push_back(toBytes(pattern));
-    return images;
-}
-
-std::vector<Bytes> imagesOf(const BankData& bank)
-{
-    std::vector<Bytes> images;
-    const auto p = bank.getPackedBankParameter();
-    images.emplace_back(p.bytes.begin(), p.bytes.end());
-    const auto& e = bank.getEffectData()->getPackedEffectData();
-    images.emplace_back(e.bytes.begin(), e.bytes.end());
-    for (int i = 0; i < 36; ++i)
-    {
-        const auto& s = *bank.getSampleData(i);
-        const auto sp = s.getPackedSampleParameter();
-        const auto sh = s.getPackedSampleHeader();
-        images.emplace_back(sp.bytes.begin(), sp.bytes.end());
-        images.emplace_back(sh.bytes.begin(), sh.bytes.end());
-        Bytes pcm(static_cast<size_t>(s.getPackedSampleDataSize()));
-        s.getPackedSampleData(pcm.data(), static_cast<int>(pcm.size()));
-        images.push_back(std::move(pcm));
-    }
-    for (int j = 0; j < 16; ++j)
-        images.push_back(toBytes(bank.getSequenceData(j)->getImage()));
-    return images;
-}
 
 /** The instrument's bank built from a full bank of the data model: 36 samples of
     pcmBytes PCM bytes each, half mono and half stereo, and 16 named patterns. */
 SimulatedInstrument::Bank fullBank(int pcmBytes)
 {
     BankData bank;
-    bank.setBankName("BENCH");
-    for (int i = 0; i < 36; ++i)
-    {
-        auto& sample = *bank.getSampleData(i);
-        const int channels = 1 + i % 2;
-        const int frames = pcmBytes / 2 / channels;
-        sample.setSize(channels, frames, channels == 2 ? 24000.0 : 48000.0);
-        for (int c = 0; c < channels; ++c)
-        {
-            auto* out = sample.getWritePointer(c);
-            for (int f = 0; f < frames; ++f)
-                out[f] = static_cast<float>(((f * 37 + i * 101 + c * 7) % 65536) - 32768) / 32768.0f;
-        }
-        sample.modified();
-        sample.setParameter(SampleData::kEndPoint, frames - 1);
-    }
-    for (int j = 0; j < 16; ++j)
-        bank.getSequenceData(j)->setName("P" + juce::String(j));
-    const auto images = imagesOf(bank);
-    const auto block = [&](size_t i) { return juce::MemoryBlock(images[i].data(), images[i].size()); };
-    SimulatedInstrument::Bank b;
-    b.parameters = block(0);
-    b.effect = block(1);
-    for (size_t i = 0; i < 36; ++i)
-        b.samples[i] = {block(2 + 3 * i), block(3 + 3 * i), block(4 + 3 * i)};
-    for (size_t j = 0; j < 16; ++j)
-        b.patterns[j] = block(2 + 3 * 36 + j);
-    return b;
+    benchbank::fillBank(bank, pcmBytes);
+    return transfertest::instrumentBankOf(bank);
 }
 
 /** The current bank received through a new manager over the installed transport; seconds, or -1 on failure.
@@ -151,7 +66,8 @@ double receiveSeconds(const SimulatedInstrument& instrument)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     manager.removeListener(&listener);
-    const bool equal = imagesOf(received) == imagesOf(instrument.getBank(instrument.getCurrentBank()));
+    const bool equal = transfertest::bankImages(received) ==
+                       transfertest::bankImages(instrument.getBank(instrument.getCurrentBank()));
     return listener.result && equal ? seconds : -1.0;
 }
 
