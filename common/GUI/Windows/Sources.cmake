@@ -3,6 +3,7 @@
 list(APPEND vx_gui_sources
   GUI/Windows/AudioPreferencesComponent.cpp
   GUI/Windows/BankMemoryBackupAllComponent.cpp
+  GUI/Windows/BankMemoryCommandTab.cpp
   GUI/Windows/BankMemoryMainComponent.cpp
   GUI/Windows/BankMemoryReceiveBankComponent.cpp
   GUI/Windows/BankMemoryRestoreAllComponent.cpp
