@@ -8,6 +8,11 @@
 #include <iterator>
 #include <optional>
 
+#if defined(__x86_64__) || defined(__i386__)
+#define VXAC_X86 1
+#include <emmintrin.h>
+#endif
+
 CDecimationFilter::CDecimationFilter(int channels)
     : m_numChannels(static_cast<std::uint32_t>(std::clamp(channels, 1, static_cast<int>(kMaxChannels))))
 {
@@ -108,6 +113,14 @@ void CDecimationFilter::Store(std::uint32_t channel, const float* x, std::uint32
         std::uint32_t j = 0;
         if (s == 1 && k > 0)
             b1[index] = x[j++];
+#ifdef VXAC_X86
+        for (; j + 4 <= k; j += 4, index += 2)
+        {
+            const __m128 v = _mm_loadu_ps(x + j);
+            _mm_storeu_pd(b0 + index, _mm_cvtps_pd(_mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 0, 2, 0))));
+            _mm_storeu_pd(b1 + index + 1, _mm_cvtps_pd(_mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 1, 3, 1))));
+        }
+#endif
         for (; j + 2 <= k; j += 2, ++index)
         {
             b0[index] = x[j];

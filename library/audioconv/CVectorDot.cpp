@@ -233,40 +233,17 @@ BranchSumsAVX2(const double* const* x, const CVectorDot::Branch* branches, std::
             out[ch][k] = lanes[ch][k];
 }
 
-// As many groups of four lanes as n outputs need.
-template <std::uint32_t C>
-void BranchSumsAVX2Any(const double* const* x, const CVectorDot::Branch* branches, std::uint32_t numBranches,
-                       const double* c, std::uint32_t q0, std::uint32_t n, float* const* out)
+// As many groups of four lanes as n outputs need, at most A.
+template <std::uint32_t C, std::uint32_t A>
+void BranchSumsAVX2UpTo(const double* const* x, const CVectorDot::Branch* branches, std::uint32_t numBranches,
+                        const double* c, std::uint32_t q0, std::uint32_t n, float* const* out)
 {
-    switch ((n + 3) / 4)
+    if constexpr (A > 1)
     {
-    case 1:
-        return BranchSumsAVX2<C, 1>(x, branches, numBranches, c, q0, n, out);
-    case 2:
-        return BranchSumsAVX2<C, 2>(x, branches, numBranches, c, q0, n, out);
-    case 3:
-        return BranchSumsAVX2<C, 3>(x, branches, numBranches, c, q0, n, out);
-    case 4:
-        return BranchSumsAVX2<C, 4>(x, branches, numBranches, c, q0, n, out);
-    default:
-        break;
+        if ((n + 3) / 4 < A)
+            return BranchSumsAVX2UpTo<C, A - 1>(x, branches, numBranches, c, q0, n, out);
     }
-    if constexpr (C == 1)
-    {
-        switch ((n + 3) / 4)
-        {
-        case 5:
-            return BranchSumsAVX2<1, 5>(x, branches, numBranches, c, q0, n, out);
-        case 6:
-            return BranchSumsAVX2<1, 6>(x, branches, numBranches, c, q0, n, out);
-        case 7:
-            return BranchSumsAVX2<1, 7>(x, branches, numBranches, c, q0, n, out);
-        case 8:
-            return BranchSumsAVX2<1, 8>(x, branches, numBranches, c, q0, n, out);
-        default:
-            break;
-        }
-    }
+    BranchSumsAVX2<C, A>(x, branches, numBranches, c, q0, n, out);
 }
 #endif
 } // namespace
@@ -295,7 +272,8 @@ CVectorDot::BranchSumFunction CVectorDot::GetBranchSums(Kind kind, std::uint32_t
     const bool two = channels == 2;
 #ifdef VXAC_X86
     if (kind == Kind::AVX2)
-        return two ? BranchSumsAVX2Any<2> : BranchSumsAVX2Any<1>;
+        return two ? BranchSumsAVX2UpTo<2, BranchSumOutputs(2) / 4>
+                   : BranchSumsAVX2UpTo<1, BranchSumOutputs(1) / 4>;
 #else
     (void)kind;
 #endif
