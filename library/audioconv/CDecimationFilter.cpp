@@ -78,6 +78,8 @@ void CDecimationFilter::BuildBranches(bool nyquist)
             const std::uint32_t k = s + (newest - u) * D;
             m_branchCoeffs.push_back(used(k) ? static_cast<double>(m_coeffs[k]) : 0.0);
         }
+        b.mirrored = b.count > 1 && std::equal(m_branchCoeffs.begin() + b.first, m_branchCoeffs.end(),
+                                               m_branchCoeffs.rbegin());
         m_branches.push_back(b);
     }
 }

@@ -101,7 +101,11 @@ void BranchSumsPlain(const double* const* x, const CVectorDot::Branch* branches,
             {
                 const double* v = x[ch] + branches[b].offset + q0 + k;
                 const double* f = c + branches[b].first;
-                for (std::uint32_t u = 0; u < branches[b].count; ++u)
+                const std::uint32_t count = branches[b].count;
+                const std::uint32_t half = branches[b].mirrored ? count / 2 : 0;
+                for (std::uint32_t u = 0; u < half; ++u)
+                    s += f[u] * (v[u] + v[count - 1 - u]);
+                for (std::uint32_t u = half; u < count - half; ++u)
                     s += f[u] * v[u];
             }
             out[ch][k] = static_cast<float>(s);
@@ -215,7 +219,20 @@ BranchSumsAVX2(const double* const* x, const CVectorDot::Branch* branches, std::
         const double* v0 = x[0] + branches[b].offset + q0;
         const double* v1 = x[C - 1] + branches[b].offset + q0;
         const std::uint32_t count = branches[b].count;
-        for (std::uint32_t u = 0; u < count; ++u)
+        const std::uint32_t half = branches[b].mirrored ? count / 2 : 0;
+        for (std::uint32_t u = 0; u < half; ++u)
+        {
+            const __m256d cu = _mm256_broadcast_sd(f + u);
+            const std::uint32_t w = count - 1 - u;
+#pragma GCC unroll 16
+            for (std::uint32_t j = 0; j < C * A; ++j)
+            {
+                const double* v = (j < A ? v0 : v1) + 4 * (j % A);
+                acc[j / A][j % A] = _mm256_fmadd_pd(
+                    _mm256_add_pd(_mm256_loadu_pd(v + u), _mm256_loadu_pd(v + w)), cu, acc[j / A][j % A]);
+            }
+        }
+        for (std::uint32_t u = half; u < count - half; ++u)
         {
             const __m256d cu = _mm256_broadcast_sd(f + u);
 #pragma GCC unroll 16
