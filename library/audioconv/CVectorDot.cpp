@@ -87,7 +87,8 @@ void ChannelDot4Plain(const float* const* x, const std::uint32_t* offsets, const
     ChannelDot4ByChannel<C>(Dot4Plain, x, offsets, c, n, results);
 }
 
-// Branch sums one output at a time, in the order of the vector kinds.
+// Branch sums one output at a time, in the order of the vector kinds: mirrored pairs in blocks of eight, as
+// pairs u and u + 4 for u = 0 ... 3, then the pairs after the last block, then the single taps.
 template <std::uint32_t C>
 void BranchSumsPlain(const double* const* x, const CVectorDot::Branch* branches, std::uint32_t numBranches,
                      const double* c, std::uint32_t q0, std::uint32_t n, float* const* out)
@@ -103,7 +104,15 @@ void BranchSumsPlain(const double* const* x, const CVectorDot::Branch* branches,
                 const double* f = c + branches[b].first;
                 const std::uint32_t count = branches[b].count;
                 const std::uint32_t half = branches[b].mirrored ? count / 2 : 0;
-                for (std::uint32_t u = 0; u < half; ++u)
+                for (std::uint32_t g = 0; g + 8 <= half; g += 8)
+                {
+                    for (std::uint32_t u = g; u < g + 4; ++u)
+                    {
+                        s += f[u] * (v[u] + v[count - 1 - u]);
+                        s += f[u + 4] * (v[u + 4] + v[count - 5 - u]);
+                    }
+                }
+                for (std::uint32_t u = half - half % 8; u < half; ++u)
                     s += f[u] * (v[u] + v[count - 1 - u]);
                 for (std::uint32_t u = half; u < count - half; ++u)
                     s += f[u] * v[u];
@@ -220,7 +229,39 @@ BranchSumsAVX2(const double* const* x, const CVectorDot::Branch* branches, std::
         const double* v1 = x[C - 1] + branches[b].offset + q0;
         const std::uint32_t count = branches[b].count;
         const std::uint32_t half = branches[b].mirrored ? count / 2 : 0;
-        for (std::uint32_t u = 0; u < half; ++u)
+        // Mirrored pairs u and u + 4 together: the frames of tap u + 4 for group a are those of tap u for
+        // group a + 1, and the mirrored frames of tap u for group a those of tap u + 4 for group a + 1, so
+        // each group loads two new vectors for four frames.
+        for (std::uint32_t g = 0; g + 8 <= half; g += 8)
+        {
+            for (std::uint32_t u = g; u < g + 4; ++u)
+            {
+                const __m256d cu = _mm256_broadcast_sd(f + u);
+                const __m256d cv = _mm256_broadcast_sd(f + u + 4);
+                const std::uint32_t w = count - 1 - u;
+#pragma GCC unroll 2
+                for (std::uint32_t ch = 0; ch < C; ++ch)
+                {
+                    const double* v = ch == 0 ? v0 : v1;
+                    __m256d ahead = _mm256_loadu_pd(v + u);
+                    __m256d behind = _mm256_loadu_pd(v + w - 4);
+                    // Kept in registers: the compiler would otherwise load them again for every use.
+                    __asm__("" : "+x"(ahead), "+x"(behind));
+#pragma GCC unroll 8
+                    for (std::uint32_t a = 0; a < A; ++a)
+                    {
+                        const __m256d here = ahead;
+                        ahead = _mm256_loadu_pd(v + u + 4 * a + 4);
+                        __m256d mirror = _mm256_loadu_pd(v + w + 4 * a);
+                        __asm__("" : "+x"(ahead), "+x"(mirror));
+                        acc[ch][a] = _mm256_fmadd_pd(_mm256_add_pd(here, mirror), cu, acc[ch][a]);
+                        acc[ch][a] = _mm256_fmadd_pd(_mm256_add_pd(ahead, behind), cv, acc[ch][a]);
+                        behind = mirror;
+                    }
+                }
+            }
+        }
+        for (std::uint32_t u = half - half % 8; u < half; ++u)
         {
             const __m256d cu = _mm256_broadcast_sd(f + u);
             const std::uint32_t w = count - 1 - u;

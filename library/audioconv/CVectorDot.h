@@ -39,11 +39,12 @@ public:
         bool mirrored = false;
     };
     // Outputs q0 ... q0 + n - 1 of one or two channels: output q of channel ch is the sum over the branches b
-    // and u < b.count of c[b.first + u] x x[ch][b.offset + q + u], summed in double branch by branch and tap
-    // by tap, mirrored pairs first, and rounded once to float into out[ch][q - q0]. A float product is exact
-    // in double, and so is the sum of two float frames unless they lie more than 2^29 apart in size, so every
-    // kind gives the same sums under the same rounding. n is at most BranchSumOutputs(channels); every
-    // branch's frames must be readable up to three outputs beyond the last.
+    // and u < b.count of c[b.first + u] x x[ch][b.offset + q + u], summed in double branch by branch,
+    // mirrored pairs first (in blocks of eight, pairs u and u + 4 together, then the rest), then the single
+    // taps, and rounded once to float into out[ch][q - q0]. A float product is exact in double, and so is the
+    // sum of two float frames unless they lie more than 2^29 apart in size, so every kind gives the same sums
+    // under the same rounding. n is at most BranchSumOutputs(channels); every branch's frames must be
+    // readable up to three outputs beyond the last.
     using BranchSumFunction = void (*)(const double* const* x, const Branch* branches,
                                        std::uint32_t numBranches, const double* c, std::uint32_t q0,
                                        std::uint32_t n, float* const* out);
