@@ -48,6 +48,7 @@ public:
     using BranchSumFunction = void (*)(const double* const* x, const Branch* branches,
                                        std::uint32_t numBranches, const double* c, std::uint32_t q0,
                                        std::uint32_t n, float* const* out);
+    // The SSE kind takes the plain form (its caller holds the preferred control word either way).
     static BranchSumFunction GetBranchSums(Kind kind, std::uint32_t channels);
     static constexpr std::uint32_t BranchSumOutputs(std::uint32_t channels)
     {
