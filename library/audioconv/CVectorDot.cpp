@@ -87,20 +87,37 @@ void ChannelDot4Plain(const float* const* x, const std::uint32_t* offsets, const
     ChannelDot4ByChannel<C>(Dot4Plain, x, offsets, c, n, results);
 }
 
-// Several outputs at a time, each summed in double from the first product to the last.
-template <std::uint32_t C, std::uint32_t G>
-void DoubleDotPlain(const double* const* x, const std::uint32_t* offsets, const double* c, std::uint32_t n,
-                    double* results)
+// Branch sums one output at a time, in the order of the vector kinds: mirrored pairs in blocks of eight, as
+// pairs u and u + 4 for u = 0 ... 3, then the pairs after the last block, then the single taps.
+template <std::uint32_t C>
+void BranchSumsPlain(const double* const* x, const CVectorDot::Branch* branches, std::uint32_t numBranches,
+                     const double* c, std::uint32_t q0, std::uint32_t n, float* const* out)
 {
     for (std::uint32_t ch = 0; ch < C; ++ch)
     {
-        for (std::uint32_t k = 0; k < G; ++k)
+        for (std::uint32_t k = 0; k < n; ++k)
         {
-            const double* v = x[ch] + offsets[k];
             double s = 0.0;
-            for (std::uint32_t i = 0; i < n; ++i)
-                s += v[i] * c[i];
-            results[ch * G + k] = s;
+            for (std::uint32_t b = 0; b < numBranches; ++b)
+            {
+                const double* v = x[ch] + branches[b].offset + q0 + k;
+                const double* f = c + branches[b].first;
+                const std::uint32_t count = branches[b].count;
+                const std::uint32_t half = branches[b].mirrored ? count / 2 : 0;
+                for (std::uint32_t g = 0; g + 8 <= half; g += 8)
+                {
+                    for (std::uint32_t u = g; u < g + 4; ++u)
+                    {
+                        s += f[u] * (v[u] + v[count - 1 - u]);
+                        s += f[u + 4] * (v[u + 4] + v[count - 5 - u]);
+                    }
+                }
+                for (std::uint32_t u = half - half % 8; u < half; ++u)
+                    s += f[u] * (v[u] + v[count - 1 - u]);
+                for (std::uint32_t u = half; u < count - half; ++u)
+                    s += f[u] * v[u];
+            }
+            out[ch][k] = static_cast<float>(s);
         }
     }
 }
@@ -194,102 +211,97 @@ __attribute__((target("avx2,fma"))) void ChannelDot4AVX2(const float* const* x, 
         Finish4(w1, c, i, n, d0, d1, d2, d3, results + 4);
 }
 
-// Per output two accumulators of two lanes (frames 4k, 4k + 1 and 4k + 2, 4k + 3), added, then the lanes and
-// the rest one by one.
-template <std::uint32_t C, std::uint32_t G>
-void DoubleDotSSE(const double* const* x, const std::uint32_t* offsets, const double* c, std::uint32_t n,
-                  double* results)
+// Branch sums of 4 x A consecutive outputs per channel, one output per lane: each coefficient is broadcast
+// once for every accumulator of both channels.
+template <std::uint32_t C, std::uint32_t A>
+__attribute__((target("avx2,fma"))) void
+BranchSumsAVX2(const double* const* x, const CVectorDot::Branch* branches, std::uint32_t numBranches,
+               const double* c, std::uint32_t q0, std::uint32_t n, float* const* out)
 {
-    __m128d a0[C][G];
-    __m128d a1[C][G];
-    for (std::uint32_t ch = 0; ch < C; ++ch)
-        for (std::uint32_t k = 0; k < G; ++k)
-            a0[ch][k] = a1[ch][k] = _mm_setzero_pd();
-    std::uint32_t i = 0;
-    for (; i + 4 <= n; i += 4)
+    __m256d acc[C][A];
+#pragma GCC unroll 16
+    for (std::uint32_t j = 0; j < C * A; ++j)
+        acc[j / A][j % A] = _mm256_setzero_pd();
+    for (std::uint32_t b = 0; b < numBranches; ++b)
     {
-        const __m128d c0 = _mm_loadu_pd(c + i);
-        const __m128d c1 = _mm_loadu_pd(c + i + 2);
-        for (std::uint32_t ch = 0; ch < C; ++ch)
+        const double* f = c + branches[b].first;
+        const double* v0 = x[0] + branches[b].offset + q0;
+        const double* v1 = x[C - 1] + branches[b].offset + q0;
+        const std::uint32_t count = branches[b].count;
+        const std::uint32_t half = branches[b].mirrored ? count / 2 : 0;
+        // Mirrored pairs u and u + 4 together: the frames of tap u + 4 for group a are those of tap u for
+        // group a + 1, and the mirrored frames of tap u for group a those of tap u + 4 for group a + 1, so
+        // each group loads two new vectors for four frames.
+        for (std::uint32_t g = 0; g + 8 <= half; g += 8)
         {
-            for (std::uint32_t k = 0; k < G; ++k)
+            for (std::uint32_t u = g; u < g + 4; ++u)
             {
-                const double* v = x[ch] + offsets[k] + i;
-                a0[ch][k] = _mm_add_pd(a0[ch][k], _mm_mul_pd(_mm_loadu_pd(v), c0));
-                a1[ch][k] = _mm_add_pd(a1[ch][k], _mm_mul_pd(_mm_loadu_pd(v + 2), c1));
+                const __m256d cu = _mm256_broadcast_sd(f + u);
+                const __m256d cv = _mm256_broadcast_sd(f + u + 4);
+                const std::uint32_t w = count - 1 - u;
+#pragma GCC unroll 2
+                for (std::uint32_t ch = 0; ch < C; ++ch)
+                {
+                    const double* v = ch == 0 ? v0 : v1;
+                    __m256d ahead = _mm256_loadu_pd(v + u);
+                    __m256d behind = _mm256_loadu_pd(v + w - 4);
+                    // Kept in registers: the compiler would otherwise load them again for every use.
+                    __asm__("" : "+x"(ahead), "+x"(behind));
+#pragma GCC unroll 8
+                    for (std::uint32_t a = 0; a < A; ++a)
+                    {
+                        const __m256d here = ahead;
+                        ahead = _mm256_loadu_pd(v + u + 4 * a + 4);
+                        __m256d mirror = _mm256_loadu_pd(v + w + 4 * a);
+                        __asm__("" : "+x"(ahead), "+x"(mirror));
+                        acc[ch][a] = _mm256_fmadd_pd(_mm256_add_pd(here, mirror), cu, acc[ch][a]);
+                        acc[ch][a] = _mm256_fmadd_pd(_mm256_add_pd(ahead, behind), cv, acc[ch][a]);
+                        behind = mirror;
+                    }
+                }
             }
         }
-    }
-    for (std::uint32_t ch = 0; ch < C; ++ch)
-    {
-        for (std::uint32_t k = 0; k < G; ++k)
+        for (std::uint32_t u = half - half % 8; u < half; ++u)
         {
-            alignas(16) double lanes[2];
-            _mm_store_pd(lanes, _mm_add_pd(a0[ch][k], a1[ch][k]));
-            double s = lanes[0] + lanes[1];
-            const double* v = x[ch] + offsets[k];
-            for (std::uint32_t j = i; j < n; ++j)
-                s += v[j] * c[j];
-            results[ch * G + k] = s;
+            const __m256d cu = _mm256_broadcast_sd(f + u);
+            const std::uint32_t w = count - 1 - u;
+#pragma GCC unroll 16
+            for (std::uint32_t j = 0; j < C * A; ++j)
+            {
+                const double* v = (j < A ? v0 : v1) + 4 * (j % A);
+                acc[j / A][j % A] = _mm256_fmadd_pd(
+                    _mm256_add_pd(_mm256_loadu_pd(v + u), _mm256_loadu_pd(v + w)), cu, acc[j / A][j % A]);
+            }
+        }
+        for (std::uint32_t u = half; u < count - half; ++u)
+        {
+            const __m256d cu = _mm256_broadcast_sd(f + u);
+#pragma GCC unroll 16
+            for (std::uint32_t j = 0; j < C * A; ++j)
+                acc[j / A][j % A] = _mm256_fmadd_pd(_mm256_loadu_pd((j < A ? v0 : v1) + u + 4 * (j % A)), cu,
+                                                    acc[j / A][j % A]);
         }
     }
-}
-
-// Per output two accumulators of four lanes (frames 8k ... 8k + 3 and 8k + 4 ... 8k + 7), added, then the
-// lanes pairwise and the rest one by one; four windows w[0 ... 3] with the same coefficients.
-__attribute__((target("avx2,fma"))) void DoubleDot4AVX2(const double* const* w, const double* c,
-                                                        std::uint32_t n, double* results)
-{
-    __m256d a0 = _mm256_setzero_pd();
-    __m256d a1 = _mm256_setzero_pd();
-    __m256d a2 = _mm256_setzero_pd();
-    __m256d a3 = _mm256_setzero_pd();
-    __m256d b0 = _mm256_setzero_pd();
-    __m256d b1 = _mm256_setzero_pd();
-    __m256d b2 = _mm256_setzero_pd();
-    __m256d b3 = _mm256_setzero_pd();
-    const double* w0 = w[0];
-    const double* w1 = w[1];
-    const double* w2 = w[2];
-    const double* w3 = w[3];
-    std::uint32_t i = 0;
-    for (; i + 8 <= n; i += 8)
-    {
-        const __m256d c0 = _mm256_loadu_pd(c + i);
-        const __m256d c1 = _mm256_loadu_pd(c + i + 4);
-        a0 = _mm256_fmadd_pd(_mm256_loadu_pd(w0 + i), c0, a0);
-        b0 = _mm256_fmadd_pd(_mm256_loadu_pd(w0 + i + 4), c1, b0);
-        a1 = _mm256_fmadd_pd(_mm256_loadu_pd(w1 + i), c0, a1);
-        b1 = _mm256_fmadd_pd(_mm256_loadu_pd(w1 + i + 4), c1, b1);
-        a2 = _mm256_fmadd_pd(_mm256_loadu_pd(w2 + i), c0, a2);
-        b2 = _mm256_fmadd_pd(_mm256_loadu_pd(w2 + i + 4), c1, b2);
-        a3 = _mm256_fmadd_pd(_mm256_loadu_pd(w3 + i), c0, a3);
-        b3 = _mm256_fmadd_pd(_mm256_loadu_pd(w3 + i + 4), c1, b3);
-    }
-    const __m256d s[4] = {_mm256_add_pd(a0, b0), _mm256_add_pd(a1, b1), _mm256_add_pd(a2, b2),
-                          _mm256_add_pd(a3, b3)};
-    for (int k = 0; k < 4; ++k)
-    {
-        alignas(32) double lanes[4];
-        _mm256_store_pd(lanes, s[k]);
-        double sum = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
-        for (std::uint32_t j = i; j < n; ++j)
-            sum += w[k][j] * c[j];
-        results[k] = sum;
-    }
-}
-
-// Outputs k of channel ch are the windows x[ch] + offsets[k]: four windows per call either way.
-template <std::uint32_t C, std::uint32_t G>
-void DoubleDotAVX2(const double* const* x, const std::uint32_t* offsets, const double* c, std::uint32_t n,
-                   double* results)
-{
-    static_assert(C * G == 4, "four windows per call");
-    const double* w[4];
+    alignas(16) float lanes[C][4 * A];
+#pragma GCC unroll 16
+    for (std::uint32_t j = 0; j < C * A; ++j)
+        _mm_store_ps(lanes[j / A] + 4 * (j % A), _mm256_cvtpd_ps(acc[j / A][j % A]));
     for (std::uint32_t ch = 0; ch < C; ++ch)
-        for (std::uint32_t k = 0; k < G; ++k)
-            w[ch * G + k] = x[ch] + offsets[k];
-    DoubleDot4AVX2(w, c, n, results);
+        for (std::uint32_t k = 0; k < n; ++k)
+            out[ch][k] = lanes[ch][k];
+}
+
+// As many groups of four lanes as n outputs need, at most A.
+template <std::uint32_t C, std::uint32_t A>
+void BranchSumsAVX2UpTo(const double* const* x, const CVectorDot::Branch* branches, std::uint32_t numBranches,
+                        const double* c, std::uint32_t q0, std::uint32_t n, float* const* out)
+{
+    if constexpr (A > 1)
+    {
+        if ((n + 3) / 4 < A)
+            return BranchSumsAVX2UpTo<C, A - 1>(x, branches, numBranches, c, q0, n, out);
+    }
+    BranchSumsAVX2<C, A>(x, branches, numBranches, c, q0, n, out);
 }
 #endif
 } // namespace
@@ -313,18 +325,17 @@ CVectorDot::ChannelDot4Function CVectorDot::GetChannelDot4(Kind kind, std::uint3
     return two ? ChannelDot4Plain<2> : ChannelDot4Plain<1>;
 }
 
-CVectorDot::DoubleDotFunction CVectorDot::GetDoubleDot(Kind kind, std::uint32_t channels)
+CVectorDot::BranchSumFunction CVectorDot::GetBranchSums(Kind kind, std::uint32_t channels)
 {
     const bool two = channels == 2;
 #ifdef VXAC_X86
     if (kind == Kind::AVX2)
-        return two ? DoubleDotAVX2<2, DoubleDotOutputs(2)> : DoubleDotAVX2<1, DoubleDotOutputs(1)>;
-    if (kind == Kind::SSE)
-        return two ? DoubleDotSSE<2, DoubleDotOutputs(2)> : DoubleDotSSE<1, DoubleDotOutputs(1)>;
+        return two ? BranchSumsAVX2UpTo<2, BranchSumOutputs(2) / 4>
+                   : BranchSumsAVX2UpTo<1, BranchSumOutputs(1) / 4>;
 #else
     (void)kind;
 #endif
-    return two ? DoubleDotPlain<2, DoubleDotOutputs(2)> : DoubleDotPlain<1, DoubleDotOutputs(1)>;
+    return two ? BranchSumsPlain<2> : BranchSumsPlain<1>;
 }
 
 CVectorDot::ChannelDot4Function CVectorDot::GetSharedChannelDot4(Kind kind, std::uint32_t channels)

@@ -1,5 +1,5 @@
-// Dot products of float coefficient arrays with float data, several at a time, in a plain form and in SSE and
-// AVX2/FMA forms chosen at run time.
+// Dot products of float coefficient arrays with float data, several at a time, and the decimators' branch
+// sums in double, in a plain form and in SSE and AVX2/FMA forms chosen at run time.
 #pragma once
 
 #include <cstdint>
@@ -27,13 +27,31 @@ public:
     // As GetChannelDot4 (not paired) where c[0] ... c[3] are one array: its loads serve all eight products.
     static ChannelDot4Function GetSharedChannelDot4(Kind kind, std::uint32_t channels);
 
-    // Dot products of double data with double coefficients for several outputs of one or two channels:
-    // output k of channel ch is x[ch] + offsets[k] with c, written to results[ch x outputs + k], summed in
-    // double (a float product is exact in double) and rounded once to float by the caller. Four outputs for
-    // one channel, two for two; the coefficient loads are shared.
-    using DoubleDotFunction = void (*)(const double* const* x, const std::uint32_t* offsets, const double* c,
-                                       std::uint32_t n, double* results);
-    static DoubleDotFunction GetDoubleDot(Kind kind, std::uint32_t channels);
-    // Outputs per call of GetDoubleDot for this many channels.
-    static constexpr std::uint32_t DoubleDotOutputs(std::uint32_t channels) { return channels == 1 ? 4 : 2; }
+    // One polyphase branch of a decimator: count coefficients from c + first, applied to the frames from
+    // x + offset on, one frame further per output.
+    struct Branch
+    {
+        std::uint32_t offset = 0;
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+        // The coefficients read the same backwards: the frames of taps u and count - 1 - u are added first
+        // and take one product.
+        bool mirrored = false;
+    };
+    // Outputs q0 ... q0 + n - 1 of one or two channels: output q of channel ch is the sum over the branches b
+    // and u < b.count of c[b.first + u] x x[ch][b.offset + q + u], summed in double branch by branch,
+    // mirrored pairs first (in blocks of eight, pairs u and u + 4 together, then the rest), then the single
+    // taps, and rounded once to float into out[ch][q - q0]. A float product is exact in double, and so is the
+    // sum of two float frames unless they lie more than 2^29 apart in size, so every kind gives the same sums
+    // under the same rounding. n is at most BranchSumOutputs(channels); every branch's frames must be
+    // readable up to three outputs beyond the last.
+    using BranchSumFunction = void (*)(const double* const* x, const Branch* branches,
+                                       std::uint32_t numBranches, const double* c, std::uint32_t q0,
+                                       std::uint32_t n, float* const* out);
+    // The SSE kind takes the plain form (its caller holds the preferred control word either way).
+    static BranchSumFunction GetBranchSums(Kind kind, std::uint32_t channels);
+    static constexpr std::uint32_t BranchSumOutputs(std::uint32_t channels)
+    {
+        return channels == 1 ? 32 : 16;
+    }
 };
