@@ -17,6 +17,7 @@
 #include "platform/linux/instance/InstanceFolder.h"
 #include "platform/linux/instance/InstanceLock.h"
 #include "platform/linux/x11/DisplayLossHandler.h"
+#include "platform/linux/x11/QueuedEventWaker.h"
 
 namespace
 {
@@ -51,6 +52,7 @@ void Application::initialise(const juce::String& commandLine)
     // window system's own, before any window exists.
     juce::Desktop::getInstance();
     DisplayLossHandler::install();
+    m_queuedEventWaker = std::make_unique<QueuedEventWaker>();
     ModalRunner::setCurrent(&applicationModalRunner());
     if (!startHost())
     {
@@ -80,6 +82,7 @@ void Application::shutdown()
     m_handOver.reset();
     stopHost();
     m_instanceLock.reset();
+    m_queuedEventWaker.reset();
     ModalRunner::setCurrent(nullptr);
     LifecycleJournal::writeToFileNamedByEnvironment();
 }

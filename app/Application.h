@@ -5,6 +5,7 @@
 
 class HandOverListener;
 class InstanceLock;
+class QueuedEventWaker;
 
 /** The application object: starts the Host, opens the main window and the file
     named on the command line, and tears everything down at the end.
@@ -64,5 +65,6 @@ private:
     juce::File m_fileToOpen;
     std::unique_ptr<InstanceLock> m_instanceLock;
     std::unique_ptr<HandOverListener> m_handOver;
+    std::unique_ptr<QueuedEventWaker> m_queuedEventWaker;
     bool m_handedOver = false;
 };
