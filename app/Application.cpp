@@ -17,6 +17,7 @@
 #include "platform/linux/instance/InstanceFolder.h"
 #include "platform/linux/instance/InstanceLock.h"
 #include "platform/linux/x11/DisplayLossHandler.h"
+#include "platform/linux/x11/QueuedEventWaker.h"
 
 namespace
 {
@@ -51,6 +52,7 @@ void Application::initialise(const juce::String& commandLine)
     // window system's own, before any window exists.
     juce::Desktop::getInstance();
     DisplayLossHandler::install();
+    m_queuedEventWaker = std::make_unique<QueuedEventWaker>();
     ModalRunner::setCurrent(&applicationModalRunner());
     if (!startHost())
     {
@@ -74,8 +76,13 @@ void Application::shutdown()
     // A launch that handed its files over started nothing of its own.
     if (m_handedOver)
         return;
+    // Later launches are refused from here on; the lock goes once the stored
+    // banks and the preferences are written, so that one of them may then
+    // become the editor.
     m_handOver.reset();
     stopHost();
+    m_instanceLock.reset();
+    m_queuedEventWaker.reset();
     ModalRunner::setCurrent(nullptr);
     LifecycleJournal::writeToFileNamedByEnvironment();
 }
@@ -103,29 +110,59 @@ bool Application::becomeTheUsersEditor(const juce::String& commandLine)
     const auto folder = InstanceFolder::prepare();
     if (folder == juce::File())
         return true;
-    m_instanceLock = std::make_unique<InstanceLock>(folder);
-    if (m_instanceLock->isHeldByAnother())
+    // The running editor refuses the files while it cannot open them (a
+    // dialog is open, or it is quitting): try again until it takes them or
+    // has ended and left the lock to this launch.
+    const auto giveUpAt =
+        juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(kHandOverPatienceMs);
+    for (;;)
     {
-        HandOverSender::send(folder, paths);
-        return false;
+        m_instanceLock = std::make_unique<InstanceLock>(folder);
+        if (m_instanceLock->isHeld())
+            break;
+        if (!m_instanceLock->isHeldByAnother())
+        {
+            // The lock file cannot be used: an editor that answers at once still
+            // takes the files, so that two never share the stored banks.
+            return !HandOverSender::send(folder, paths, 0);
+        }
+        m_instanceLock.reset();
+        if (HandOverSender::send(folder, paths, kHandOverRetryMs))
+            return false;
+        if (juce::Time::getMillisecondCounter() >= giveUpAt)
+            return false;
+        juce::Thread::sleep(kHandOverRetryMs);
     }
-    if (!m_instanceLock->isHeld())
-    {
-        // The lock file cannot be used: an editor that answers at once still
-        // takes the files, so that two never share the stored banks.
-        return !HandOverSender::send(folder, paths, 0);
-    }
-    m_handOver = std::make_unique<HandOverListener>(folder,
-                                                    [](const juce::StringArray& received)
-                                                    {
-                                                        juce::Array<juce::File> files;
-                                                        for (const auto& path : received)
-                                                            if (juce::File::isAbsolutePath(path))
-                                                                files.add(juce::File(path));
-                                                        juce::MessageManager::callAsync(
-                                                            [files] { openDocuments(files); });
-                                                    });
+    m_handOver = std::make_unique<HandOverListener>(
+        folder,
+        [](const juce::StringArray& received, HandOverListener::Answer answer)
+        {
+            juce::Array<juce::File> files;
+            for (const auto& path : received)
+                if (juce::File::isAbsolutePath(path))
+                    files.add(juce::File(path));
+            // Taken only when they are opened now: a quitting editor, or one
+            // that shows a dialog, would drop them.
+            const bool posted = juce::MessageManager::callAsync(
+                [files, answer]
+                {
+                    if (canOpenHandedOverFiles() && answer(true))
+                        openDocuments(files);
+                    else
+                        answer(false);
+                });
+            if (!posted)
+                answer(false);
+        });
     return true;
+}
+
+bool Application::canOpenHandedOverFiles()
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    auto* host = CTBXSingleton<Host>::sm_pInstance;
+    return messageManager != nullptr && !messageManager->hasStopMessageBeenSent() && host != nullptr &&
+           host->canOpenFileNow();
 }
 
 juce::Array<juce::File> Application::filesOfCommandLine(const juce::String& commandLine)

@@ -5,6 +5,7 @@
 
 class HandOverListener;
 class InstanceLock;
+class QueuedEventWaker;
 
 /** The application object: starts the Host, opens the main window and the file
     named on the command line, and tears everything down at the end.
@@ -49,11 +50,21 @@ private:
     static void installTerminationHandler();
     /** Takes the user's instance lock and starts listening for later launches;
         false when another editor of the user runs, which then has this
-        launch's files. */
+        launch's files (or did not take them within kHandOverPatienceMs). */
     bool becomeTheUsersEditor(const juce::String& commandLine);
+    /** Whether files handed over now are opened: not while quitting or while
+        a dialog is open. */
+    static bool canOpenHandedOverFiles();
+
+    /** How long a later launch waits for the running editor to take its
+        files, or to end and leave it the lock. */
+    static constexpr int kHandOverPatienceMs = 60000;
+    /** The pause between two tries, and the time each waits for the socket. */
+    static constexpr int kHandOverRetryMs = 250;
 
     juce::File m_fileToOpen;
     std::unique_ptr<InstanceLock> m_instanceLock;
     std::unique_ptr<HandOverListener> m_handOver;
+    std::unique_ptr<QueuedEventWaker> m_queuedEventWaker;
     bool m_handedOver = false;
 };

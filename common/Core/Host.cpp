@@ -393,11 +393,16 @@ void Host::showStartupWarnings()
         showMessageBox("Error_FileFailedToPrepareTemporaryFile", juce::AlertWindow::WarningIcon, false);
 }
 
+bool Host::canOpenFileNow() const
+{
+    return CTBXSingleton<FileFormatManager>::sm_pInstance != nullptr && m_fileManager != nullptr &&
+           m_guiController != nullptr && !m_guiController->isModalDialogShowing();
+}
+
 void Host::openShouldOpenFile()
 {
     auto* formats = CTBXSingleton<FileFormatManager>::sm_pInstance;
-    if (formats == nullptr || m_fileManager == nullptr || m_guiController == nullptr ||
-        m_guiController->isModalDialogShowing())
+    if (!canOpenFileNow())
         return;
     LifecycleJournal::record("open " + m_fileToOpen.getFullPathName());
     switch (formats->getFileType(m_fileToOpen))

@@ -81,6 +81,9 @@ public:
         prepared at start-up. */
     void showStartupWarnings();
     void openShouldOpenFile();
+    /** Whether openShouldOpenFile() would open a file now: the services are
+        there and no modal dialog is showing. */
+    bool canOpenFileNow() const;
     void setFileToOpen(const juce::File& file) { m_fileToOpen = file; }
 
     static constexpr int kLocalizedStringReadBufferSize = 5120;

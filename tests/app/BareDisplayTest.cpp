@@ -1,7 +1,5 @@
-#include <cmath>
 #include <csignal>
 #include <gtest/gtest.h>
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
 
 #include "tests/app/EditorRun.h"
@@ -25,23 +23,6 @@ bool waitFor(Condition condition, int timeoutMs)
         juce::Thread::sleep(50);
     }
     return true;
-}
-
-/** A short tone as a WAV file. */
-bool writeTone(const juce::File& file)
-{
-    juce::AudioBuffer<float> tone(1, 4800);
-    for (int i = 0; i < tone.getNumSamples(); ++i)
-        tone.setSample(0, i, 0.5f * std::sin(static_cast<float>(i) * 0.0576f));
-    auto stream = file.createOutputStream();
-    if (stream == nullptr)
-        return false;
-    std::unique_ptr<juce::AudioFormatWriter> writer(
-        juce::WavAudioFormat().createWriterFor(stream.get(), 48000.0, 1, 16, {}, 0));
-    if (writer == nullptr)
-        return false;
-    stream.release();
-    return writer->writeFromAudioSampleBuffer(tone, 0, tone.getNumSamples());
 }
 
 /** Focuses the window and presses the keys, as a keyboard does. */
@@ -69,7 +50,7 @@ TEST(BareDisplay, AWindowManagerThatStartsLaterClosesThroughTheSaveQuestion)
     const vxtest::EditorUser user(root.getChildFile("user"));
     const auto journal = root.getChildFile("journal.txt");
     // The tone, given on the command line, is loaded into sample 0: unsaved work.
-    ASSERT_TRUE(writeTone(root.getChildFile("tone.wav")));
+    ASSERT_TRUE(vxtest::writeTone(root.getChildFile("tone.wav")));
     vxtest::EditorRun editor(user, root, {"tone.wav"}, journal);
     ASSERT_TRUE(editor.isStarted());
 

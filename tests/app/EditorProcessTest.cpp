@@ -13,6 +13,7 @@ namespace
 // The main window's title: the application name, then the file's.
 const juce::String kTitle = "vexaGRAINBOX Editor - ";
 const juce::String kSessionTitle = "Receive Current Bank";
+const juce::String kQuestion = "Save Changes?";
 // Generous: a loaded machine or a sanitizer build starts slowly; the waits end
 // as soon as the condition holds.
 constexpr int kStartTimeoutMs = 60000;
@@ -161,6 +162,55 @@ TEST_F(EditorProcess, ASecondLaunchHandsItsFileToTheRunningEditorAndQuits)
     // The running editor opened it (the journal tells once the editor has ended).
     ASSERT_TRUE(closeWindows(running));
     expectOrderlyEnd(running, journal);
+    juce::StringArray steps;
+    steps.addLines(journal.loadFileAsString());
+    EXPECT_TRUE(steps.contains("open " + file.getFullPathName())) << steps.joinIntoString("\n");
+}
+
+TEST_F(EditorProcess, ALaunchWhileTheEditorIsQuittingWaitsAndThenOpensItsFileItself)
+{
+    const vxtest::EditorUser user(root.getChildFile("user"));
+    ASSERT_TRUE(vxtest::writeTone(root.getChildFile("tone.wav")));
+    vxtest::EditorRun running(user, root, {"tone.wav"});
+    const auto window = waitForWindow(running);
+    ASSERT_NE(window, 0u);
+    int pid = 0;
+    ASSERT_TRUE(waitFor([&] { return !running.isRunning() || (pid = windows.processOf(window)) > 0; },
+                        kStartTimeoutMs));
+    ASSERT_GT(pid, 0);
+
+    // The close brings the save question over the unsaved tone; while it is
+    // open the editor could not open a file.
+    const auto asked = [&]
+    {
+        for (const auto shown : windows.findWindows(kTitle))
+            windows.requestClose(shown);
+        return waitFor([&] { return !running.isRunning() || windows.findWindow(kQuestion) != 0; }, 1000);
+    };
+    ASSERT_TRUE(waitFor(asked, kStartTimeoutMs)) << "no save question";
+    ASSERT_TRUE(running.isRunning());
+
+    const auto elsewhere = root.getChildFile("elsewhere");
+    ASSERT_TRUE(elsewhere.createDirectory().wasOk());
+    BankData bank;
+    bank.setBankName("HANDED");
+    const auto file = elsewhere.getChildFile("handed over.vxgbx_bank");
+    ASSERT_TRUE(SafeFileWriter::write(file, [&](juce::OutputStream& s) { return bank.saveToStream(&s); }));
+    const auto journal = root.getChildFile("journal.txt");
+    vxtest::EditorRun second(user, elsewhere, {"handed over.vxgbx_bank"}, journal);
+    ASSERT_TRUE(second.isStarted());
+    // A launch that believed the file taken would have ended by now, and the
+    // file would be lost with the quitting editor.
+    juce::Thread::sleep(2000);
+    EXPECT_TRUE(second.isRunning()) << second.waitForEnd();
+
+    // The editor ends while it asks; the launch becomes the editor and opens
+    // the file itself.
+    ::kill(pid, SIGTERM);
+    expectOrderlyEnd(running, {});
+    ASSERT_NE(waitForWindow(second), 0u) << "the second launch opened no window";
+    ASSERT_TRUE(closeWindows(second));
+    expectOrderlyEnd(second, journal);
     juce::StringArray steps;
     steps.addLines(journal.loadFileAsString());
     EXPECT_TRUE(steps.contains("open " + file.getFullPathName())) << steps.joinIntoString("\n");

@@ -1,5 +1,7 @@
 #include "tests/app/EditorRun.h"
 
+#include <cmath>
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <sys/stat.h>
 
 namespace vxtest
@@ -57,5 +59,21 @@ juce::StringArray EditorRun::assertionLines(const juce::String& output)
         if (line.containsIgnoreCase("assert") || line.contains("Leaked objects"))
             found.add(line);
     return found;
+}
+
+bool writeTone(const juce::File& file)
+{
+    juce::AudioBuffer<float> tone(1, 4800);
+    for (int i = 0; i < tone.getNumSamples(); ++i)
+        tone.setSample(0, i, 0.5f * std::sin(static_cast<float>(i) * 0.0576f));
+    auto stream = file.createOutputStream();
+    if (stream == nullptr)
+        return false;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        juce::WavAudioFormat().createWriterFor(stream.get(), 48000.0, 1, 16, {}, 0));
+    if (writer == nullptr)
+        return false;
+    stream.release();
+    return writer->writeFromAudioSampleBuffer(tone, 0, tone.getNumSamples());
 }
 } // namespace vxtest

@@ -51,4 +51,8 @@ private:
     juce::ChildProcess m_process;
     bool m_started = false;
 };
+
+/** Writes a short tone as a WAV file: given on the command line, it is loaded
+    into sample 0, which leaves unsaved work. */
+bool writeTone(const juce::File& file);
 } // namespace vxtest

@@ -261,3 +261,63 @@ TEST_F(EndToEnd, ANewUsersSession)
                      .isEmpty());
 }
 } // namespace
+
+// On an X server without a window manager nothing but the repaint request
+// reaches the editor after a drop-down list closes: the page must still be
+// drawn again where the list was.
+TEST_F(EndToEnd, APickedDropDownListLeavesNothingDrawnBehind)
+{
+    const vxtest::EditorUser user(root.getChildFile("user"));
+    vxtest::EditorRun editor(user, root);
+    ASSERT_TRUE(editor.isStarted());
+    ASSERT_TRUE(waitFor([&] { return !editor.isRunning() || mainWindow() != 0; }));
+    ASSERT_TRUE(editor.isRunning()) << editor.waitForEnd();
+    // Only the mouse, as a first user does: the window never gets the
+    // keyboard focus, so no focus change follows the list either.
+    // The pointer rests a moment before the click, as a hand's does: a list
+    // takes no click in its first quarter of a second.
+    const auto clickOnly = [&](int x, int y)
+    {
+        run({"xdotool", "mousemove", "--window", juce::String(mainWindow()), juce::String(x), juce::String(y),
+             "sleep", "0.4", "click", "1"});
+    };
+    const auto started = screenshot("dropdown_1_started");
+    clickOnly(kHeaderX + 121 + 60, kMenuBar + 69);
+    const auto effects = screenshot("dropdown_2_effects", started);
+
+    // The lower end of the effect type list, over the page's empty dark
+    // area; light while the list shows.
+    const auto picture = root.getChildFile("dropdown.png");
+    const auto lightInListArea = [&]
+    {
+        if (!run({"import", "-window", juce::String(mainWindow()), picture.getFullPathName()}))
+            return -1.0;
+        return output({"convert", picture.getFullPathName(), "-crop", "140x40+365+480", "+repage",
+                       "-threshold", "70%", "-format", "%[fx:mean]", "info:"})
+            .getDoubleValue();
+    };
+    // The type box, then an item of the list once it shows; the list is a
+    // window of its own, counted without looking at the screen (a picture
+    // taken meanwhile may close the list).
+    const auto topLevelWindows = [&]
+    {
+        return output({"xwininfo", "-root", "-children"})
+            .upToFirstOccurrenceOf(" children", false, false)
+            .fromLastOccurrenceOf("\n", false, false)
+            .getIntValue();
+    };
+    const auto before = topLevelWindows();
+    const auto openedAndPicked = [&]
+    {
+        clickOnly(kHeaderX + 190, kMenuBar + 115);
+        if (!waitFor([&] { return topLevelWindows() != before; }, 2000))
+            return false;
+        clickOnly(398, 377);
+        return waitFor([&] { return topLevelWindows() == before; }, 2000);
+    };
+    ASSERT_TRUE(waitFor(openedAndPicked)) << "the list never showed or never closed";
+    EXPECT_TRUE(waitFor([&] { return lightInListArea() == 0.0; }, 20000))
+        << "the closed list stays drawn: " << lightInListArea();
+    // Another type was picked: its parameters show.
+    photograph(mainWindow(), "dropdown_3_picked", effects);
+}

@@ -1,3 +1,5 @@
+#include <atomic>
+#include <future>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <sys/socket.h>
@@ -35,17 +37,21 @@ private:
     juce::File m_folder;
 };
 
-/** Collects what a listener receives; a send returns only after the
-    listener has taken its files, so a test reads them right after. */
+/** Collects what a listener receives and takes it at once; a send returns
+    only after the listener has taken its files, so a test reads them right
+    after. */
 class Received
 {
 public:
     HandOverListener::Receiver receiver()
     {
-        return [this](const juce::StringArray& paths)
+        return [this](const juce::StringArray& paths, const HandOverListener::Answer& answer)
         {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_batches.push_back(paths);
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_batches.push_back(paths);
+            }
+            answer(true);
         };
     }
 
@@ -167,4 +173,43 @@ TEST(HandOver, OversizedInputIsDroppedAndTheListenerGoesOn)
     ASSERT_TRUE(HandOverSender::send(folder.get(), {"/after"}));
     ASSERT_EQ(received.batches().size(), 1u);
     EXPECT_EQ(received.batches()[0], juce::StringArray{"/after"});
+}
+
+TEST(HandOver, FilesTheEditorRefusesAreNotTaken)
+{
+    const ScopedFolder folder;
+    std::atomic<int> asked{0};
+    bool takeThem = false;
+    const HandOverListener listener(folder.get(),
+                                    [&](const juce::StringArray&, const HandOverListener::Answer& answer)
+                                    {
+                                        ++asked;
+                                        // From another thread, as the editor's message thread answers.
+                                        std::thread([answer, takeThem] { answer(takeThem); }).join();
+                                    });
+    ASSERT_TRUE(listener.isListening());
+    EXPECT_FALSE(HandOverSender::send(folder.get(), {"/refused"}));
+    takeThem = true;
+    EXPECT_TRUE(HandOverSender::send(folder.get(), {"/taken"}));
+    EXPECT_EQ(asked.load(), 2);
+}
+
+TEST(HandOver, AListenerThatStopsWhileTheEditorDecidesTakesNothing)
+{
+    const ScopedFolder folder;
+    std::promise<HandOverListener::Answer> asked;
+    auto listener = std::make_unique<HandOverListener>(
+        folder.get(),
+        [&](const juce::StringArray&, const HandOverListener::Answer& answer) { asked.set_value(answer); });
+    ASSERT_TRUE(listener->isListening());
+    auto sent = std::async(std::launch::async, [&] { return HandOverSender::send(folder.get(), {"/late"}); });
+    auto answerLater = asked.get_future().get();
+
+    // The editor quits before its message thread answers: the launch hears
+    // that nothing was taken, and the answer that comes afterwards counts for
+    // nothing, so the editor opens nothing either.
+    listener.reset();
+    EXPECT_FALSE(sent.get());
+    EXPECT_FALSE(answerLater(true));
+    EXPECT_FALSE(HandOverListener::socketFile(folder.get()).exists());
 }

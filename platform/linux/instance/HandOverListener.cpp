@@ -1,6 +1,8 @@
 #include "platform/linux/instance/HandOverListener.h"
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -43,6 +45,55 @@ juce::StringArray splitPaths(const std::vector<char>& bytes)
 }
 } // namespace
 
+/** One hand-over's answer: given once by the receiver, awaited by the
+    listener's thread, or abandoned when the wait ends first. */
+class HandOverListener::PendingAnswer
+{
+public:
+    bool give(bool taken)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_state != State::waiting)
+            return false;
+        m_state = taken ? State::taken : State::refused;
+        m_changed.notify_all();
+        return true;
+    }
+
+    /** True when the files were taken within the time; otherwise the answer
+        is abandoned, so that a late one counts for nothing. */
+    bool await(int timeoutMs)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                           [this] { return m_state != State::waiting; });
+        if (m_state == State::waiting)
+            m_state = State::abandoned;
+        return m_state == State::taken;
+    }
+
+    void abandon()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_state == State::waiting)
+            m_state = State::abandoned;
+        m_changed.notify_all();
+    }
+
+private:
+    enum class State
+    {
+        waiting,
+        taken,
+        refused,
+        abandoned
+    };
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    State m_state = State::waiting;
+};
+
 juce::File HandOverListener::socketFile(const juce::File& folder)
 {
     return folder.getChildFile(kFileName);
@@ -69,6 +120,12 @@ HandOverListener::HandOverListener(const juce::File& folder, Receiver receiver)
 
 HandOverListener::~HandOverListener()
 {
+    {
+        const std::lock_guard<std::mutex> lock(m_pendingMutex);
+        m_stopping = true;
+        if (m_pending != nullptr)
+            m_pending->abandon();
+    }
     if (m_thread.joinable())
     {
         const char stop = 1;
@@ -136,8 +193,26 @@ void HandOverListener::serve(int connection)
             return;
         bytes.insert(bytes.end(), buffer, buffer + count);
     }
-    if (m_receiver)
-        m_receiver(splitPaths(bytes));
+    if (!askReceiver(splitPaths(bytes)))
+        return;
     const char taken = 1;
     [[maybe_unused]] const auto sent = send(connection, &taken, 1, MSG_NOSIGNAL);
+}
+
+bool HandOverListener::askReceiver(const juce::StringArray& paths)
+{
+    if (!m_receiver)
+        return false;
+    auto pending = std::make_shared<PendingAnswer>();
+    {
+        const std::lock_guard<std::mutex> lock(m_pendingMutex);
+        if (m_stopping)
+            return false;
+        m_pending = pending;
+    }
+    m_receiver(paths, [pending](bool taken) { return pending->give(taken); });
+    const bool taken = pending->await(kAnswerTimeoutMs);
+    const std::lock_guard<std::mutex> lock(m_pendingMutex);
+    m_pending.reset();
+    return taken;
 }

@@ -33,12 +33,14 @@ const char* const* WindowManagerAtoms::names()
 
 void WindowManagerAtoms::internBeforeFirstWindow()
 {
-    // A connection of its own: atoms outlive the connection that made them.
-    Display* display = XOpenDisplay(nullptr);
+    // A connection of its own, kept open for the whole run: atoms outlive the
+    // connection that made them, but not a reset of the server, which an X
+    // server without other clients (Xvfb under xvfb-run) makes as soon as its
+    // last connection closes, before the window system has opened its own.
+    static Display* const display = XOpenDisplay(nullptr);
     if (display == nullptr)
         return;
     for (auto* name = kNames; *name != nullptr; ++name)
         XInternAtom(display, *name, False);
     XSync(display, False);
-    XCloseDisplay(display);
 }

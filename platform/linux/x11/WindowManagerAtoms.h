@@ -11,7 +11,8 @@
 class WindowManagerAtoms
 {
 public:
-    /** Interns the atoms on the display named by DISPLAY; does nothing when
+    /** Interns the atoms on the display named by DISPLAY through a
+        connection that stays open until the process ends; does nothing when
         there is none. Call before the first window is created. */
     static void internBeforeFirstWindow();
 

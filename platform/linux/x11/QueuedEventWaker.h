@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+/** Lets the window system handle the X events that Xlib has already read.
+
+    The window system reads its connection to the X server when the
+    connection's socket has data. A round trip made outside that reader
+    (closing a window waits for the server) moves the events that came
+    meanwhile, among them the request to repaint what the closed window
+    covered, from the socket into Xlib's queue, where they wait until
+    something else arrives. Under a window manager something always does; on
+    a bare X server a closed drop-down list or dialog stays drawn until the
+    pointer moves.
+
+    While it lives, a timer of the message thread looks at that queue and,
+    when events wait there, sends one of the program's own windows an event
+    that means nothing; its arrival makes the window system read the queue. */
+class QueuedEventWaker : private juce::Timer
+{
+public:
+    /** Starts looking; the window system must have opened its display. */
+    QueuedEventWaker();
+    ~QueuedEventWaker() override;
+    QueuedEventWaker(const QueuedEventWaker&) = delete;
+    QueuedEventWaker& operator=(const QueuedEventWaker&) = delete;
+
+    /** Looks once: true when events waited and the wake was sent. */
+    bool wakeIfEventsWait();
+
+    static constexpr int kIntervalMs = 50;
+    /** The type of the wake event, which the window system ignores. */
+    static constexpr const char* kWakeAtomName = "VXGBX_QUEUED_EVENT_WAKE";
+
+private:
+    void timerCallback() override;
+
+    unsigned long m_wakeAtom = 0;
+};
