@@ -27,6 +27,7 @@ const juce::StringArray kNotTextKeys{
     "WM_TAKE_FOCUS",
     "WM_CHANGE_STATE",
     "WM_STATE",
+    "VXGBX_QUEUED_EVENT_WAKE", // our own client message type
 };
 
 /** Functions of ours that take an image key or a font key as their first argument. */
