@@ -18,6 +18,7 @@
 #include "common/DataCenter/StoredBankData.h"
 #include "common/DataCenter/StoredGlobalSettings.h"
 #include "fuzz/FuzzSupport.h"
+#include "library/tbx/ReadThroughInputStream.h"
 
 namespace
 {
@@ -84,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fileStream.failedToOpen())
         return 0;
     // Buffered as the file manager reads.
-    juce::BufferedInputStream stream(&fileStream, 32768, false);
+    ReadThroughInputStream stream(fileStream, 32768);
     try
     {
         item->loadFromStream(&stream);

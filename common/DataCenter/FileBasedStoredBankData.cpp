@@ -7,6 +7,7 @@
 #include "common/DataCenter/BankChunkCopier.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/ChunkReader.h"
+#include "library/tbx/ReadThroughInputStream.h"
 #include "library/tbx/SafeFileWriter.h"
 #include "platform/userstore/UserTemporaryFolder.h"
 
@@ -118,9 +119,10 @@ bool FileBasedStoredBankData::saveToStream(juce::OutputStream* stream)
     if (!in.openedOk() || !chunk.read(&in, getStreamId()) || chunk.getChunkEnd() != size)
         throw Exception("Error_FileFailedToReadTemporaryFile");
 
-    // Large blocks pass through the output's buffer unbuffered.
+    // Large blocks pass through the output's buffer unbuffered; a bank
+    // smaller than one block takes a block of its own size.
     in.setPosition(0);
-    constexpr int blockSize = 8 * kBufferSize;
+    const int blockSize = static_cast<int>(juce::jmin<juce::int64>(size, 8 * kBufferSize));
     juce::HeapBlock<char> buffer(blockSize);
     for (juce::int64 left = size; left > 0;)
     {
@@ -182,7 +184,7 @@ bool FileBasedStoredBankData::loadBankData(BankData* bank)
     if (!file.openedOk())
         return false;
     // The chunk readers read a few bytes at a time.
-    juce::BufferedInputStream in(&file, kBufferSize, false);
+    ReadThroughInputStream in(file, kBufferSize);
     try
     {
         bank->loadFromStream(&in);
