@@ -45,8 +45,10 @@ constexpr const char* kExtension = FileManager::kGlobalExtension;
 template <class T>
 void checkSavedLength(T& item)
 {
-    juce::MemoryOutputStream out;
     const int expected = item.getStreamLength();
+    // Room for the whole chunk at once: growing the block step by step would
+    // copy it several times over.
+    juce::MemoryOutputStream out(static_cast<size_t>(juce::jlimit(0, 1 << 24, expected)));
     if (!item.saveToStream(&out))
         return;
     if (static_cast<juce::int64>(out.getDataSize()) != expected)
