@@ -46,26 +46,56 @@ template <class T>
 void checkSavedLength(T& item)
 {
     const int expected = item.getStreamLength();
-    // Room for the whole chunk at once: growing the block step by step would
-    // copy it several times over.
-    juce::MemoryOutputStream out(static_cast<size_t>(juce::jlimit(0, 1 << 24, expected)));
+    // Room for the whole chunk at once (the stream grows its block when a
+    // write reaches its end): growing it step by step would copy it over and
+    // over.
+    juce::MemoryOutputStream out(static_cast<size_t>(juce::jlimit(0, 1 << 24, expected) + 1));
     if (!item.saveToStream(&out))
         return;
     if (static_cast<juce::int64>(out.getDataSize()) != expected)
         std::abort();
 }
 
+#if defined(VXGBX_FUZZ_KIND_ALLDATA)
+/** Whether the slot saves the chunk of a default bank. */
+bool holdsDefaultBank(StoredBankData& slot)
+{
+    static const juce::MemoryBlock defaultChunk = []
+    {
+        BankData bank;
+        juce::MemoryOutputStream out;
+        bank.saveToStream(&out);
+        return out.getMemoryBlock();
+    }();
+    juce::MemoryOutputStream saved(defaultChunk.getSize() + 1);
+    return slot.getStreamLength() == static_cast<int>(defaultChunk.getSize()) && slot.saveToStream(&saved) &&
+           vxfuzz::isSame(saved.getMemoryBlock(), defaultChunk);
+}
+#endif
+
 void copyIntoProgramItem(const Item& loaded)
 {
 #if defined(VXGBX_FUZZ_KIND_ALLDATA)
     // The stored banks take the loaded ones by swapping their slots; each is
-    // read back from its slot when it is edited.
+    // read back from its slot when it is edited. A slot that holds the
+    // default bank (every slot the input left alone) reads back the same
+    // bank each time, so that is read back once in a run.
+    static bool defaultReadBack = false;
     auto* banks = loaded.getBankSet();
     for (int i = 0; banks != nullptr && i < BankSet::kNumBanks; ++i)
     {
+        auto* slot = banks->getStoredBankData(i);
+        if (slot == nullptr)
+            continue;
+        const bool isDefault = holdsDefaultBank(*slot);
+        if (isDefault && defaultReadBack)
+            continue;
         BankData bank;
-        if (auto* slot = banks->getStoredBankData(i); slot != nullptr && slot->loadBankData(&bank))
+        if (slot->loadBankData(&bank))
+        {
             checkSavedLength(bank);
+            defaultReadBack = defaultReadBack || isDefault;
+        }
     }
 #else
     static auto programItem = std::make_unique<Item>();
