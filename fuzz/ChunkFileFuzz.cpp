@@ -5,6 +5,7 @@
 // long as it says.
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "common/Core/Exception.h"
@@ -46,10 +47,11 @@ template <class T>
 void checkSavedLength(T& item)
 {
     const int expected = item.getStreamLength();
-    // Room for the whole chunk at once (the stream grows its block when a
-    // write reaches its end): growing it step by step would copy it over and
-    // over.
-    juce::MemoryOutputStream out(static_cast<size_t>(juce::jlimit(0, 1 << 24, expected) + 1));
+    // One block for the saves of a run, with room for the whole chunk: a
+    // block grown step by step for every input would be copied over and over.
+    static juce::MemoryOutputStream out;
+    out.reset();
+    out.preallocate(static_cast<size_t>(juce::jlimit(0, 1 << 24, expected)));
     if (!item.saveToStream(&out))
         return;
     if (static_cast<juce::int64>(out.getDataSize()) != expected)
@@ -67,9 +69,12 @@ bool holdsDefaultBank(StoredBankData& slot)
         bank.saveToStream(&out);
         return out.getMemoryBlock();
     }();
-    juce::MemoryOutputStream saved(defaultChunk.getSize() + 1);
+    static juce::MemoryOutputStream saved;
+    saved.reset();
+    saved.preallocate(defaultChunk.getSize());
     return slot.getStreamLength() == static_cast<int>(defaultChunk.getSize()) && slot.saveToStream(&saved) &&
-           vxfuzz::isSame(saved.getMemoryBlock(), defaultChunk);
+           saved.getDataSize() == defaultChunk.getSize() &&
+           std::memcmp(saved.getData(), defaultChunk.getData(), defaultChunk.getSize()) == 0;
 }
 #endif
 
