@@ -5,6 +5,7 @@
 // long as it says.
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "common/Core/Exception.h"
@@ -18,6 +19,7 @@
 #include "common/DataCenter/StoredBankData.h"
 #include "common/DataCenter/StoredGlobalSettings.h"
 #include "fuzz/FuzzSupport.h"
+#include "library/tbx/ReadThroughInputStream.h"
 
 namespace
 {
@@ -44,25 +46,61 @@ constexpr const char* kExtension = FileManager::kGlobalExtension;
 template <class T>
 void checkSavedLength(T& item)
 {
-    juce::MemoryOutputStream out;
     const int expected = item.getStreamLength();
+    // One block for the saves of a run, with room for the whole chunk: a
+    // block grown step by step for every input would be copied over and over.
+    static juce::MemoryOutputStream out;
+    out.reset();
+    out.preallocate(static_cast<size_t>(juce::jlimit(0, 1 << 24, expected)));
     if (!item.saveToStream(&out))
         return;
     if (static_cast<juce::int64>(out.getDataSize()) != expected)
         std::abort();
 }
 
+#if defined(VXGBX_FUZZ_KIND_ALLDATA)
+/** Whether the slot saves the chunk of a default bank. */
+bool holdsDefaultBank(StoredBankData& slot)
+{
+    static const juce::MemoryBlock defaultChunk = []
+    {
+        BankData bank;
+        juce::MemoryOutputStream out;
+        bank.saveToStream(&out);
+        return out.getMemoryBlock();
+    }();
+    static juce::MemoryOutputStream saved;
+    saved.reset();
+    saved.preallocate(defaultChunk.getSize());
+    return slot.getStreamLength() == static_cast<int>(defaultChunk.getSize()) && slot.saveToStream(&saved) &&
+           saved.getDataSize() == defaultChunk.getSize() &&
+           std::memcmp(saved.getData(), defaultChunk.getData(), defaultChunk.getSize()) == 0;
+}
+#endif
+
 void copyIntoProgramItem(const Item& loaded)
 {
 #if defined(VXGBX_FUZZ_KIND_ALLDATA)
     // The stored banks take the loaded ones by swapping their slots; each is
-    // read back from its slot when it is edited.
+    // read back from its slot when it is edited. A slot that holds the
+    // default bank (every slot the input left alone) reads back the same
+    // bank each time, so that is read back once in a run.
+    static bool defaultReadBack = false;
     auto* banks = loaded.getBankSet();
     for (int i = 0; banks != nullptr && i < BankSet::kNumBanks; ++i)
     {
+        auto* slot = banks->getStoredBankData(i);
+        if (slot == nullptr)
+            continue;
+        const bool isDefault = holdsDefaultBank(*slot);
+        if (isDefault && defaultReadBack)
+            continue;
         BankData bank;
-        if (auto* slot = banks->getStoredBankData(i); slot != nullptr && slot->loadBankData(&bank))
+        if (slot->loadBankData(&bank))
+        {
             checkSavedLength(bank);
+            defaultReadBack = defaultReadBack || isDefault;
+        }
     }
 #else
     static auto programItem = std::make_unique<Item>();
@@ -84,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fileStream.failedToOpen())
         return 0;
     // Buffered as the file manager reads.
-    juce::BufferedInputStream stream(&fileStream, 32768, false);
+    ReadThroughInputStream stream(fileStream, 32768);
     try
     {
         item->loadFromStream(&stream);

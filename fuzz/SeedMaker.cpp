@@ -18,9 +18,11 @@
 #include "common/DataCenter/AllData.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/BankSet.h"
+#include "common/DataCenter/ChunkWriter.h"
 #include "common/DataCenter/EffectData.h"
 #include "common/DataCenter/GlobalData.h"
 #include "common/DataCenter/SampleData.h"
+#include "common/DataCenter/SampleSet.h"
 #include "common/DataCenter/SequenceData.h"
 #include "common/DataCenter/SequenceDataImporter.h"
 #include "common/DataCenter/SequenceSet.h"
@@ -59,6 +61,27 @@ juce::MemoryBlock chunkOf(Data& item)
 {
     juce::MemoryOutputStream out;
     item.saveToStream(&out);
+    return out.getMemoryBlock();
+}
+
+/** A set's chunk around its children's chunks, the header as a save writes
+    it: the children's count, and their length when they are all alike. */
+juce::MemoryBlock setOf(const juce::String& id, const std::vector<juce::MemoryBlock>& children)
+{
+    int payload = 0;
+    int elementSize = 0;
+    for (size_t i = 0; i < children.size(); ++i)
+    {
+        const auto length = static_cast<int>(children[i].getSize());
+        payload += length;
+        elementSize = i == 0 || length == elementSize ? length : 0;
+    }
+    juce::MemoryOutputStream out;
+    ChunkWriter(id, payload, 0, ChunkWriter::kFormatVersion, 0, static_cast<int>(children.size()),
+                elementSize)
+        .write(&out);
+    for (const auto& child : children)
+        out.write(child.getData(), child.getSize());
     return out.getMemoryBlock();
 }
 
@@ -173,10 +196,27 @@ void makeChunkFiles()
         bank.getEffectData()->setEffectType(3);
         save("fuzz_chunk_bank", "varied", chunkOf(bank));
 
-        AllData all;
-        save("fuzz_chunk_alldata", "default", chunkOf(all));
-        all.getBankSet()->getStoredBankData(2)->storeBankData(&bank);
-        save("fuzz_chunk_alldata", "varied", chunkOf(all));
+        // All-data files with fewer banks than the eight slots: the load
+        // reads the banks there are and changes only their slots, so one or
+        // two banks take every step of the eight at an eighth of the bytes.
+        // The banks are in the form a save writes; the short bank holds one
+        // sample and one pattern, a form only its decoding takes.
+        BankData plain;
+        GlobalData global;
+        global.setParameter(GlobalData::kMetronome, 1);
+        const auto globalChunk = chunkOf(global);
+        const auto allId = AllData().getStreamId();
+        const auto setId = BankSet().getStreamId();
+        save("fuzz_chunk_alldata", "one", setOf(allId, {setOf(setId, {chunkOf(plain)}), globalChunk}));
+        save("fuzz_chunk_alldata", "two",
+             setOf(allId, {setOf(setId, {chunkOf(bank), chunkOf(plain)}), globalChunk}));
+        const auto shortBank =
+            setOf(bank.getStreamId(),
+                  {chunkOf(*bank.getChildData(0)),
+                   setOf(bank.getSampleSet()->getStreamId(), {chunkOf(*bank.getSampleData(0))}),
+                   setOf(bank.getSequenceSet()->getStreamId(), {chunkOf(*bank.getSequenceData(0))}),
+                   chunkOf(*bank.getEffectData())});
+        save("fuzz_chunk_alldata", "short", setOf(allId, {setOf(setId, {shortBank}), globalChunk}));
     }
 }
 } // namespace

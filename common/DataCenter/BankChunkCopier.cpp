@@ -37,10 +37,7 @@ void need(bool condition)
 class Copy
 {
 public:
-    Copy(juce::InputStream& input, juce::OutputStream& output)
-        : m_input(input), m_output(output), m_block(kCopyBlockSize)
-    {
-    }
+    Copy(juce::InputStream& input, juce::OutputStream& output) : m_input(input), m_output(output) {}
 
     /** The bank's chunk; the summary takes the names, the patterns and the
         effect, sampleUsage the sample memory the samples take. */
@@ -98,9 +95,17 @@ private:
             throw Exception("Error_FileFailedToWriteTemporaryFile");
     }
 
-    /** Passes size bytes on unread. */
+    /** Passes size bytes on unread. The block grows to the largest run
+        passed, at most kCopyBlockSize: banks of empty or short samples need
+        no large one. */
     void pass(juce::int64 size)
     {
+        if (const auto wanted = static_cast<int>(juce::jmin<juce::int64>(size, kCopyBlockSize));
+            wanted > m_blockSize)
+        {
+            m_block.malloc(static_cast<size_t>(wanted));
+            m_blockSize = wanted;
+        }
         while (size > 0)
         {
             const int count = static_cast<int>(juce::jmin<juce::int64>(size, kCopyBlockSize));
@@ -204,6 +209,7 @@ private:
     juce::InputStream& m_input;
     juce::OutputStream& m_output;
     juce::HeapBlock<char> m_block;
+    int m_blockSize = 0;
 };
 } // namespace
 

@@ -1,12 +1,16 @@
 #include "common/DataCenter/FileBasedStoredBankData.h"
 
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/Core/Exception.h"
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/BankChunkCopier.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/ChunkReader.h"
+#include "library/tbx/ReadThroughInputStream.h"
 #include "library/tbx/SafeFileWriter.h"
 #include "platform/userstore/UserTemporaryFolder.h"
 
@@ -17,6 +21,49 @@ namespace
 /** A temporary file is never read after a crash: the next run makes its own,
     so its writes need not wait for the disk. */
 constexpr auto kTemporarySync = SafeFileWriter::Sync::none;
+
+/** The chunk of a default bank, made once: a slot holds it while its file
+    is still empty. */
+const juce::MemoryBlock& defaultBankChunk()
+{
+    static const juce::MemoryBlock chunk = []
+    {
+        BankData bank;
+        juce::MemoryOutputStream out;
+        bank.saveToStream(&out);
+        return out.getMemoryBlock();
+    }();
+    return chunk;
+}
+
+/** The summary of a default bank, made once. */
+const BankDataInformation& defaultBankInformation()
+{
+    static const BankDataInformation information = []
+    {
+        BankData bank;
+        BankDataInformation summary;
+        summary.updateInformationFrom(&bank);
+        return summary;
+    }();
+    return information;
+}
+
+/** What a slot's file holds: nothing yet (the default bank), a bank's chunk,
+    or it is not there. */
+enum class FileContent
+{
+    missing,
+    defaultBank,
+    chunk
+};
+
+FileContent contentOf(juce::FileInputStream& in)
+{
+    if (!in.openedOk())
+        return FileContent::missing;
+    return in.getTotalLength() == 0 ? FileContent::defaultBank : FileContent::chunk;
+}
 
 bool writeBank(const juce::File& file, BankData& bank)
 {
@@ -82,13 +129,17 @@ FileBasedStoredBankData::FileBasedStoredBankData()
         return;
     }
 
-    BankData bank;
-    if (!writeBank(m_file, bank))
+    // The file starts empty and stands for the default bank until a bank is
+    // stored: every slot made (those of each file loaded among them) would
+    // otherwise write the same default bank first.
+    const int fd =
+        ::open(m_file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 || ::close(fd) != 0)
     {
         m_ready = false;
         return;
     }
-    m_information.updateInformationFrom(&bank);
+    m_information = defaultBankInformation();
 }
 
 FileBasedStoredBankData::~FileBasedStoredBankData()
@@ -107,20 +158,30 @@ bool FileBasedStoredBankData::isReady() const
 
 int FileBasedStoredBankData::getStreamLength()
 {
+    struct stat info
+    {
+    };
+    if (::stat(m_file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG(info.st_mode) &&
+        info.st_size == 0)
+        return static_cast<int>(defaultBankChunk().getSize());
     return static_cast<int>(m_file.getSize());
 }
 
 bool FileBasedStoredBankData::saveToStream(juce::OutputStream* stream)
 {
     juce::FileInputStream in(m_file);
+    const auto content = contentOf(in);
+    if (content == FileContent::defaultBank)
+        return stream->write(defaultBankChunk().getData(), defaultBankChunk().getSize());
     ChunkReader chunk;
     const auto size = m_file.getSize();
-    if (!in.openedOk() || !chunk.read(&in, getStreamId()) || chunk.getChunkEnd() != size)
+    if (content == FileContent::missing || !chunk.read(&in, getStreamId()) || chunk.getChunkEnd() != size)
         throw Exception("Error_FileFailedToReadTemporaryFile");
 
-    // Large blocks pass through the output's buffer unbuffered.
+    // Large blocks pass through the output's buffer unbuffered; a bank
+    // smaller than one block takes a block of its own size.
     in.setPosition(0);
-    constexpr int blockSize = 8 * kBufferSize;
+    const int blockSize = static_cast<int>(juce::jmin<juce::int64>(size, 8 * kBufferSize));
     juce::HeapBlock<char> buffer(blockSize);
     for (juce::int64 left = size; left > 0;)
     {
@@ -179,13 +240,16 @@ bool FileBasedStoredBankData::loadBankData(BankData* bank)
     if (bank == nullptr)
         return false;
     juce::FileInputStream file(m_file);
-    if (!file.openedOk())
+    const auto content = contentOf(file);
+    if (content == FileContent::missing)
         return false;
+    juce::MemoryInputStream defaultBank(defaultBankChunk(), false);
     // The chunk readers read a few bytes at a time.
-    juce::BufferedInputStream in(&file, kBufferSize, false);
+    ReadThroughInputStream in(file, kBufferSize);
     try
     {
-        bank->loadFromStream(&in);
+        bank->loadFromStream(
+            content == FileContent::defaultBank ? static_cast<juce::InputStream*>(&defaultBank) : &in);
     }
     catch (const Exception&)
     {

@@ -6,12 +6,13 @@
 
 /** A stored bank slot that keeps its bank as one "4807BnkD" chunk in a file
     of its own in the per-user temporary folder. The file is only ever
-    replaced as a whole, so a failed store keeps the old bank. */
+    replaced as a whole, so a failed store keeps the old bank. A new slot's
+    file is empty and holds the default bank until another is stored. */
 class FileBasedStoredBankData : public StoredBankData
 {
 public:
-    /** Prepares the folder and the file "tempBank_<n>" and stores a default
-        bank in it; the slot is not ready when any of that failed. */
+    /** Prepares the folder and the empty file "tempBank_<n>", which holds
+        the default bank; the slot is not ready when any of that failed. */
     FileBasedStoredBankData();
     ~FileBasedStoredBankData() override;
 

@@ -380,13 +380,15 @@ bool SampleData::saveToStream(juce::OutputStream* stream)
         throw Exception("Error_FileFailedToWriteSampleParameter");
 
     // Filler, PCM and padding go out through one block of whole frames at a
-    // time, so that a long sample needs no second copy of itself.
+    // time, so that a long sample needs no second copy of itself; a short
+    // one (an empty one takes just its filler and padding) gets a block of
+    // its own length.
     const int channels = getPackedChannels();
     const int frameBytes = juce::jmax(1, channels * 2);
     const int tailSize = payload - kPackedImagesSize;
     const int blockFrames = kStreamBlockSize / frameBytes;
     juce::HeapBlock<unsigned char> block(
-        static_cast<size_t>(kStreamBlockSize + kFillerSize + kPaddingAlignment));
+        static_cast<size_t>(juce::jmin(kStreamBlockSize + kFillerSize + kPaddingAlignment, tailSize)));
     int pending = kFillerSize;
     std::memset(block.get(), 0xFF, kFillerSize);
     int frame = 0;

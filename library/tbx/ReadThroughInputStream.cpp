@@ -1,8 +1,8 @@
 #include "library/tbx/ReadThroughInputStream.h"
 
 ReadThroughInputStream::ReadThroughInputStream(juce::InputStream& source, int bufferSize)
-    : m_source(source), m_bufferSize(juce::jmax(16, bufferSize)), m_buffer(static_cast<size_t>(m_bufferSize)),
-      m_position(source.getPosition())
+    : m_source(source), m_totalLength(source.getTotalLength()), m_bufferSize(juce::jmax(16, bufferSize)),
+      m_buffer(static_cast<size_t>(m_bufferSize)), m_position(source.getPosition())
 {
 }
 

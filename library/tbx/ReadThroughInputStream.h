@@ -8,10 +8,13 @@
 class ReadThroughInputStream : public juce::InputStream
 {
 public:
-    /** The source must outlive this stream. */
+    /** The source must outlive this stream. Its length is taken once, here:
+        the parsers ask for it at every chunk, and a file's length is a
+        lookup in the file system each time, while a file being loaded is
+        replaced by a save, never changed where it lies. */
     ReadThroughInputStream(juce::InputStream& source, int bufferSize);
 
-    juce::int64 getTotalLength() override { return m_source.getTotalLength(); }
+    juce::int64 getTotalLength() override { return m_totalLength; }
     juce::int64 getPosition() override { return m_position; }
     bool setPosition(juce::int64 newPosition) override;
     bool isExhausted() override;
@@ -24,6 +27,7 @@ private:
     }
 
     juce::InputStream& m_source;
+    const juce::int64 m_totalLength;
     const int m_bufferSize;
     juce::HeapBlock<char> m_buffer;
     juce::int64 m_bufferStart = 0;

@@ -220,6 +220,37 @@ TEST(BankData, CopyAndSwapWorkAcrossSlotKinds)
     EXPECT_EQ(file.getBankDataInformation().getBankName(), "MEMBANK");
 }
 
+TEST(BankData, ANewSlotHoldsTheDefaultBankUntilAnotherIsStored)
+{
+    const auto golden = goldens::defaultBank();
+    BankData varied;
+    fillBank(varied, "VARIED", 5);
+    FileBasedStoredBankData fresh, other;
+    MemoryBasedStoredBankData memory;
+    ASSERT_TRUE(fresh.isReady());
+    EXPECT_TRUE(fresh.getTemporaryFile().existsAsFile());
+    EXPECT_EQ(fresh.getStreamLength(), static_cast<int>(golden.size()));
+    EXPECT_EQ(bytesOf(fresh), golden);
+    BankData loaded;
+    loaded.setBankName("OLD");
+    ASSERT_TRUE(fresh.loadBankData(&loaded));
+    EXPECT_EQ(bytesOf(loaded), golden);
+    EXPECT_EQ(fresh.getBankDataInformation().getBankName(), BankData().getBankName());
+
+    // Copied and swapped as any bank: the default goes where it is copied.
+    ASSERT_TRUE(other.storeBankData(&varied));
+    ASSERT_TRUE(other.assign(&fresh));
+    EXPECT_EQ(bytesOf(other), golden);
+    EXPECT_EQ(other.getBankDataInformation().getBankName(), BankData().getBankName());
+    ASSERT_TRUE(other.storeBankData(&varied));
+    ASSERT_TRUE(fresh.swap(&other));
+    EXPECT_EQ(bytesOf(fresh), bytesOf(varied));
+    EXPECT_EQ(bytesOf(other), golden);
+    ASSERT_TRUE(memory.storeBankData(&varied));
+    ASSERT_TRUE(memory.assign(&other));
+    EXPECT_EQ(bytesOf(memory), golden);
+}
+
 TEST(BankData, ARemovedTemporaryFileFailsTheSlotWithItsKey)
 {
     AllData all;
