@@ -24,8 +24,16 @@ public:
     using ChannelDot4Function = void (*)(const float* const* x, const std::uint32_t* offsets,
                                          const float* const* c, std::uint32_t n, float* results);
     static ChannelDot4Function GetChannelDot4(Kind kind, std::uint32_t channels, bool paired);
-    // As GetChannelDot4 (not paired) where c[0] ... c[3] are one array: its loads serve all eight products.
-    static ChannelDot4Function GetSharedChannelDot4(Kind kind, std::uint32_t channels);
+
+    // Products of the windows x[ch] + offsets[k] (k < windows, at most SharedWindows(channels)) with the one
+    // coefficient array c, for each of one or two channels, written to results[ch x 8 + k]. Each coefficient
+    // load serves every product; each product sums exactly as GetChannelDot4 sums it, whatever windows lie
+    // beside it.
+    using SharedDotsFunction = void (*)(const float* const* x, const std::uint32_t* offsets, const float* c,
+                                        std::uint32_t n, float* results);
+    static SharedDotsFunction GetSharedDots(Kind kind, std::uint32_t channels, std::uint32_t windows);
+    // Enough products to hide the latency of the AVX2 kind's accumulators.
+    static constexpr std::uint32_t SharedWindows(std::uint32_t channels) { return channels == 1 ? 8 : 4; }
 
     // One polyphase branch of a decimator: count coefficients from c + first, applied to the frames from
     // x + offset on, one frame further per output.
