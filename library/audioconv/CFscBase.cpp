@@ -169,13 +169,16 @@ std::uint32_t CFscBase::RunPiece(float** in, float** out, std::uint32_t n, std::
     }
     // Cycles per block: a lone channel takes more windows per coefficient load than a pair.
     const std::uint32_t blockCycles = CVectorDot::SharedWindows(numActive == 1 ? 1 : 2);
-    CVectorDot::SharedDotsFunction sharedOne[9] = {};
-    CVectorDot::SharedDotsFunction sharedTwo[9] = {};
+    CVectorDot::SharedRowsFunction sharedOne[9] = {};
+    CVectorDot::SharedRowsFunction sharedTwo[9] = {};
     for (std::uint32_t w = 1; blocks && w <= blockCycles; ++w)
     {
-        sharedOne[w] = CVectorDot::GetSharedDots(kind, 1, w);
-        sharedTwo[w] = CVectorDot::GetSharedDots(kind, 2, w);
+        sharedOne[w] = CVectorDot::GetSharedRows(kind, 1, w);
+        sharedTwo[w] = CVectorDot::GetSharedRows(kind, 2, w);
     }
+    // Per row of a block: the start of its first window and its phase.
+    std::uint32_t rowStarts[kMaxOversampling];
+    const float* rowPhases[kMaxOversampling];
 
     // Queued outputs: four dot products, one per output or two (neighbouring phases) per blended output.
     const std::uint32_t perBatch = blend ? 2 : 4;
@@ -246,28 +249,28 @@ std::uint32_t CFscBase::RunPiece(float** in, float** out, std::uint32_t n, std::
                 for (std::uint32_t r = 0; r < rows; ++r)
                 {
                     const Step step = m_steps[bo];
-                    const std::uint32_t windows = (outputs - r + cycle - 1) / cycle;
-                    const std::uint32_t start = bi + keep + 1 - P;
-                    std::uint32_t blockOffsets[8];
-                    for (std::uint32_t m = 0; m < windows; ++m)
-                        blockOffsets[m] = start + m * cycleFrames;
-                    const float* phase = m_phases.data() + static_cast<std::size_t>(step.slot) * P;
-                    for (std::uint32_t a = 0; a < numActive; a += 2)
-                    {
-                        const std::uint32_t group = a + 1 < numActive ? 2 : 1;
-                        const float* bases[2] = {History(active[a]),
-                                                 group == 2 ? History(active[a + 1]) : nullptr};
-                        float res[16];
-                        (group == 2 ? sharedTwo : sharedOne)[windows](bases, blockOffsets, phase, P, res);
-                        for (std::uint32_t ch = 0; ch < group; ++ch)
-                        {
-                            float* y = out[active[a + ch]] + count + r;
-                            for (std::uint32_t m = 0; m < windows; ++m)
-                                y[m * cycle] = res[8 * ch + m];
-                        }
-                    }
+                    rowStarts[r] = bi + keep + 1 - P;
+                    rowPhases[r] = m_phases.data() + static_cast<std::size_t>(step.slot) * P;
                     bi += step.advance;
                     bo = step.next;
+                }
+                // Rows before the last output's row hold one window more than the rest.
+                const std::uint32_t wide = (outputs - 1) % cycle + 1;
+                const std::uint32_t most = (outputs + cycle - 1) / cycle;
+                for (std::uint32_t a = 0; a < numActive; a += 2)
+                {
+                    const std::uint32_t group = a + 1 < numActive ? 2 : 1;
+                    const CVectorDot::SharedRowsFunction* rowsOf = group == 2 ? sharedTwo : sharedOne;
+                    const float* bases[2] = {History(active[a]),
+                                             group == 2 ? History(active[a + 1]) : nullptr};
+                    float* y[2] = {out[active[a]] + count, group == 2 ? out[active[a + 1]] + count : nullptr};
+                    rowsOf[most](bases, rowStarts, rowPhases, wide, cycleFrames, P, y, cycle);
+                    if (wide < rows && most > 1)
+                    {
+                        float* z[2] = {y[0] + wide, group == 2 ? y[1] + wide : nullptr};
+                        rowsOf[most - 1](bases, rowStarts + wide, rowPhases + wide, rows - wide, cycleFrames,
+                                         P, z, cycle);
+                    }
                 }
                 const std::uint64_t next = position + static_cast<std::uint64_t>(outputs) * M;
                 i = static_cast<std::uint32_t>(next / L);

@@ -25,13 +25,15 @@ public:
                                          const float* const* c, std::uint32_t n, float* results);
     static ChannelDot4Function GetChannelDot4(Kind kind, std::uint32_t channels, bool paired);
 
-    // Products of the windows x[ch] + offsets[k] (k < windows, at most SharedWindows(channels)) with the one
-    // coefficient array c, for each of one or two channels, written to results[ch x 8 + k]. Each coefficient
-    // load serves every product; each product sums exactly as GetChannelDot4 sums it, whatever windows lie
-    // beside it.
-    using SharedDotsFunction = void (*)(const float* const* x, const std::uint32_t* offsets, const float* c,
-                                        std::uint32_t n, float* results);
-    static SharedDotsFunction GetSharedDots(Kind kind, std::uint32_t channels, std::uint32_t windows);
+    // Rows of products sharing their coefficients: row r takes the coefficients phases[r] and, for each of
+    // one or two channels, the windows x[ch] + starts[r] + m x stride (m < windows, at most
+    // SharedWindows(channels)), each of length n. Each coefficient load serves every window of its row; each
+    // product sums exactly as GetChannelDot4 sums it, whatever windows lie beside it. Product m of row r of
+    // channel ch goes to out[ch][r + m x outStride].
+    using SharedRowsFunction = void (*)(const float* const* x, const std::uint32_t* starts,
+                                        const float* const* phases, std::uint32_t rows, std::uint32_t stride,
+                                        std::uint32_t n, float* const* out, std::uint32_t outStride);
+    static SharedRowsFunction GetSharedRows(Kind kind, std::uint32_t channels, std::uint32_t windows);
     // Enough products to hide the latency of the AVX2 kind's accumulators.
     static constexpr std::uint32_t SharedWindows(std::uint32_t channels) { return channels == 1 ? 8 : 4; }
 
