@@ -168,6 +168,7 @@ std::uint32_t CFscBase::RunPiece(float** in, float** out, std::uint32_t n, std::
             active[numActive++] = c;
     }
     // Cycles per block: a lone channel takes more windows per coefficient load than a pair.
+    static_assert(CVectorDot::SharedWindows(1) <= 8 && CVectorDot::SharedWindows(2) <= 8);
     const std::uint32_t blockCycles = CVectorDot::SharedWindows(numActive == 1 ? 1 : 2);
     CVectorDot::SharedRowsFunction sharedOne[9] = {};
     CVectorDot::SharedRowsFunction sharedTwo[9] = {};
