@@ -153,10 +153,8 @@ std::uint32_t CFscBase::RunPiece(float** in, float** out, std::uint32_t n, std::
     const CVectorDot::Kind kind = vector ? CVectorDot::Best() : CVectorDot::Kind::Plain;
     const CVectorDot::ChannelDot4Function dotTwo = CVectorDot::GetChannelDot4(kind, 2, blend);
     const CVectorDot::ChannelDot4Function dotOne = CVectorDot::GetChannelDot4(kind, 1, blend);
-    const CVectorDot::ChannelDot4Function sharedTwo = CVectorDot::GetSharedChannelDot4(kind, 2);
-    const CVectorDot::ChannelDot4Function sharedOne = CVectorDot::GetSharedChannelDot4(kind, 1);
     // An exact ratio repeats every cycle of L / g outputs and M / g input frames (g = gcd(L, M)): outputs one
-    // cycle apart use the same phase, so blocks of four cycles run four outputs per coefficient load.
+    // cycle apart use the same phase, so blocks of several cycles run several outputs per coefficient load.
     const std::uint32_t common = table ? std::gcd(L, M) : 1;
     const std::uint32_t cycle = L / common;
     const std::uint32_t cycleFrames = M / common;
@@ -169,6 +167,19 @@ std::uint32_t CFscBase::RunPiece(float** in, float** out, std::uint32_t n, std::
         if (in[c] != nullptr && out[c] != nullptr)
             active[numActive++] = c;
     }
+    // Cycles per block: a lone channel takes more windows per coefficient load than a pair.
+    static_assert(CVectorDot::SharedWindows(1) <= 8 && CVectorDot::SharedWindows(2) <= 8);
+    const std::uint32_t blockCycles = CVectorDot::SharedWindows(numActive == 1 ? 1 : 2);
+    CVectorDot::SharedRowsFunction sharedOne[9] = {};
+    CVectorDot::SharedRowsFunction sharedTwo[9] = {};
+    for (std::uint32_t w = 1; blocks && w <= blockCycles; ++w)
+    {
+        sharedOne[w] = CVectorDot::GetSharedRows(kind, 1, w);
+        sharedTwo[w] = CVectorDot::GetSharedRows(kind, 2, w);
+    }
+    // Per row of a block: the start of its first window and its phase.
+    std::uint32_t rowStarts[kMaxOversampling];
+    const float* rowPhases[kMaxOversampling];
 
     // Queued outputs: four dot products, one per output or two (neighbouring phases) per blended output.
     const std::uint32_t perBatch = blend ? 2 : 4;
@@ -225,37 +236,47 @@ std::uint32_t CFscBase::RunPiece(float** in, float** out, std::uint32_t n, std::
             std::copy_n(in[active[a]] + consumed, k, History(active[a]) + keep);
         while (i < k)
         {
-            if (blocks && queued == 0 && i + 4 * cycleFrames < k)
+            if (blocks && queued == 0)
             {
+                // The outputs left in this chunk (those whose newest frame comes before frame k), at most
+                // blockCycles cycles of them: row r holds outputs r, r + cycle, ... of the block.
+                const std::uint64_t position = static_cast<std::uint64_t>(i) * L + o;
+                const std::uint64_t left = (static_cast<std::uint64_t>(k) * L - position + M - 1) / M;
+                const auto outputs = static_cast<std::uint32_t>(
+                    std::min<std::uint64_t>(left, std::uint64_t{blockCycles} * cycle));
+                const std::uint32_t rows = std::min(outputs, cycle);
                 std::uint32_t bi = i;
                 std::uint32_t bo = o;
-                for (std::uint32_t r = 0; r < cycle; ++r)
+                for (std::uint32_t r = 0; r < rows; ++r)
                 {
                     const Step step = m_steps[bo];
-                    const std::uint32_t start = bi + keep + 1 - P;
-                    const std::uint32_t blockOffsets[4] = {start, start + cycleFrames,
-                                                           start + 2 * cycleFrames, start + 3 * cycleFrames};
-                    const float* phase = m_phases.data() + static_cast<std::size_t>(step.slot) * P;
-                    const float* blockCoeffs[4] = {phase, phase, phase, phase};
-                    for (std::uint32_t a = 0; a < numActive; a += 2)
-                    {
-                        const std::uint32_t group = a + 1 < numActive ? 2 : 1;
-                        const float* bases[2] = {History(active[a]),
-                                                 group == 2 ? History(active[a + 1]) : nullptr};
-                        float res[8];
-                        (group == 2 ? sharedTwo : sharedOne)(bases, blockOffsets, blockCoeffs, P, res);
-                        for (std::uint32_t ch = 0; ch < group; ++ch)
-                        {
-                            float* y = out[active[a + ch]] + count + r;
-                            for (std::uint32_t m = 0; m < 4; ++m)
-                                y[m * cycle] = res[4 * ch + m];
-                        }
-                    }
+                    rowStarts[r] = bi + keep + 1 - P;
+                    rowPhases[r] = m_phases.data() + static_cast<std::size_t>(step.slot) * P;
                     bi += step.advance;
                     bo = step.next;
                 }
-                i += 4 * cycleFrames;
-                count += 4 * cycle;
+                // Rows before the last output's row hold one window more than the rest.
+                const std::uint32_t wide = (outputs - 1) % cycle + 1;
+                const std::uint32_t most = (outputs + cycle - 1) / cycle;
+                for (std::uint32_t a = 0; a < numActive; a += 2)
+                {
+                    const std::uint32_t group = a + 1 < numActive ? 2 : 1;
+                    const CVectorDot::SharedRowsFunction* rowsOf = group == 2 ? sharedTwo : sharedOne;
+                    const float* bases[2] = {History(active[a]),
+                                             group == 2 ? History(active[a + 1]) : nullptr};
+                    float* y[2] = {out[active[a]] + count, group == 2 ? out[active[a + 1]] + count : nullptr};
+                    rowsOf[most](bases, rowStarts, rowPhases, wide, cycleFrames, P, y, cycle);
+                    if (wide < rows && most > 1)
+                    {
+                        float* z[2] = {y[0] + wide, group == 2 ? y[1] + wide : nullptr};
+                        rowsOf[most - 1](bases, rowStarts + wide, rowPhases + wide, rows - wide, cycleFrames,
+                                         P, z, cycle);
+                    }
+                }
+                const std::uint64_t next = position + static_cast<std::uint64_t>(outputs) * M;
+                i = static_cast<std::uint32_t>(next / L);
+                o = static_cast<std::uint32_t>(next % L);
+                count += outputs;
                 continue;
             }
             const float* phase = table ? m_phases.data() + static_cast<std::size_t>(m_steps[o].slot) * P

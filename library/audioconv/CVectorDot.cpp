@@ -2,6 +2,10 @@
 
 #include "library/audioconv/CSystemUtil.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 #if defined(__x86_64__) || defined(__i386__)
 #define VXAC_X86 1
 #include <immintrin.h>
@@ -80,6 +84,40 @@ void ChannelDot4ByChannel(Dot4Function dot4, const float* const* x, const std::u
     }
 }
 
+// Rows of shared-coefficient products four windows at a time through a four-product function (the unused
+// places repeat the first window of their group).
+template <std::uint32_t C, std::uint32_t W>
+void SharedRowsByFour(Dot4Function dot4, const float* const* x, const std::uint32_t* starts,
+                      const float* const* phases, std::uint32_t rows, std::uint32_t stride, std::uint32_t n,
+                      float* const* out, std::uint32_t outStride)
+{
+    for (std::uint32_t r = 0; r < rows; ++r)
+    {
+        const float* cs[4] = {phases[r], phases[r], phases[r], phases[r]};
+        for (std::uint32_t ch = 0; ch < C; ++ch)
+        {
+            for (std::uint32_t g = 0; g < W; g += 4)
+            {
+                const float* xs[4];
+                for (std::uint32_t k = 0; k < 4; ++k)
+                    xs[k] = x[ch] + starts[r] + (g + k < W ? g + k : g) * stride;
+                float res[4];
+                dot4(xs, cs, n, res);
+                for (std::uint32_t k = 0; k < 4 && g + k < W; ++k)
+                    out[ch][r + (g + k) * outStride] = res[k];
+            }
+        }
+    }
+}
+
+template <std::uint32_t C, std::uint32_t W>
+void SharedRowsPlain(const float* const* x, const std::uint32_t* starts, const float* const* phases,
+                     std::uint32_t rows, std::uint32_t stride, std::uint32_t n, float* const* out,
+                     std::uint32_t outStride)
+{
+    SharedRowsByFour<C, W>(Dot4Plain, x, starts, phases, rows, stride, n, out, outStride);
+}
+
 template <std::uint32_t C>
 void ChannelDot4Plain(const float* const* x, const std::uint32_t* offsets, const float* const* c,
                       std::uint32_t n, float* results)
@@ -128,6 +166,14 @@ void ChannelDot4SSE(const float* const* x, const std::uint32_t* offsets, const f
                     std::uint32_t n, float* results)
 {
     ChannelDot4ByChannel<C>(Dot4SSE, x, offsets, c, n, results);
+}
+
+template <std::uint32_t C, std::uint32_t W>
+void SharedRowsSSE(const float* const* x, const std::uint32_t* starts, const float* const* phases,
+                   std::uint32_t rows, std::uint32_t stride, std::uint32_t n, float* const* out,
+                   std::uint32_t outStride)
+{
+    SharedRowsByFour<C, W>(Dot4SSE, x, starts, phases, rows, stride, n, out, outStride);
 }
 
 // Four products of windows w[0 ... 3] with coefficients c0 ... c3 at frame i.
@@ -209,6 +255,54 @@ __attribute__((target("avx2,fma"))) void ChannelDot4AVX2(const float* const* x, 
     Finish4(w0, c, i, n, a0, a1, a2, a3, results);
     if (C == 2)
         Finish4(w1, c, i, n, d0, d1, d2, d3, results + 4);
+}
+
+// Rows of W products per channel, one accumulator each, all fed by one coefficient load per eight frames;
+// each product ends as in ChannelDot4AVX2.
+template <std::uint32_t C, std::uint32_t W>
+__attribute__((target("avx2,fma"))) void SharedRowsAVX2(const float* const* x, const std::uint32_t* starts,
+                                                        const float* const* phases, std::uint32_t rows,
+                                                        std::uint32_t stride, std::uint32_t n,
+                                                        float* const* out, std::uint32_t outStride)
+{
+    for (std::uint32_t r = 0; r < rows; ++r)
+    {
+        const float* c = phases[r];
+        const float* w[C][W];
+        __m256 acc[C][W];
+#pragma GCC unroll 16
+        for (std::uint32_t j = 0; j < C * W; ++j)
+        {
+            w[j / W][j % W] = x[j / W] + starts[r] + (j % W) * stride;
+            acc[j / W][j % W] = _mm256_setzero_ps();
+        }
+        std::uint32_t i = 0;
+        for (; i + 8 <= n; i += 8)
+        {
+            const __m256 cv = _mm256_loadu_ps(c + i);
+#pragma GCC unroll 16
+            for (std::uint32_t j = 0; j < C * W; ++j)
+                acc[j / W][j % W] =
+                    _mm256_fmadd_ps(_mm256_loadu_ps(w[j / W][j % W] + i), cv, acc[j / W][j % W]);
+        }
+        const float* cs[4] = {c, c, c, c};
+#pragma GCC unroll 4
+        for (std::uint32_t ch = 0; ch < C; ++ch)
+        {
+#pragma GCC unroll 2
+            for (std::uint32_t g = 0; g < W; g += 4)
+            {
+                const std::uint32_t k1 = g + 1 < W ? g + 1 : g;
+                const std::uint32_t k2 = g + 2 < W ? g + 2 : g;
+                const std::uint32_t k3 = g + 3 < W ? g + 3 : g;
+                const float* ws[4] = {w[ch][g], w[ch][k1], w[ch][k2], w[ch][k3]};
+                float res[4];
+                Finish4(ws, cs, i, n, acc[ch][g], acc[ch][k1], acc[ch][k2], acc[ch][k3], res);
+                for (std::uint32_t k = 0; k < 4 && g + k < W; ++k)
+                    out[ch][r + (g + k) * outStride] = res[k];
+            }
+        }
+    }
 }
 
 // Branch sums of 4 x A consecutive outputs per channel, one output per lane: each coefficient is broadcast
@@ -338,11 +432,56 @@ CVectorDot::BranchSumFunction CVectorDot::GetBranchSums(Kind kind, std::uint32_t
     return two ? BranchSumsPlain<2> : BranchSumsPlain<1>;
 }
 
-CVectorDot::ChannelDot4Function CVectorDot::GetSharedChannelDot4(Kind kind, std::uint32_t channels)
+namespace
+{
+// The shared-row functions of one kind for 1 ... W windows.
+template <template <std::uint32_t, std::uint32_t> class Kernel, std::uint32_t C, std::uint32_t... W>
+constexpr std::array<CVectorDot::SharedRowsFunction, sizeof...(W)>
+SharedRowsTable(std::integer_sequence<std::uint32_t, W...>)
+{
+    return {Kernel<C, W + 1>::Run...};
+}
+
+template <std::uint32_t C, std::uint32_t W>
+struct PlainKernel
+{
+    static constexpr CVectorDot::SharedRowsFunction Run = SharedRowsPlain<C, W>;
+};
+#ifdef VXAC_X86
+template <std::uint32_t C, std::uint32_t W>
+struct SSEKernel
+{
+    static constexpr CVectorDot::SharedRowsFunction Run = SharedRowsSSE<C, W>;
+};
+template <std::uint32_t C, std::uint32_t W>
+struct AVX2Kernel
+{
+    static constexpr CVectorDot::SharedRowsFunction Run = SharedRowsAVX2<C, W>;
+};
+#endif
+
+template <template <std::uint32_t, std::uint32_t> class Kernel>
+CVectorDot::SharedRowsFunction SharedRowsOf(std::uint32_t channels, std::uint32_t windows)
+{
+    static constexpr auto one =
+        SharedRowsTable<Kernel, 1>(std::make_integer_sequence<std::uint32_t, CVectorDot::SharedWindows(1)>());
+    static constexpr auto two =
+        SharedRowsTable<Kernel, 2>(std::make_integer_sequence<std::uint32_t, CVectorDot::SharedWindows(2)>());
+    const std::uint32_t k = std::clamp<std::uint32_t>(windows, 1, CVectorDot::SharedWindows(channels)) - 1;
+    return channels == 2 ? two[k] : one[k];
+}
+} // namespace
+
+CVectorDot::SharedRowsFunction CVectorDot::GetSharedRows(Kind kind, std::uint32_t channels,
+                                                         std::uint32_t windows)
 {
 #ifdef VXAC_X86
     if (kind == Kind::AVX2)
-        return channels == 2 ? ChannelDot4AVX2<2, false, true> : ChannelDot4AVX2<1, false, true>;
+        return SharedRowsOf<AVX2Kernel>(channels, windows);
+    if (kind == Kind::SSE)
+        return SharedRowsOf<SSEKernel>(channels, windows);
+#else
+    (void)kind;
 #endif
-    return GetChannelDot4(kind, channels, false);
+    return SharedRowsOf<PlainKernel>(channels, windows);
 }

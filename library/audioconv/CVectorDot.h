@@ -24,8 +24,18 @@ public:
     using ChannelDot4Function = void (*)(const float* const* x, const std::uint32_t* offsets,
                                          const float* const* c, std::uint32_t n, float* results);
     static ChannelDot4Function GetChannelDot4(Kind kind, std::uint32_t channels, bool paired);
-    // As GetChannelDot4 (not paired) where c[0] ... c[3] are one array: its loads serve all eight products.
-    static ChannelDot4Function GetSharedChannelDot4(Kind kind, std::uint32_t channels);
+
+    // Rows of products sharing their coefficients: row r takes the coefficients phases[r] and, for each of
+    // one or two channels, the windows x[ch] + starts[r] + m x stride (m < windows, at most
+    // SharedWindows(channels)), each of length n. Each coefficient load serves every window of its row; each
+    // product sums exactly as GetChannelDot4 sums it, whatever windows lie beside it. Product m of row r of
+    // channel ch goes to out[ch][r + m x outStride].
+    using SharedRowsFunction = void (*)(const float* const* x, const std::uint32_t* starts,
+                                        const float* const* phases, std::uint32_t rows, std::uint32_t stride,
+                                        std::uint32_t n, float* const* out, std::uint32_t outStride);
+    static SharedRowsFunction GetSharedRows(Kind kind, std::uint32_t channels, std::uint32_t windows);
+    // Enough products to hide the latency of the AVX2 kind's accumulators.
+    static constexpr std::uint32_t SharedWindows(std::uint32_t channels) { return channels == 1 ? 8 : 4; }
 
     // One polyphase branch of a decimator: count coefficients from c + first, applied to the frames from
     // x + offset on, one frame further per output.
