@@ -92,6 +92,15 @@ protected:
         EXPECT_EQ(steps[steps.size() - 1], "destroy QuickTimeManager") << "shut-down ran to its end";
     }
 
+    /** A bank file named HANDED in a folder of its own, for a later launch to hand over. */
+    static bool writeHandedBank(const juce::File& file)
+    {
+        BankData bank;
+        bank.setBankName("HANDED");
+        return file.getParentDirectory().createDirectory().wasOk() &&
+               SafeFileWriter::write(file, [&](juce::OutputStream& s) { return bank.saveToStream(&s); });
+    }
+
     static inline std::unique_ptr<vxtest::X11Windows> display;
     vxtest::X11Windows& windows = *display;
     vxtest::EditorRun* current = nullptr;
@@ -144,11 +153,8 @@ TEST_F(EditorProcess, ASecondLaunchHandsItsFileToTheRunningEditorAndQuits)
 
     // A bank file given by a name relative to the second launch's own folder.
     const auto elsewhere = root.getChildFile("elsewhere");
-    ASSERT_TRUE(elsewhere.createDirectory().wasOk());
-    BankData bank;
-    bank.setBankName("HANDED");
     const auto file = elsewhere.getChildFile("handed over.vxgbx_bank");
-    ASSERT_TRUE(SafeFileWriter::write(file, [&](juce::OutputStream& s) { return bank.saveToStream(&s); }));
+    ASSERT_TRUE(writeHandedBank(file));
 
     vxtest::EditorRun second(user, elsewhere, {"handed over.vxgbx_bank"});
     ASSERT_TRUE(second.isStarted());
@@ -191,11 +197,8 @@ TEST_F(EditorProcess, ALaunchWhileTheEditorIsQuittingWaitsAndThenOpensItsFileIts
     ASSERT_TRUE(running.isRunning());
 
     const auto elsewhere = root.getChildFile("elsewhere");
-    ASSERT_TRUE(elsewhere.createDirectory().wasOk());
-    BankData bank;
-    bank.setBankName("HANDED");
     const auto file = elsewhere.getChildFile("handed over.vxgbx_bank");
-    ASSERT_TRUE(SafeFileWriter::write(file, [&](juce::OutputStream& s) { return bank.saveToStream(&s); }));
+    ASSERT_TRUE(writeHandedBank(file));
     const auto journal = root.getChildFile("journal.txt");
     vxtest::EditorRun second(user, elsewhere, {"handed over.vxgbx_bank"}, journal);
     ASSERT_TRUE(second.isStarted());
