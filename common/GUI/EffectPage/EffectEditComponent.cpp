@@ -134,11 +134,7 @@ EffectParameterEditComponent* EffectEditComponent::getParameterPanel() const
 void EffectEditComponent::setButtonImage(juce::ImageButton* button, const juce::String& normalKey,
                                          const juce::String& downKey)
 {
-    const auto normal = getImage(normalKey).createCopy();
-    const auto down = getImage(downKey).createCopy();
-    button->setImages(true, false, false, normal, 1.0f, juce::Colour(0), normal, 1.0f,
-                      juce::Colour(ImageToggleButton::kHoverOverlayColour), down, 1.0f,
-                      juce::Colour(ImageToggleButton::kHoverOverlayColour), 0.0f);
+    ImageToggleButton::setPushButtonImages(*button, getImage(normalKey), getImage(downKey));
 }
 
 void EffectEditComponent::paint(juce::Graphics& g)
