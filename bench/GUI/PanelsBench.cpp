@@ -27,6 +27,7 @@
 #include <valgrind/callgrind.h>
 
 #include "app/Application.h"
+#include "bench/GUI/GuiBenchSupport.h"
 #include "common/Core/ApplicationMessage.h"
 #include "common/Core/Host.h"
 #include "common/Core/PreferencesData.h"
@@ -183,13 +184,8 @@ void prepareEnvironment()
 {
     if (std::getenv("VXGBX_BENCH_FOLDERS") != nullptr)
         return;
-    const auto root = juce::File::createTempFile("bench_panels");
-    root.createDirectory();
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "TMPDIR"})
-        setenv(name, root.getFullPathName().toRawUTF8(), 1);
-    setenv("VXGBX_NO_AUDIO", "1", 1);
-    setenv("VXGBX_INSTRUMENT", "simulated", 1);
-    setenv("VXGBX_RESOURCES", VXGBX_BENCH_RESOURCES, 0);
+    GuiBench::prepareHostEnvironment("bench_panels", VXGBX_BENCH_RESOURCES);
+    const juce::File root(juce::String(std::getenv("HOME")));
     setenv("VXGBX_BENCH_FOLDERS", root.getChildFile("folders").getFullPathName().toRawUTF8(), 1);
 }
 
@@ -281,9 +277,8 @@ void printRatioGoal(const char* goal, double limit, long long measured, long lon
 {
     const double ratio =
         measured > 0 && reference > 0 ? static_cast<double>(measured) / static_cast<double>(reference) : -1.0;
-    char figures[120];
-    std::snprintf(figures, sizeof figures, "ratio %.3f (%lld vs %lld Ir)", ratio, measured, reference);
-    std::printf("%-70s %s  %s\n", goal, figures, ratio > 0.0 && ratio <= limit ? "met" : "missed");
+    GuiBench::printGoal(goal, ratio > 0.0 && ratio <= limit,
+                        GuiBench::figures("ratio %.3f (%lld vs %lld Ir)", ratio, measured, reference), 70);
 }
 } // namespace
 
