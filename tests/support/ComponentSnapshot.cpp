@@ -87,6 +87,7 @@ int countDifferences(const juce::Image& a, const juce::Image& b)
                 ++count;
     return count;
 }
+
 bool runXdotool(const juce::StringArray& arguments, int timeoutMs)
 {
     juce::ChildProcess xdotool;

@@ -61,15 +61,6 @@ public:
 
 constexpr int kGenerousMs = 20000;
 
-bool runXdotool(const juce::StringArray& arguments)
-{
-    juce::ChildProcess xdotool;
-    juce::StringArray command{"xdotool"};
-    command.addArray(arguments);
-    return xdotool.start(command) && xdotool.waitForProcessToFinish(kGenerousMs) &&
-           xdotool.getExitCode() == 0;
-}
-
 void writeWav(const juce::File& file, int frames)
 {
     file.deleteFile();
@@ -259,8 +250,8 @@ TEST_F(Browser, RealClicksPreviewAudioOnlyAndADragPreviewsNothing)
     { return tree->getProperties()["FullPathName"].toString() == root.getChildFile(name).getFullPathName(); };
 
     const auto beat = screenPointOf("beat.wav");
-    ASSERT_TRUE(
-        runXdotool({"mousemove", "--sync", juce::String(beat.x), juce::String(beat.y), "click", "1"}));
+    ASSERT_TRUE(vxtest::runXdotool(
+        {"mousemove", "--sync", juce::String(beat.x), juce::String(beat.y), "click", "1"}));
     ASSERT_TRUE(vxtest::pumpUntil([&] { return !browser.previews.empty(); }, kGenerousMs));
     ASSERT_EQ(browser.previews.size(), 1u);
     EXPECT_EQ(browser.previews[0].getFileName(), "beat.wav");
@@ -270,8 +261,8 @@ TEST_F(Browser, RealClicksPreviewAudioOnlyAndADragPreviewsNothing)
     for (const auto* other : {"bank.vxgbx_bank", "groove.mid"})
     {
         const auto at = screenPointOf(other);
-        ASSERT_TRUE(
-            runXdotool({"mousemove", "--sync", juce::String(at.x), juce::String(at.y), "click", "1"}));
+        ASSERT_TRUE(vxtest::runXdotool(
+            {"mousemove", "--sync", juce::String(at.x), juce::String(at.y), "click", "1"}));
         ASSERT_TRUE(
             vxtest::pumpUntil([&] { return clickedOn(other) && !browser.isPreviewPending(); }, kGenerousMs))
             << other;
@@ -279,15 +270,15 @@ TEST_F(Browser, RealClicksPreviewAudioOnlyAndADragPreviewsNothing)
     }
 
     const auto snare = screenPointOf("SNARE.WAV");
-    ASSERT_TRUE(
-        runXdotool({"mousemove", "--sync", juce::String(snare.x), juce::String(snare.y), "mousedown", "1",
-                    "mousemove", "--sync", juce::String(snare.x + 40), juce::String(snare.y + 4)}));
+    ASSERT_TRUE(vxtest::runXdotool({"mousemove", "--sync", juce::String(snare.x), juce::String(snare.y),
+                                    "mousedown", "1", "mousemove", "--sync", juce::String(snare.x + 40),
+                                    juce::String(snare.y + 4)}));
     ASSERT_TRUE(vxtest::pumpUntil([&] { return harness->isDragAndDropActive(); }, kGenerousMs));
     EXPECT_EQ(harness->getCurrentDragDescription().toString(), BrowserComponent::kDragDescription);
     EXPECT_TRUE(clickedOn("SNARE.WAV")) << "the drag carries the pressed file";
     ASSERT_TRUE(vxtest::pumpUntil([&] { return !browser.isPreviewPending(); }, kGenerousMs));
     EXPECT_EQ(browser.previews.size(), 1u) << "a click that starts a drag previews nothing";
-    ASSERT_TRUE(runXdotool({"mouseup", "1"}));
+    ASSERT_TRUE(vxtest::runXdotool({"mouseup", "1"}));
     EXPECT_TRUE(vxtest::pumpUntil([&] { return !harness->isDragAndDropActive(); }, kGenerousMs));
 }
 
