@@ -7,23 +7,12 @@
 
 namespace
 {
+using vxtest::waitFor;
+
 // The main window's title: the application name, then the file's.
 const juce::String kTitle = "vexaGRAINBOX Editor - ";
 const juce::String kQuestion = "Save Changes?";
 constexpr int kTimeoutMs = 60000;
-
-template <typename Condition>
-bool waitFor(Condition condition, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::Thread::sleep(50);
-    }
-    return true;
-}
 
 /** Focuses the window and presses the keys, as a keyboard does. */
 void press(unsigned long window, const char* keys)

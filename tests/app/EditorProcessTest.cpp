@@ -10,6 +10,8 @@
 
 namespace
 {
+using vxtest::waitFor;
+
 // The main window's title: the application name, then the file's.
 const juce::String kTitle = "vexaGRAINBOX Editor - ";
 const juce::String kSessionTitle = "Receive Current Bank";
@@ -17,20 +19,6 @@ const juce::String kQuestion = "Save Changes?";
 // Generous: a loaded machine or a sanitizer build starts slowly; the waits end
 // as soon as the condition holds.
 constexpr int kStartTimeoutMs = 60000;
-
-/** Polls until the condition holds or the time is up. */
-template <typename Condition>
-bool waitFor(Condition condition, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::Thread::sleep(50);
-    }
-    return true;
-}
 
 /** A folder of the test's own, removed at the end. */
 class EditorProcess : public testing::Test

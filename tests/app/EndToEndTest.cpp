@@ -15,6 +15,8 @@
 
 namespace
 {
+using vxtest::waitFor;
+
 const juce::String kApplication = "vexaGRAINBOX Editor";
 const juce::String kModified = "(modified)";
 const juce::String kSessionTitle = "Receive Current Bank";
@@ -32,19 +34,6 @@ constexpr int kTableX = kHeaderX + 112;
 constexpr int kFirstRowY = kPageY + 20 + 25;
 // The transmit button's blinking may change this many pixels between two pictures.
 constexpr int kBlinkPixels = 64 * 17;
-
-template <typename Condition>
-bool waitFor(Condition condition, int timeoutMs = kTimeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::Thread::sleep(50);
-    }
-    return true;
-}
 
 bool run(const juce::StringArray& command)
 {
@@ -316,7 +305,7 @@ TEST_F(EndToEnd, APickedDropDownListLeavesNothingDrawnBehind)
         return waitFor([&] { return topLevelWindows() == before; }, 2000);
     };
     ASSERT_TRUE(waitFor(openedAndPicked)) << "the list never showed or never closed";
-    EXPECT_TRUE(waitFor([&] { return lightInListArea() == 0.0; }, 20000))
+    EXPECT_TRUE(waitFor([&] { return lightInListArea() == 0.0; }))
         << "the closed list stays drawn: " << lightInListArea();
     // Another type was picked: its parameters show.
     photograph(mainWindow(), "dropdown_3_picked", effects);

@@ -10,6 +10,7 @@
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/FileFormatManager.h"
 #include "common/DataCenter/SampleFileFilter.h"
+#include "common/GUI/Controls/PanelBackground.h"
 
 namespace
 {
@@ -114,17 +115,8 @@ void BrowserComponent::setRootDirectory(const juce::File& folder)
 
 void BrowserComponent::paint(juce::Graphics& g)
 {
-    const auto top = getImage("BackgroundBrowserTop");
-    const auto loop = getImage("BackgroundBrowserLoop");
-    const auto bottom = getImage("BackgroundBrowserBottom");
-    const int height = getHeight();
-    if (top.isValid())
-        g.drawImageAt(top, 0, 0);
-    if (bottom.isValid())
-        g.drawImageAt(bottom, 0, height - bottom.getHeight());
-    if (loop.isValid())
-        for (int y = top.getHeight(); y < height - bottom.getHeight(); ++y)
-            g.drawImageAt(loop, 0, y);
+    PanelBackground::draw(g, getImage("BackgroundBrowserTop"), getImage("BackgroundBrowserLoop"),
+                          getImage("BackgroundBrowserBottom"), getHeight());
 }
 
 void BrowserComponent::resized()

@@ -13,16 +13,12 @@ public:
     static constexpr int kNumBanks = 8;
 
     ReceiveBankSelectionState() = default;
-    ReceiveBankSelectionState(const ReceiveBankSelectionState& other) { assign(other); }
-    ReceiveBankSelectionState& operator=(const ReceiveBankSelectionState& other)
-    {
-        assign(other);
-        return *this;
-    }
+    ReceiveBankSelectionState(const ReceiveBankSelectionState&) = default;
+    ReceiveBankSelectionState& operator=(const ReceiveBankSelectionState&) = default;
     virtual ~ReceiveBankSelectionState() = default;
 
     /** Copies every field: flags, names, target file, folder and prefix. */
-    void assign(const ReceiveBankSelectionState& other);
+    void assign(const ReceiveBankSelectionState& other) { *this = other; }
 
     void setSelected(int bank, bool selected) { m_selected.at(static_cast<size_t>(bank)) = selected; }
     bool isSelected(int bank) const { return m_selected.at(static_cast<size_t>(bank)); }

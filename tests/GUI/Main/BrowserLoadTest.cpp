@@ -29,7 +29,7 @@ public:
         if (!waits.empty())
         {
             if (waits.front())
-                vxtest::pumpUntil(waits.front(), 20000);
+                vxtest::pumpUntil(waits.front());
             waits.pop_front();
         }
         rowsSeen.push_back(rows());
@@ -50,7 +50,7 @@ protected:
         preferences->m_sampleFileTreeAutoPreview = false;
         browser = std::make_unique<BrowserComponent>();
         browser->setSize(BrowserComponent::kWidth, 400);
-        ASSERT_TRUE(vxtest::pumpUntil([this] { return listed() && rowCount() == 3; }, 20000)) << rowCount();
+        ASSERT_TRUE(vxtest::pumpUntil([this] { return listed() && rowCount() == 3; })) << rowCount();
         loop.rows = [this] { return rowCount(); };
         takeMessages();
     }
@@ -122,8 +122,7 @@ TEST_F(BrowserLoad, SaveAnsweredYesWhileABankFileLoads)
                                                  juce::Time::getCurrentTime(), 2, false));
         EXPECT_TRUE(loop.calls().empty()) << "nothing is asked inside the tree's callback";
 
-        ASSERT_TRUE(
-            vxtest::pumpUntil([&] { return loop.boxes().size() == static_cast<size_t>(c.boxes); }, 20000))
+        ASSERT_TRUE(vxtest::pumpUntil([&] { return loop.boxes().size() == static_cast<size_t>(c.boxes); }))
             << c.file;
         vxtest::pumpPostedMessages();
         EXPECT_TRUE(saved.existsAsFile()) << c.file;
@@ -135,7 +134,7 @@ TEST_F(BrowserLoad, SaveAnsweredYesWhileABankFileLoads)
             EXPECT_EQ(loop.rowsSeen[1], 4) << "the saved file is listed while the warning is open";
         }
         // The rows the double click came from are gone; the new ones work.
-        ASSERT_TRUE(vxtest::pumpUntil([this] { return savedFileListed(); }, 20000)) << c.file;
+        ASSERT_TRUE(vxtest::pumpUntil([this] { return savedFileListed(); })) << c.file;
         ASSERT_NE(row(c.file), nullptr) << c.file;
     }
 }

@@ -59,7 +59,7 @@ public:
     RecordingBrowser browser;
 };
 
-constexpr int kGenerousMs = 20000;
+constexpr int kGenerousMs = 120000;
 
 void writeWav(const juce::File& file, int frames)
 {
@@ -112,7 +112,7 @@ protected:
                 return tree != nullptr && tree->getContentsList().getDirectory() == root &&
                        !tree->getContentsList().isStillLoading() && rowCount() == kListed;
             },
-            20000))
+            kGenerousMs))
             << rowCount();
         return harness->browser;
     }
@@ -395,7 +395,7 @@ TEST_F(Browser, DoubleClickLoadsAfterTheTreeCallback)
     EXPECT_FALSE(browser.isPreviewPending());
     EXPECT_EQ(browser.stops, 1);
     EXPECT_EQ(getCurrentSampleData()->getNumSamples(), 0) << "not inside the callback";
-    EXPECT_TRUE(vxtest::pumpUntil([] { return getCurrentSampleData()->getNumSamples() > 0; }, 20000));
+    EXPECT_TRUE(vxtest::pumpUntil([] { return getCurrentSampleData()->getNumSamples() > 0; }));
 
     // On the effect page the same double click loads nothing.
     host->changeEditTargetType(2);
@@ -411,7 +411,7 @@ TEST_F(Browser, SavedFileRescansToTheTopAndKeepsOpenFolders)
     auto* sub = row("sub");
     ASSERT_NE(sub, nullptr);
     sub->setOpen(true);
-    ASSERT_TRUE(vxtest::pumpUntil([&] { return sub->getNumSubItems() == 1; }, 20000));
+    ASSERT_TRUE(vxtest::pumpUntil([&] { return sub->getNumSubItems() == 1; }));
 
     root.getChildFile("new.mid").replaceWithText("x");
     broadcastMessage(new ApplicationMessage(MessageFileSaved), nullptr);
@@ -423,7 +423,7 @@ TEST_F(Browser, SavedFileRescansToTheTopAndKeepsOpenFolders)
             auto* reopened = row("sub");
             return reopened != nullptr && reopened->isOpen() && reopened->getNumSubItems() == 1;
         },
-        20000));
+        kGenerousMs));
     EXPECT_EQ(browser.getTree()->getViewport()->getViewPositionY(), 0);
 }
 
@@ -435,7 +435,7 @@ TEST_F(Browser, ChosenFolderIsStoredForTheNextStart)
     EXPECT_EQ(preferences->m_sampleFileTreeLastFolder, other.getFullPathName());
     EXPECT_TRUE(preferences->m_sampleFileTreeHistories.contains(other.getFullPathName()));
     EXPECT_EQ(BrowserComponent::getInitialTargetFolder(), other);
-    ASSERT_TRUE(vxtest::pumpUntil([this] { return rowCount() == 1; }, 20000));
+    ASSERT_TRUE(vxtest::pumpUntil([this] { return rowCount() == 1; }));
 }
 
 TEST_F(Browser, BrowserPhotograph)
