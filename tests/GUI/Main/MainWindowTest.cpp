@@ -158,10 +158,10 @@ TEST_F(MainWindowTest, AModalDialogComesBackInFrontWhenTheMainWindowGetsTheFocus
     // The window system gives the main window the focus, as a click on it
     // would; the modal dialog takes it back and comes to the front. (Without
     // a window manager, bringing to the front is a request nobody stacks, so
-    // the focus is what shows it.)
-    juce::ChildProcess xdotool;
-    ASSERT_TRUE(xdotool.start(juce::StringArray{"xdotool", "windowfocus", "--sync", juce::String(main)}));
-    ASSERT_TRUE(vxtest::pumpUntil([&] { return !xdotool.isRunning(); }));
+    // the focus is what shows it.) The message loop stands still until the
+    // focus has moved, so the dialog cannot take it back before xdotool sees
+    // the main window focused.
+    ASSERT_TRUE(vxtest::runXdotool({"windowfocus", "--sync", juce::String(main)}, 120000));
     EXPECT_TRUE(vxtest::pumpUntil([&] { return display.focusedWindow() == dialog; }))
         << "the modal dialog is in front again";
     EXPECT_TRUE(modal.isCurrentlyModal());
