@@ -28,7 +28,6 @@ CommonPreferencesComponent::CommonPreferencesComponent()
     m_knobModeList->addListener(this);
 
     addAndMakeVisible(*m_warnToggle);
-    m_warnToggle->setButtonText("warn before writing");
     m_warnToggle->setButtonText(getLocalizedString("Preferences_Common_WarnBeforeWriting"));
     m_warnToggle->setColour(juce::ToggleButton::textColourId, juce::Colours::black);
     m_warnToggle->addListener(this);

@@ -9,7 +9,6 @@
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/DataCenter.h"
 #include "common/DataCenter/SampleSet.h"
-#include "common/DataCenter/SequenceData.h"
 #include "common/DataCenter/SequenceSet.h"
 #include "common/UsbSession/UsbSessionManager.h"
 
@@ -34,11 +33,8 @@ juce::String sampleStorageText(const BankData* bank)
     const auto* samples = bank != nullptr ? bank->getSampleSet() : nullptr;
     if (samples == nullptr)
         return {};
-    int used = 0;
-    for (int i = 0; i < SampleSet::kNumSamples; ++i)
-        if (const auto* sample = samples->getSampleData(i))
-            used += sample->getStorageUsage();
-    return DebugCoreComponent::getStorageText(used, SampleSet::kStorageSize, kSampleBlockSize);
+    return DebugCoreComponent::getStorageText(samples->getStorageUsage(), SampleSet::kStorageSize,
+                                              kSampleBlockSize);
 }
 
 juce::String sequenceStorageText(const BankData* bank)
@@ -46,11 +42,8 @@ juce::String sequenceStorageText(const BankData* bank)
     const auto* sequences = bank != nullptr ? bank->getSequenceSet() : nullptr;
     if (sequences == nullptr)
         return {};
-    int used = 0;
-    for (int i = 0; i < SequenceSet::kNumSequences; ++i)
-        if (const auto* sequence = sequences->getSequenceData(i))
-            used += sequence->getBlockDataSize();
-    return DebugCoreComponent::getStorageText(used, SequenceSet::kStorageSize, kSequenceBlockSize);
+    return DebugCoreComponent::getStorageText(sequences->getStorageUsage(), SequenceSet::kStorageSize,
+                                              kSequenceBlockSize);
 }
 
 juce::String commandText(const Host& host)

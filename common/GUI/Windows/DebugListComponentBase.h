@@ -8,7 +8,8 @@
 class DebugListComponentBase : public juce::Component, public juce::Timer, public juce::TableListBoxModel
 {
 public:
-    DebugListComponentBase();
+    /** Widths of the "Parameter" and "Value" columns. */
+    explicit DebugListComponentBase(int parameterWidth = 200, int valueWidth = 300);
     ~DebugListComponentBase() override;
 
     void paint(juce::Graphics& g) override;
@@ -24,14 +25,6 @@ public:
     void paintCell(juce::Graphics& g, int row, int column, int width, int height, bool selected) override;
 
     juce::TableListBox& getTable() { return *m_table; }
-
-    /** Gives a table the look both debug tables share and its "Parameter" and
-        "Value" columns of the given widths. */
-    static void setUpTable(juce::TableListBox& table, int parameterWidth, int valueWidth);
-    /** The row colours both debug tables use. */
-    static void fillRowBackground(juce::Graphics& g, int row, bool selected);
-    /** A cell's text as both debug tables draw it. */
-    static void drawCellText(juce::Graphics& g, const juce::String& text, int width, int height);
 
 private:
     std::unique_ptr<juce::TableListBox> m_table;
