@@ -22,31 +22,26 @@ namespace
     so its writes need not wait for the disk. */
 constexpr auto kTemporarySync = SafeFileWriter::Sync::none;
 
-/** The chunk of a default bank, made once: a slot holds it while its file
-    is still empty. */
-const juce::MemoryBlock& defaultBankChunk()
+/** A default bank's chunk and summary, made once: a slot holds that bank
+    while its file is still empty. */
+struct DefaultBank
 {
-    static const juce::MemoryBlock chunk = []
+    juce::MemoryBlock chunk;
+    BankDataInformation information;
+};
+
+const DefaultBank& defaultBank()
+{
+    static const DefaultBank made = []
     {
         BankData bank;
         juce::MemoryOutputStream out;
         bank.saveToStream(&out);
-        return out.getMemoryBlock();
+        DefaultBank result{out.getMemoryBlock(), {}};
+        result.information.updateInformationFrom(&bank);
+        return result;
     }();
-    return chunk;
-}
-
-/** The summary of a default bank, made once. */
-const BankDataInformation& defaultBankInformation()
-{
-    static const BankDataInformation information = []
-    {
-        BankData bank;
-        BankDataInformation summary;
-        summary.updateInformationFrom(&bank);
-        return summary;
-    }();
-    return information;
+    return made;
 }
 
 /** What a slot's file holds: nothing yet (the default bank), a bank's chunk,
@@ -139,7 +134,7 @@ FileBasedStoredBankData::FileBasedStoredBankData()
         m_ready = false;
         return;
     }
-    m_information = defaultBankInformation();
+    m_information = defaultBank().information;
 }
 
 FileBasedStoredBankData::~FileBasedStoredBankData()
@@ -163,7 +158,7 @@ int FileBasedStoredBankData::getStreamLength()
     };
     if (::stat(m_file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG(info.st_mode) &&
         info.st_size == 0)
-        return static_cast<int>(defaultBankChunk().getSize());
+        return static_cast<int>(defaultBank().chunk.getSize());
     return static_cast<int>(m_file.getSize());
 }
 
@@ -172,7 +167,7 @@ bool FileBasedStoredBankData::saveToStream(juce::OutputStream* stream)
     juce::FileInputStream in(m_file);
     const auto content = contentOf(in);
     if (content == FileContent::defaultBank)
-        return stream->write(defaultBankChunk().getData(), defaultBankChunk().getSize());
+        return stream->write(defaultBank().chunk.getData(), defaultBank().chunk.getSize());
     ChunkReader chunk;
     const auto size = m_file.getSize();
     if (content == FileContent::missing || !chunk.read(&in, getStreamId()) || chunk.getChunkEnd() != size)
@@ -243,13 +238,13 @@ bool FileBasedStoredBankData::loadBankData(BankData* bank)
     const auto content = contentOf(file);
     if (content == FileContent::missing)
         return false;
-    juce::MemoryInputStream defaultBank(defaultBankChunk(), false);
+    juce::MemoryInputStream defaultBankIn(defaultBank().chunk, false);
     // The chunk readers read a few bytes at a time.
     ReadThroughInputStream in(file, kBufferSize);
     try
     {
         bank->loadFromStream(
-            content == FileContent::defaultBank ? static_cast<juce::InputStream*>(&defaultBank) : &in);
+            content == FileContent::defaultBank ? static_cast<juce::InputStream*>(&defaultBankIn) : &in);
     }
     catch (const Exception&)
     {

@@ -5,6 +5,19 @@
 
 #include "library/tbx/SafeFileWriter.h"
 
+namespace
+{
+/** A new, empty folder of this test's own: test programs of other builds may
+    run at the same time on the same machine. */
+juce::File makeFolder(const juce::String& name)
+{
+    const auto folder =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile(name, "");
+    EXPECT_TRUE(folder.createDirectory());
+    return folder;
+}
+} // namespace
+
 TEST(SafeFileWriter, AWriteCutShortByTheFileSizeLimitKeepsTheOldFile)
 {
     // Unsynced, the stream empties its buffer only when it closes, where a
@@ -12,9 +25,7 @@ TEST(SafeFileWriter, AWriteCutShortByTheFileSizeLimitKeepsTheOldFile)
     for (const auto sync : {SafeFileWriter::Sync::toDisk, SafeFileWriter::Sync::none})
     {
         const auto what = sync == SafeFileWriter::Sync::none ? "unsynced" : "synced";
-        const auto folder =
-            juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("safewrite");
-        ASSERT_TRUE(folder.createDirectory());
+        const auto folder = makeFolder("safewrite");
         const auto target = folder.getChildFile("data.bin");
         ASSERT_TRUE(target.replaceWithText("the good old content"));
 
@@ -55,8 +66,7 @@ TEST(SafeFileWriter, AWriteCutShortByTheFileSizeLimitKeepsTheOldFile)
 
 TEST(SafeFileWriter, ReplacePutsTheFileInPlaceWithOrWithoutAnOldOne)
 {
-    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("replace");
-    ASSERT_TRUE(folder.createDirectory());
+    const auto folder = makeFolder("replace");
     for (const auto sync : {SafeFileWriter::Sync::toDisk, SafeFileWriter::Sync::none})
         for (const bool oldOne : {false, true})
         {
@@ -79,8 +89,7 @@ TEST(SafeFileWriter, ReplacePutsTheFileInPlaceWithOrWithoutAnOldOne)
 
 TEST(SafeFileWriter, AWriteRemovesOnlyTheSiblingsThatAnEarlierRunLeftBehind)
 {
-    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("stale");
-    ASSERT_TRUE(folder.createDirectory());
+    const auto folder = makeFolder("stale");
     const auto target = folder.getChildFile("song.vxb");
     const auto anHourAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours(1);
     const auto make = [&](const juce::String& name, bool stale)
