@@ -1,8 +1,8 @@
 #!/bin/bash
 # The editor as the first client of an X server that resets itself once its
-# last client has gone (Xvfb as xvfb-run starts it, without -noreset): its
+# last client has gone (Xvfb without -noreset): its
 # main window still declares the close protocol, and no X error is printed.
-# Run as: xvfb-run -a bash ResettingDisplayTest.sh <editor>
+# Run as: RunUnderXvfb.sh -- bash ResettingDisplayTest.sh <editor>
 set -u
 editor=$1
 root=$(mktemp -d)
