@@ -62,6 +62,8 @@ void initialise()
     setenv("TMPDIR", temp.c_str(), 1);
     setenv("VXGBX_RESOURCES", VXGBX_FUZZ_RESOURCES_DIR, 0);
     setenv("VXGBX_NO_AUDIO", "1", 0);
+    // No display either: without DISPLAY the window system would take ":0".
+    setenv("DISPLAY", ":65535", 1);
 
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
     CTBXSingleton<CTBXResource>::CreateInstance();

@@ -13,6 +13,9 @@ int main(int argc, char** argv)
     vxtest::isolateUserFolders();
     // No test opens a real audio device unless it asks for one.
     setenv("VXGBX_NO_AUDIO", "1", 0);
+    // Nor a display: without DISPLAY the window system would take ":0", which
+    // may be a GUI test's X server that goes away in the middle of this run.
+    setenv("DISPLAY", ":65535", 1);
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
     const int result = RUN_ALL_TESTS();
     juce::DeletedAtShutdown::deleteAll();
