@@ -91,6 +91,18 @@ double AudioEngine::chooseDefaultRate() const
 
 juce::String AudioEngine::start()
 {
+    const auto key = openDevice();
+    if (m_device == nullptr)
+    {
+        // Nothing will render: a play under way ends, and none starts until a device does.
+        m_samplePlayer->releaseDevice();
+        m_previewPlayer->releaseDevice();
+    }
+    return key;
+}
+
+juce::String AudioEngine::openDevice()
+{
     stop();
     m_bufferSizes.clear();
     m_sampleRates.clear();

@@ -43,7 +43,8 @@ public:
     ~AudioEngine() override;
 
     /** Opens the device the settings select: empty on success (or when they
-        select no device), else the text key of the failure. */
+        select no device), else the text key of the failure. Without a device
+        the players stop and refuse to play until one starts. */
     juce::String start();
     /** Stops, closes and deletes the device, if any. */
     void stop();
@@ -82,6 +83,7 @@ public:
     void audioDeviceStopped() override {}
 
 private:
+    juce::String openDevice();
     AudioPreferences& settings() const;
     double chooseDefaultRate() const;
     void renderBlock(float* const* outputs, int numOutputs, int n);

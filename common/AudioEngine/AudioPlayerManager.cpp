@@ -126,7 +126,11 @@ void AudioPlayerManager::playSample()
     if (!m_sampleEditorShowing || !m_sampleEditorShowing())
         return;
     deliverEndStops();
-    m_engine->getSamplePlayer()->start();
+    // Without a device nothing would ever render or reach the end: the
+    // player would show as playing for good.
+    auto* player = m_engine->getSamplePlayer();
+    if (player->isDeviceReady())
+        player->start();
 }
 
 void AudioPlayerManager::stopSample()
@@ -211,7 +215,9 @@ void AudioPlayerManager::setCurrentPreviewFile(const juce::File& file)
 void AudioPlayerManager::playPreview()
 {
     assertMessageThread();
-    m_engine->getPreviewPlayer()->start();
+    auto* player = m_engine->getPreviewPlayer();
+    if (player->isDeviceReady())
+        player->start();
 }
 
 void AudioPlayerManager::stopPreview()

@@ -37,6 +37,8 @@ public:
     int getCurrentSampleNumber() const { return m_currentSampleNumber; }
     void sampleChanged(int n);
     void sampleParameterChanged(int n);
+    /** Starts the sample player when the sample page shows its waveform
+        editor and a device has started; otherwise does nothing. */
     void playSample();
     void stopSample();
     void rewindSample();
@@ -47,6 +49,7 @@ public:
     void waveSelectedRangeChanged();
     void setPlaySelectionRange(int start, int end);
     void setCurrentPreviewFile(const juce::File& file);
+    /** Starts the preview player when a device has started. */
     void playPreview();
     void stopPreview();
 

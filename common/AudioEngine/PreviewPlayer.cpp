@@ -137,6 +137,7 @@ void PreviewPlayer::prepareToStart(double sampleRate, int blockSize)
     const juce::ScopedLock lock(m_lock);
     m_sampleRate = sampleRate;
     m_blockSize = blockSize;
+    m_deviceReady = true;
     m_ringBuffer.reset();
     if (m_bufferingSource != nullptr)
     {
@@ -146,6 +147,13 @@ void PreviewPlayer::prepareToStart(double sampleRate, int blockSize)
         if (!buildChain())
             releaseChain();
     }
+}
+
+void PreviewPlayer::releaseDevice()
+{
+    m_deviceReady = false;
+    if (isPlaying())
+        stop();
 }
 
 void PreviewPlayer::start()

@@ -39,6 +39,13 @@ public:
     /** Sends 24 for a stop that process reached at the end of the file, if any. */
     void deliverEndStop();
 
+    /** True from a device's prepareToStart until releaseDevice: only then
+        does anything call process, so only then can a start be heard. */
+    bool isDeviceReady() const { return m_deviceReady.load(); }
+    /** The device is gone: a play under way stops and sends 24. The file
+        stays loaded for the next device. Message thread. */
+    void releaseDevice();
+
     /** Waits until the read-ahead holds the next frames of the file (or up
         to its end); false when it did not within the time-out. For callers
         that render faster than a device asks, like offline renders and tests;
@@ -70,6 +77,7 @@ private:
     std::atomic<juce::int64> m_position{0};
     std::atomic<bool> m_playing{false};
     std::atomic<bool> m_stoppedAtEnd{false};
+    std::atomic<bool> m_deviceReady{false};
     juce::CriticalSection m_lock;
     std::unique_ptr<juce::AudioFormatReader> m_reader;
     std::unique_ptr<juce::AudioFormatReaderSource> m_readerSource;

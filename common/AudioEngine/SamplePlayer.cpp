@@ -145,6 +145,14 @@ void SamplePlayer::prepareToStart(double sampleRate, int blockSize)
 {
     m_sampleRate = sampleRate;
     m_blockSize = blockSize;
+    m_deviceReady = true;
+}
+
+void SamplePlayer::releaseDevice()
+{
+    m_deviceReady = false;
+    if (isPlaying())
+        stop();
 }
 
 float SamplePlayer::getPeakLevel(int channel)

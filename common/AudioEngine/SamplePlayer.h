@@ -44,6 +44,12 @@ public:
     /** Sends 22 for a stop that process reached at the end, if any. Message thread. */
     void deliverEndStop();
 
+    /** True from a device's prepareToStart until releaseDevice: only then
+        does anything call process, so only then can a start be heard. */
+    bool isDeviceReady() const { return m_deviceReady.load(); }
+    /** The device is gone: a play under way stops and sends 22. Message thread. */
+    void releaseDevice();
+
     void prepareToStart(double sampleRate, int blockSize) override;
     void process(float** channels, int numChannels, int numSamples) override;
     bool isPlaying() const override { return m_playing.load(); }
@@ -83,6 +89,7 @@ private:
     std::atomic<int> m_position{0};
     std::atomic<bool> m_playing{false};
     std::atomic<bool> m_stoppedAtEnd{false};
+    std::atomic<bool> m_deviceReady{false};
     juce::CriticalSection m_lock;
     std::atomic<double> m_sampleRate{48000.0};
     std::atomic<int> m_blockSize{0};

@@ -213,15 +213,26 @@ private:
 };
 } // namespace
 
-bool BankChunkCopier::copy(juce::InputStream& input, juce::OutputStream& output,
-                           BankDataInformation& information)
+bool BankChunkCopier::hasCurrentHeader(juce::InputStream& input)
 {
     const auto start = input.getPosition();
     ChunkReader chunk;
-    const bool whole = chunk.read(&input, "4807BnkD") && chunk.isPayloadComplete(&input);
+    const bool current = chunk.read(&input, "4807BnkD") && chunk.isPayloadComplete(&input) &&
+                         chunk.getVersion() == ChunkWriter::kFormatVersion &&
+                         chunk.getElementCount() == kNumBankChildren;
     input.setPosition(start);
-    if (!whole)
+    return current;
+}
+
+bool BankChunkCopier::copy(juce::InputStream& input, juce::OutputStream& output,
+                           BankDataInformation& information)
+{
+    if (!hasCurrentHeader(input))
         return false;
+    const auto start = input.getPosition();
+    ChunkReader chunk;
+    chunk.read(&input, "4807BnkD");
+    input.setPosition(start);
 
     BankData summary;
     juce::int64 sampleUsage = 0;

@@ -16,6 +16,13 @@ class BankDataInformation;
 class BankChunkCopier
 {
 public:
+    /** True when the chunk at the input's position is a whole bank chunk
+        whose header is one this format version writes (its version and its
+        four parts); the input stays where it was. Only such a chunk can be
+        copied: a caller can leave a chunk of an older version to the
+        decoding load before it prepares any output. */
+    static bool hasCurrentHeader(juce::InputStream& input);
+
     /** Copies the chunk at the input's position to output. True when it was
         copied: the input is then at the chunk's end and information holds
         the bank's summary. False when the chunk is not in the saved form:

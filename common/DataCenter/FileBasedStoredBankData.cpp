@@ -269,18 +269,23 @@ FileBasedStoredBankData::prepareLoadFromStream(juce::InputStream* stream)
     const auto staging = m_file.getSiblingFile(m_file.getFileName() + ".load");
 
     // A chunk in the form the save writes goes into the file as it is;
-    // anything else is decoded, converted and written anew.
+    // anything else is decoded, converted and written anew. A chunk of an
+    // older version is known by its header and goes straight to the decoding
+    // load, so that it is written once.
     bool copied = false;
-    const bool written = SafeFileWriter::write(
-        staging,
-        [&](juce::OutputStream& out)
-        {
-            copied = BankChunkCopier::copy(*stream, out, loaded);
-            return copied;
-        },
-        kBufferSize, kTemporarySync);
-    if (copied && !written)
-        throw Exception("Error_FileFailedToWriteTemporaryFile");
+    if (BankChunkCopier::hasCurrentHeader(*stream))
+    {
+        const bool written = SafeFileWriter::write(
+            staging,
+            [&](juce::OutputStream& out)
+            {
+                copied = BankChunkCopier::copy(*stream, out, loaded);
+                return copied;
+            },
+            kBufferSize, kTemporarySync);
+        if (copied && !written)
+            throw Exception("Error_FileFailedToWriteTemporaryFile");
+    }
     if (!copied)
     {
         BankData bank;

@@ -11,6 +11,7 @@
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/DataCenter.h"
 #include "tests/AudioEngine/EngineTestSupport.h"
+#include "tests/AudioEngine/FakeAudioDevice.h"
 #include "tests/Core/MessageTestSupport.h"
 
 namespace
@@ -82,7 +83,8 @@ TEST_F(PlayerFacade, PlayIsGatedByThePageAndTheEditor)
     CTBXSingleton<MessageEngine>::sm_pInstance->addListener(&listener);
     putSample(0, false);
     facade->setCurrentSampleNumber(0);
-    facade->playSample(); // no sample page with its editor in this run
+    player->prepareToStart(48000.0, 512); // as a device start does
+    facade->playSample();                 // no sample page with its editor in this run
     EXPECT_FALSE(facade->isSamplePlaying());
 
     bool showing = true;
@@ -98,6 +100,56 @@ TEST_F(PlayerFacade, PlayIsGatedByThePageAndTheEditor)
     vxtest::pumpPostedMessages();
     EXPECT_EQ(listener.count(MessageSamplePlayerStarted), 1);
     EXPECT_EQ(listener.count(MessageSamplePlayerStopped), 1);
+    CTBXSingleton<MessageEngine>::sm_pInstance->removeListener(&listener);
+}
+
+TEST_F(PlayerFacade, WithoutADeviceNothingShowsAsPlaying)
+{
+    vxtest::RecordingListener listener;
+    CTBXSingleton<MessageEngine>::sm_pInstance->addListener(&listener);
+    putSample(0, false);
+    facade->setCurrentSampleNumber(0);
+    facade->setSampleEditorShowingCheck([] { return true; });
+    facade->playSample();
+    EXPECT_FALSE(facade->isSamplePlaying());
+    facade->playPreview();
+    EXPECT_FALSE(facade->isPreviewPlaying());
+    vxtest::pumpPostedMessages();
+    EXPECT_EQ(listener.count(MessageSamplePlayerStarted), 0);
+    EXPECT_EQ(listener.count(MessagePreviewPlayerStarted), 0);
+    CTBXSingleton<MessageEngine>::sm_pInstance->removeListener(&listener);
+}
+
+TEST_F(PlayerFacade, ADeviceThatCannotReopenStopsThePlayAndRefusesTheNext)
+{
+    vxtest::RecordingListener listener;
+    CTBXSingleton<MessageEngine>::sm_pInstance->addListener(&listener);
+    putSample(0, false);
+    AudioPreferences prefs;
+    AudioPlayerManager own(
+        std::make_unique<AudioEngine>(vxtest::fakeTypes({{"ALSA", {vxtest::FakeDeviceSpec()}}}), &prefs));
+    own.setSampleEditorShowingCheck([] { return true; });
+    own.setCurrentSampleNumber(0);
+    auto& engine = *own.getAudioEngine();
+    ASSERT_EQ(engine.start(), "");
+    own.playSample();
+    ASSERT_TRUE(own.isSamplePlaying());
+
+    EXPECT_EQ(engine.changeDeviceName("Unplugged"), "Error_AudioFailedToCreateAudioDevice");
+    EXPECT_FALSE(own.isSamplePlaying());
+    own.playSample();
+    EXPECT_FALSE(own.isSamplePlaying());
+    vxtest::pumpPostedMessages();
+    std::vector<int> playerMessages;
+    for (const int id : listener.ids)
+        if (id >= MessageSamplePlayerStarted && id <= MessagePreviewPlayerStopped)
+            playerMessages.push_back(id);
+    EXPECT_EQ(playerMessages, (std::vector<int>{MessageSamplePlayerStarted, MessageSamplePlayerStopped}));
+
+    EXPECT_EQ(engine.changeDeviceName("Fake Out"), "");
+    own.playSample();
+    EXPECT_TRUE(own.isSamplePlaying());
+    own.stopSample();
     CTBXSingleton<MessageEngine>::sm_pInstance->removeListener(&listener);
 }
 

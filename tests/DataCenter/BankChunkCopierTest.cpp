@@ -4,6 +4,8 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -101,6 +103,49 @@ std::optional<Bytes> copyOf(const Bytes& bytes, BankDataInformation& information
     const auto* data = static_cast<const unsigned char*>(out.getData());
     return Bytes(data, data + out.getDataSize());
 }
+/** The names of the files made in a folder while it is watched, as the
+    kernel reports them: every creation is queued before the call that made
+    it returns. Removals are watched too, so that a file made again after
+    its removal is not merged into the report of its first making. */
+class FilesMadeIn
+{
+public:
+    explicit FilesMadeIn(const juce::File& folder) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            m_watching =
+                ::inotify_add_watch(m_fd, folder.getFullPathName().toRawUTF8(), IN_CREATE | IN_DELETE) >= 0;
+    }
+    ~FilesMadeIn()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FilesMadeIn(const FilesMadeIn&) = delete;
+    FilesMadeIn& operator=(const FilesMadeIn&) = delete;
+
+    bool isWatching() const { return m_watching; }
+
+    /** The names made since the last call, in order. */
+    std::vector<juce::String> take() const
+    {
+        std::vector<juce::String> names;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t length; (length = ::read(m_fd, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < length;)
+            {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && (event->mask & IN_CREATE) != 0)
+                    names.emplace_back(juce::CharPointer_UTF8(event->name));
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        return names;
+    }
+
+private:
+    int m_fd;
+    bool m_watching = false;
+};
 } // namespace
 
 TEST(BankChunkCopier, SavedBanksAreCopiedAsTheyAreWithTheirSummary)
@@ -215,6 +260,31 @@ TEST(BankChunkCopier, OtherBanksAreDecodedAndGiveTodaysBytesAndKeys)
         {
             EXPECT_TRUE(bytesOf(slot) == before) << damage.what;
         }
+    }
+}
+
+TEST(BankChunkCopier, ASlotWritesABankOfEveryVersionOnce)
+{
+    BankData bank;
+    fillBank(bank, "ONCE", 5);
+    const auto saved = bytesOf(bank);
+    for (const int version : {3, 2, 1, 0})
+    {
+        auto bytes = saved;
+        setVersion(bytes, 0, version);
+        BankData decoded;
+        ASSERT_EQ(loadFromBytes(decoded, bytes), "") << version;
+
+        FileBasedStoredBankData slot;
+        ASSERT_TRUE(slot.isReady());
+        const auto name = slot.getTemporaryFile().getFileName();
+        const FilesMadeIn made(slot.getTemporaryFile().getParentDirectory());
+        ASSERT_TRUE(made.isWatching());
+        ASSERT_EQ(loadFromBytes(slot, bytes), "") << version;
+        // One staging file, written by the copy or by the decoding load.
+        EXPECT_EQ(made.take(), std::vector<juce::String>{"." + name + ".load.tmp"}) << version;
+        EXPECT_TRUE(bytesOf(slot) == bytesOf(decoded)) << version;
+        EXPECT_EQ(slot.getBankDataInformation().getBankName(), "ONCE") << version;
     }
 }
 

@@ -7,7 +7,13 @@ class ComponentMouseListener;
 
 /** Relays the mouse events of one component to any number of listeners, in
     the order they were added. The component is not owned; the mediator may
-    outlive it. */
+    outlive it.
+
+    A listener may add or remove listeners, itself included, while it is being
+    called: a listener removed before its turn is not called, and one added
+    during a call first hears the next event. A listener may also delete the
+    mediator while it is being called; the remaining listeners are then not
+    called. */
 class ComponentMouseMediator : private juce::MouseListener
 {
 public:
@@ -30,8 +36,16 @@ public:
     void mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
 
 private:
+    struct Walk;
+
+    /** Hands one event to every listener through the given call. */
+    template <typename Call>
+    void relay(const Call& call);
+
     juce::Component::SafePointer<juce::Component> m_target;
     std::vector<ComponentMouseListener*> m_listeners;
+    /** The innermost relay under way, linked to the ones it runs inside. */
+    Walk* m_walks = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ComponentMouseMediator)
 };

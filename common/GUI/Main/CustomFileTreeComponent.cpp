@@ -5,8 +5,8 @@
 namespace vxgbx
 {
 CustomFileTreeComponent::CustomFileTreeComponent(FolderContentsList& listToShow)
-    : juce::TreeView(juce::String()), juce::DirectoryContentsDisplayComponent(m_unusedList),
-      m_contentsList(listToShow), m_unusedList(nullptr, listToShow.getTimeSliceThread())
+    : DisplayListHolder(listToShow.getTimeSliceThread()), juce::TreeView(juce::String()),
+      juce::DirectoryContentsDisplayComponent(m_displayList), m_contentsList(listToShow)
 {
     auto* root = new CustomFileListTreeItem(*this, nullptr, 0, listToShow.getDirectory(),
                                             listToShow.getTimeSliceThread());

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
+#include "common/GUI/Main/DisplayListHolder.h"
 #include "common/GUI/Main/FolderContentsList.h"
 
 namespace vxgbx
@@ -11,8 +12,12 @@ class CustomFileListTreeItem;
 
 /** The file browser's tree over a folder listing: rows of files and folders
     with their icons, a drag description for its rows, and a refresh that
-    rescans the folder and keeps opened folders open. */
-class CustomFileTreeComponent : public juce::TreeView, public juce::DirectoryContentsDisplayComponent
+    rescans the folder and keeps opened folders open. The display base wants
+    a framework listing; the rows come from the folder listing instead, so the
+    base is given an empty one of its own, held in a base listed first. */
+class CustomFileTreeComponent : private DisplayListHolder,
+                                public juce::TreeView,
+                                public juce::DirectoryContentsDisplayComponent
 {
 public:
     explicit CustomFileTreeComponent(FolderContentsList& listToShow);
@@ -44,9 +49,6 @@ private:
     juce::String m_dragAndDropDescription;
     std::unique_ptr<juce::XmlElement> m_openness;
     FolderContentsList& m_contentsList;
-    // The display base wants a framework listing; the rows come from the
-    // folder listing above, so this one is never given a folder.
-    juce::DirectoryContentsList m_unusedList;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CustomFileTreeComponent)
 };

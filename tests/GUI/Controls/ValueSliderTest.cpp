@@ -1,7 +1,9 @@
 // The value sliders' text tables and the mouse mediator's relay.
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "common/Core/Host.h"
@@ -145,4 +147,96 @@ TEST(MouseMediator, OutlivesItsTarget)
     auto mediator = std::make_unique<ComponentMouseMediator>(target.get(), false);
     target.reset();
     mediator.reset();
+}
+
+namespace
+{
+/** Logs its mouse-up calls and runs a given action during the first one. */
+class ActingListener : public LoggingListener
+{
+public:
+    ActingListener(const char* name, std::vector<juce::String>& log) : LoggingListener(name, log) {}
+
+    void mouseUp(const juce::MouseEvent& event) override
+    {
+        LoggingListener::mouseUp(event);
+        if (auto action = std::exchange(m_action, nullptr))
+            action();
+    }
+
+    std::function<void()> m_action;
+};
+} // namespace
+
+TEST(MouseMediator, ListenersMayChangeTheListWhileBeingCalled)
+{
+    enum Change
+    {
+        removeSelf,
+        removeLater,
+        removeEarlier,
+        removeFirstOfTwinAlreadyCalled,
+        removeSelfAndAddAnother,
+        deleteMediator
+    };
+    const struct
+    {
+        Change change;
+        std::vector<juce::String> during;
+        std::vector<juce::String> after;
+    } cases[] = {
+        {removeSelf, {"a:up", "b:up", "c:up"}, {"a:up", "c:up"}},
+        {removeLater, {"a:up", "b:up"}, {"a:up", "b:up"}},
+        {removeEarlier, {"a:up", "b:up", "c:up"}, {"b:up", "c:up"}},
+        {removeFirstOfTwinAlreadyCalled, {"a:up", "b:up", "c:up", "a:up"}, {"b:up", "c:up", "a:up"}},
+        {removeSelfAndAddAnother, {"a:up", "b:up", "c:up"}, {"a:up", "c:up", "d:up"}},
+        {deleteMediator, {"a:up", "b:up"}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.change));
+        juce::Component target;
+        std::vector<juce::String> log;
+        ActingListener a("a", log), b("b", log), cl("c", log), d("d", log);
+        auto mediator = std::make_unique<ComponentMouseMediator>(&target, false);
+        for (auto* listener : {&a, &b, &cl})
+            mediator->addListener(listener);
+        if (c.change == removeFirstOfTwinAlreadyCalled)
+            mediator->addListener(&a);
+
+        auto* m = mediator.get();
+        switch (c.change)
+        {
+        case removeSelf:
+            b.m_action = [&] { m->removeListener(&b); };
+            break;
+        case removeLater:
+            b.m_action = [&] { m->removeListener(&cl); };
+            break;
+        case removeEarlier:
+            b.m_action = [&] { m->removeListener(&a); };
+            break;
+        case removeFirstOfTwinAlreadyCalled:
+            b.m_action = [&] { m->removeListener(&a); };
+            break;
+        case removeSelfAndAddAnother:
+            b.m_action = [&]
+            {
+                m->removeListener(&b);
+                m->addListener(&d);
+            };
+            break;
+        case deleteMediator:
+            b.m_action = [&] { mediator.reset(); };
+            break;
+        }
+
+        const auto event = eventOn(target);
+        m->mouseUp(event);
+        EXPECT_EQ(log, c.during);
+        log.clear();
+        if (mediator != nullptr)
+            mediator->mouseUp(event);
+        EXPECT_EQ(log, c.after);
+    }
 }

@@ -1,6 +1,8 @@
 #include <cmath>
 
+#include "common/AudioEngine/AudioEngine.h"
 #include "common/AudioEngine/AudioPlayerManager.h"
+#include "common/AudioEngine/SamplePlayer.h"
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/SampleData.h"
@@ -133,9 +135,10 @@ TEST_F(SampleParameterEdit, ReverseRewindsAndBroadcastsOnlyWhenStopped)
     EXPECT_EQ(std::count(afterLoop.begin(), afterLoop.end(), MessageDataChanged), 1);
     EXPECT_EQ(sample().getParameter(SampleData::kLoop), 0);
 
-    // The player plays as if the sample page showed its editor; with no audio
-    // device it stays where it is put.
+    // The player plays as if the sample page showed its editor and a device
+    // had started; with nothing rendering it stays where it is put.
     player->setSampleEditorShowingCheck([] { return true; });
+    player->getAudioEngine()->getSamplePlayer()->prepareToStart(48000.0, 512);
     struct Case
     {
         bool playing;

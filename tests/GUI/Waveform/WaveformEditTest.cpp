@@ -3,6 +3,8 @@
 // and screenshots at two heights (look at build/.../screenshots/
 // waveform-edit-236.png and waveform-edit-400.png).
 
+#include "common/AudioEngine/AudioEngine.h"
+#include "common/AudioEngine/SamplePlayer.h"
 #include "common/Core/ActionManager.h"
 #include "common/Core/ApplicationMessage.h"
 #include "common/Core/Utilities.h"
@@ -123,8 +125,10 @@ TEST_F(WaveformEdit, TogglesWriteTheirPreferenceAndBroadcast)
     EXPECT_TRUE(contains(takeMessages(), MessageDataChanged));
     EXPECT_FALSE(panel.getAutoScrollToggle().getToggleState()) << "the refresh shows the new state";
 
-    // The player plays here as if the editor were on the sample page.
+    // The player plays here as if the editor were on the sample page and a
+    // device had started.
     player->setSampleEditorShowingCheck([] { return true; });
+    player->getAudioEngine()->getSamplePlayer()->prepareToStart(48000.0, 512);
     preferences->m_targetSampleAutoPlay = true;
     panel.updateComponents();
     player->playSample();

@@ -1,10 +1,12 @@
 // The waveform editor panel in the main window, in process: the panel's
 // place on page 1, playing through command 55 with the player's blocks
-// rendered by the test, a selection made by xdotool's mouse on the overlay
-// and a marker drag as one undo step.
+// rendered by the test, a play button that stays off without a device, a
+// selection made by xdotool's mouse on the overlay and a marker drag as one
+// undo step.
 
 #include "common/AudioEngine/AudioEngine.h"
 #include "common/AudioEngine/SamplePlayer.h"
+#include "common/Core/ActionManager.h"
 #include "common/Core/GuiController.h"
 #include "common/Core/Utilities.h"
 #include "common/GUI/Controls/ImageToggleButton.h"
@@ -116,6 +118,20 @@ TEST_F(WaveformEditorWindow, PlayCommandPlaysTheSelectionAndTheButtonAndLineFoll
     vxtest::pumpPostedMessages();
     EXPECT_FALSE(panel()->getPlayButton().getToggleState()) << "message 22";
     EXPECT_EQ(graph.getOverlay().getCurrentPosition(), player->getSampleCurrentPosition());
+}
+
+TEST_F(WaveformEditorWindow, WithoutADeviceThePlayButtonStaysOff)
+{
+    ASSERT_NE(panel(), nullptr);
+    ASSERT_TRUE(host->getCommandManager()->invokeDirectly(WaveformEditComponent::kPlayCommand, false));
+    vxtest::pumpPostedMessages();
+    host->getCommandManager()->commandStatusChanged();
+    vxtest::pumpPostedMessages();
+    EXPECT_FALSE(player->isSamplePlaying());
+    EXPECT_FALSE(panel()->getPlayButton().getToggleState());
+    juce::ApplicationCommandInfo info(WaveformEditComponent::kPlayCommand);
+    host->getActionManager()->getCommandInfo(WaveformEditComponent::kPlayCommand, info);
+    EXPECT_EQ(info.flags & juce::ApplicationCommandInfo::isTicked, 0);
 }
 
 TEST_F(WaveformEditorWindow, AMouseDragOnTheOverlaySelectsInHost)
