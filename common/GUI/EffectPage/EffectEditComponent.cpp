@@ -88,12 +88,10 @@ EffectEditComponent::EffectEditComponent() : BankEditBaseComponent(juce::String(
     if (auto* engine = CTBXSingleton<MessageEngine>::sm_pInstance)
         engine->addListener(this);
     updateComponents();
-    startTimer(kTimerMilliseconds);
 }
 
 EffectEditComponent::~EffectEditComponent()
 {
-    stopTimer();
     if (auto* engine = CTBXSingleton<MessageEngine>::sm_pInstance)
         engine->removeListener(this);
     m_receive.reset();
@@ -172,11 +170,6 @@ void EffectEditComponent::comboBoxChanged(juce::ComboBox* box)
         setKnobAssign(1, index);
 }
 
-void EffectEditComponent::timerCallback()
-{
-    m_joinCounter = juce::jmax(0, m_joinCounter - getTimerInterval());
-}
-
 void EffectEditComponent::addItemsToKnobAssignComboBox(CustomComboBox* box)
 {
     const FxKnobAssignTable table(getAccessor(), getEffectData());
@@ -224,9 +217,7 @@ void EffectEditComponent::setKnobAssign(int knob, int entry)
         return;
     const FxKnobAssignTable table(getAccessor(), getEffectData());
     const int parameter = table.getEntry(entry);
-    if (m_joinCounter == 0)
-        host->getUndoManager()->beginNewTransaction("EditEffectParameter");
-    m_joinCounter = kJoinMilliseconds;
+    m_join.beginEdit(*host->getUndoManager());
     host->getUndoManager()->perform(
         new EditEffectParameterAction(EditEffectParameterAction::kKnobAssign, knob, parameter),
         juce::String());

@@ -144,12 +144,10 @@ SampleParameterEditComponent::SampleParameterEditComponent() : juce::Component("
     if (auto* engine = CTBXSingleton<MessageEngine>::sm_pInstance)
         engine->addListener(this);
     updateComponents();
-    startTimer(kTimerMilliseconds);
 }
 
 SampleParameterEditComponent::~SampleParameterEditComponent()
 {
-    stopTimer();
     if (auto* engine = CTBXSingleton<MessageEngine>::sm_pInstance)
         engine->removeListener(this);
     m_knobs.clear();
@@ -233,19 +231,11 @@ void SampleParameterEditComponent::setParameter(int parameterId, int value)
         return;
     const int sample = host->getCurrentSampleNumber();
     // Quick edits join one undo step, but only while they stay on one sample.
-    if (m_joinCounter == 0 || m_joinSample != sample)
-        host->getUndoManager()->beginNewTransaction("EditSampleParameter");
-    m_joinCounter = kJoinMilliseconds;
-    m_joinSample = sample;
+    m_join.beginEdit(*host->getUndoManager(), sample);
     host->getUndoManager()->perform(new EditSampleParameterAction(sample, parameterId, value),
                                     juce::String());
     if (auto* player = getAudioPlayerManager())
         player->sampleParameterChanged(sample);
-}
-
-void SampleParameterEditComponent::timerCallback()
-{
-    m_joinCounter = juce::jmax(0, m_joinCounter - getTimerInterval());
 }
 
 void SampleParameterEditComponent::knobValueChanged(ParameterKnob* knob)
