@@ -7,7 +7,7 @@
 #include "common/Core/PreferencesData.h"
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/DataCenter.h"
-#include "common/DataCenter/FileFormatManager.h"
+#include "common/GUI/Main/BrowserDrag.h"
 #include "common/GUI/SamplePage/SampleParameterEditComponent.h"
 #include "common/GUI/SamplePage/SampleSelectComponent.h"
 #include "common/GUI/Waveform/WaveformEditComponent.h"
@@ -27,30 +27,15 @@ Host* getHost()
 /** A file the page loads into a sample: an existing sample or audio file. */
 bool isLoadableFile(const juce::String& path)
 {
-    auto* formats = CTBXSingleton<FileFormatManager>::sm_pInstance;
-    if (formats == nullptr || !juce::File::isAbsolutePath(path))
-        return false;
-    const juce::File file(path);
-    if (!file.existsAsFile())
-        return false;
-    const auto type = formats->getFileType(file);
-    return type == kFileTypeSampleData || type == kFileTypeAudioFile;
+    return juce::File::isAbsolutePath(path) && FileManager::isLoadableSampleFile(juce::File(path));
 }
 
-/** The file of a browser drag, or an empty text for any other drag. */
-juce::String getBrowserDragPath(const juce::DragAndDropTarget::SourceDetails& details)
-{
-    auto* source = details.sourceComponent.get();
-    if (details.description.toString() != "SampleFileTreeDrag" || source == nullptr)
-        return {};
-    return source->getProperties().getWithDefault("FullPathName", juce::String()).toString();
-}
-
-void loadIntoCurrentSample(const juce::String& path)
+/** Loads a file the page has found loadable, which the file manager need not check again. */
+void loadIntoCurrentSample(const juce::File& file)
 {
     auto* host = getHost();
     if (host != nullptr && host->getFileManager() != nullptr)
-        host->getFileManager()->executeLoadSampleData(host->getCurrentSampleNumber(), juce::File(path));
+        host->getFileManager()->postLoadSampleData(host->getCurrentSampleNumber(), file);
 }
 } // namespace
 
@@ -115,15 +100,15 @@ void SampleEditComponent::handleMessage(const juce::Message&) {}
 
 bool SampleEditComponent::isInterestedInDragSource(const SourceDetails& details)
 {
-    return isLoadableFile(getBrowserDragPath(details));
+    return FileManager::isLoadableSampleFile(BrowserDrag::getFile(details));
 }
 
 void SampleEditComponent::itemDropped(const SourceDetails& details)
 {
-    const auto path = getBrowserDragPath(details);
-    if (!isLoadableFile(path))
+    const auto file = BrowserDrag::getFile(details);
+    if (!FileManager::isLoadableSampleFile(file))
         return;
-    loadIntoCurrentSample(path);
+    loadIntoCurrentSample(file);
     takeFocus();
 }
 
@@ -141,7 +126,7 @@ void SampleEditComponent::filesDropped(const juce::StringArray& files, int, int)
     {
         if (isLoadableFile(path))
         {
-            loadIntoCurrentSample(path);
+            loadIntoCurrentSample(juce::File(path));
             takeFocus();
             return;
         }

@@ -14,6 +14,7 @@
 #include "common/DataCenter/SampleData.h"
 #include "common/GUI/Controls/BlinkImageButton.h"
 #include "common/GUI/Controls/OnOffButton.h"
+#include "common/GUI/Main/BrowserDrag.h"
 #include "common/GUI/SamplePage/DraggableKeyboard.h"
 
 namespace
@@ -261,10 +262,9 @@ void SampleSelectComponent::itemDroppedToKey(const juce::String&, juce::Componen
     auto* host = getHost();
     if (host == nullptr || source == nullptr || note < kFirstNote || note > kLastNote)
         return;
-    const auto path = source->getProperties().getWithDefault("FullPathName", juce::String()).toString();
-    if (!juce::File::isAbsolutePath(path) || !juce::File(path).existsAsFile())
+    const auto file = BrowserDrag::getFile(source);
+    if (file == juce::File())
         return;
-    const juce::File file(path);
     host->changeCurrentSample(note - kFirstNote);
     if (auto* files = host->getFileManager())
         files->executeLoadSampleData(host->getCurrentSampleNumber(), file);
