@@ -12,6 +12,7 @@
 #include "common/GUI/Main/BankCommonComponent.h"
 #include "common/GUI/Main/BrowserComponent.h"
 #include "common/GUI/Main/BrowserDrag.h"
+#include "common/GUI/Main/ChainedCommandTarget.h"
 #include "common/GUI/Main/OverlayComponentHolder.h"
 #include "common/GUI/PatternPage/PatternEditComponent.h"
 #include "common/GUI/SamplePage/SampleEditComponent.h"
@@ -174,9 +175,7 @@ void MainComponent::handleMessage(const juce::Message& message)
 
 juce::ApplicationCommandTarget* MainComponent::getNextCommandTarget()
 {
-    if (auto* host = CTBXSingleton<Host>::sm_pInstance)
-        return host->getActionManager();
-    return juce::JUCEApplication::getInstance();
+    return ChainedCommandTarget::getActionManagerTarget();
 }
 
 bool MainComponent::isBankFile(const juce::File& file)

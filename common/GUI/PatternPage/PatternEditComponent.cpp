@@ -17,6 +17,7 @@
 #include "common/GUI/Controls/BlinkImageButton.h"
 #include "common/GUI/Controls/ImageToggleButton.h"
 #include "common/GUI/Controls/PanelBackground.h"
+#include "common/GUI/Main/ChainedCommandTarget.h"
 #include "common/GUI/PatternPage/CustomTableListBox.h"
 #include "common/GUI/PatternPage/PatternEditLookAndFeel.h"
 #include "common/GUI/PatternPage/SampleNumberSelector.h"
@@ -262,9 +263,7 @@ void PatternEditComponent::buttonClicked(juce::Button* button)
 
 juce::ApplicationCommandTarget* PatternEditComponent::getNextCommandTarget()
 {
-    if (auto* host = getHost())
-        return host->getActionManager();
-    return juce::JUCEApplication::getInstance();
+    return ChainedCommandTarget::getActionManagerTarget();
 }
 
 void PatternEditComponent::getAllCommands(juce::Array<juce::CommandID>& commands)

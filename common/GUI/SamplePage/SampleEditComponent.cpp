@@ -8,6 +8,7 @@
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/DataCenter.h"
 #include "common/GUI/Main/BrowserDrag.h"
+#include "common/GUI/Main/ChainedCommandTarget.h"
 #include "common/GUI/SamplePage/SampleParameterEditComponent.h"
 #include "common/GUI/SamplePage/SampleSelectComponent.h"
 #include "common/GUI/Waveform/WaveformEditComponent.h"
@@ -135,9 +136,7 @@ void SampleEditComponent::filesDropped(const juce::StringArray& files, int, int)
 
 juce::ApplicationCommandTarget* SampleEditComponent::getNextCommandTarget()
 {
-    if (auto* host = getHost())
-        return host->getActionManager();
-    return juce::JUCEApplication::getInstance();
+    return ChainedCommandTarget::getActionManagerTarget();
 }
 
 void SampleEditComponent::getAllCommands(juce::Array<juce::CommandID>& commands)

@@ -7,6 +7,7 @@
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/DataCenter.h"
 #include "common/GUI/Controls/CustomComboBox.h"
+#include "common/GUI/Main/ChainedCommandTarget.h"
 
 namespace
 {
@@ -262,9 +263,7 @@ void GlobalEditPage::handleMessage(const juce::Message& message)
 
 juce::ApplicationCommandTarget* GlobalEditPage::getNextCommandTarget()
 {
-    if (auto* host = CTBXSingleton<Host>::sm_pInstance)
-        return host->getActionManager();
-    return juce::JUCEApplication::getInstance();
+    return ChainedCommandTarget::getActionManagerTarget();
 }
 
 void GlobalEditPage::paint(juce::Graphics& g)
