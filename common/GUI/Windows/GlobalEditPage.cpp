@@ -7,7 +7,6 @@
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/DataCenter.h"
 #include "common/GUI/Controls/CustomComboBox.h"
-#include "common/GUI/Main/ChainedCommandTarget.h"
 
 namespace
 {
@@ -259,11 +258,6 @@ void GlobalEditPage::handleMessage(const juce::Message& message)
 {
     if (ApplicationMessage::idOf(message) == MessageDataChanged)
         updateComponents();
-}
-
-juce::ApplicationCommandTarget* GlobalEditPage::getNextCommandTarget()
-{
-    return ChainedCommandTarget::getActionManagerTarget();
 }
 
 void GlobalEditPage::paint(juce::Graphics& g)

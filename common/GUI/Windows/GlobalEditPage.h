@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/DataCenter/GlobalData.h"
+#include "common/GUI/Main/ChainedCommandTarget.h"
 #include "common/GUI/Windows/PreferencesBaseComponent.h"
 
 class CustomComboBox;
@@ -14,7 +15,7 @@ class CustomComboBox;
     init, load and save. It passes every command on to the ActionManager. */
 class GlobalEditPage : public PreferencesBaseComponent,
                        public juce::Timer,
-                       public juce::ApplicationCommandTarget,
+                       public ChainedCommandTarget,
                        public juce::ComboBox::Listener,
                        public juce::Button::Listener,
                        public juce::MessageListener
@@ -35,11 +36,6 @@ public:
     void comboBoxChanged(juce::ComboBox* comboBox) override;
     void buttonClicked(juce::Button* button) override;
     void timerCallback() override {}
-
-    juce::ApplicationCommandTarget* getNextCommandTarget() override;
-    void getAllCommands(juce::Array<juce::CommandID>&) override {}
-    void getCommandInfo(juce::CommandID, juce::ApplicationCommandInfo&) override {}
-    bool perform(const InvocationInfo&) override { return false; }
 
     GlobalData* getGlobalData() const;
     int getParameter(GlobalData::GlobalParameterId id) const;
