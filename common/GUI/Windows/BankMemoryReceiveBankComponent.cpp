@@ -1,5 +1,6 @@
 #include "common/GUI/Windows/BankMemoryReceiveBankComponent.h"
 
+#include "common/Core/CommandIds.h"
 #include "common/Core/Host.h"
 #include "common/GUI/Model/ReceiveBankSelectionState.h"
 #include "common/GUI/Windows/BankMemoryTabParts.h"
@@ -25,8 +26,8 @@ BankMemoryReceiveBankComponent::BankMemoryReceiveBankComponent()
         addAndMakeVisible(*toggle);
         m_toggles.push_back(std::move(toggle));
     }
-    m_receiveButton =
-        BankMemoryTabParts::makeCommandButton("receive", kReceiveCommand, "BankMemory_Button_Receive");
+    m_receiveButton = BankMemoryTabParts::makeCommandButton("receive", CommandBankMemoryReceiveBank,
+                                                            "BankMemory_Button_Receive");
     m_receiveButton->addListener(this);
     addAndMakeVisible(*m_receiveButton);
     m_description = BankMemoryTabParts::makeDescription("BankMemory_Receive_Description");

@@ -1,5 +1,6 @@
 #include "common/GUI/Windows/BankMemoryWriteBankComponent.h"
 
+#include "common/Core/CommandIds.h"
 #include "common/Core/FileManager.h"
 #include "common/Core/Host.h"
 #include "common/DataCenter/BankData.h"
@@ -45,7 +46,8 @@ BankMemoryWriteBankComponent::BankMemoryWriteBankComponent()
         m_pathEditors.push_back(std::move(path));
         m_fileButtons.push_back(std::move(fileButton));
     }
-    m_writeButton = BankMemoryTabParts::makeCommandButton("write", kWriteCommand, "BankMemory_Button_Write");
+    m_writeButton =
+        BankMemoryTabParts::makeCommandButton("write", CommandBankMemoryWriteBank, "BankMemory_Button_Write");
     m_writeButton->addListener(this);
     addAndMakeVisible(*m_writeButton);
     m_description = BankMemoryTabParts::makeDescription("BankMemory_Write_Description");

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 
+#include "common/Core/CommandIds.h"
 #include "common/DataCenter/GlobalData.h"
 #include "common/GUI/Main/ChainedCommandTarget.h"
 #include "common/GUI/Windows/PreferencesBaseComponent.h"
@@ -22,9 +23,8 @@ class GlobalEditPage : public PreferencesBaseComponent,
 {
 public:
     /** The file menu's commands in order; -1 stands for a separator. */
-    static constexpr std::array<int, 4> kFileMenuCommands{23, -1, 13, 14};
-    static constexpr int kReceiveCommand = 40;
-    static constexpr int kWriteCommand = 41;
+    static constexpr std::array<int, 4> kFileMenuCommands{CommandEditInitGlobal, -1, CommandGlobalLoad,
+                                                          CommandGlobalSave};
 
     GlobalEditPage();
     ~GlobalEditPage() override;
