@@ -2,6 +2,7 @@
 
 #include "common/Actions/EditEffectParameterAction.h"
 #include "common/Core/ApplicationMessage.h"
+#include "common/Core/CommandIds.h"
 #include "common/Core/Host.h"
 #include "common/Core/MessageEngine.h"
 #include "common/Core/Utilities.h"
@@ -18,8 +19,6 @@
 
 namespace
 {
-constexpr int kReceiveEffectCommand = 38;
-constexpr int kTransmitEffectCommand = 39;
 constexpr int kNumEffectTypes = 22;
 
 Host* getHost()
@@ -77,8 +76,8 @@ EffectEditComponent::EffectEditComponent() : BankEditBaseComponent(juce::String(
 
     if (auto* host = getHost(); host != nullptr && host->getCommandManager() != nullptr)
     {
-        m_receive->setCommandToTrigger(host->getCommandManager(), kReceiveEffectCommand, true);
-        m_transmit->setCommandToTrigger(host->getCommandManager(), kTransmitEffectCommand, true);
+        m_receive->setCommandToTrigger(host->getCommandManager(), CommandReceiveEffect, true);
+        m_transmit->setCommandToTrigger(host->getCommandManager(), CommandTransmitEffect, true);
     }
     setButtonImage(m_receive.get(), "ButtonReceive", "ButtonReceiveDown");
     setButtonImage(m_transmit.get(), "ButtonTransmit", "ButtonTransmitDown");

@@ -1,6 +1,7 @@
 #include "common/GUI/SamplePage/SampleEditComponent.h"
 
 #include "common/Core/ActionManager.h"
+#include "common/Core/CommandIds.h"
 #include "common/Core/FileManager.h"
 #include "common/Core/Host.h"
 #include "common/Core/MessageEngine.h"
@@ -15,11 +16,6 @@
 
 namespace
 {
-constexpr int kCutSampleCommand = 17;
-constexpr int kCopySampleCommand = 18;
-constexpr int kPasteSampleCommand = 19;
-constexpr int kClearSampleCommand = 20;
-
 Host* getHost()
 {
     return CTBXSingleton<Host>::sm_pInstance;
@@ -141,15 +137,15 @@ juce::ApplicationCommandTarget* SampleEditComponent::getNextCommandTarget()
 
 void SampleEditComponent::getAllCommands(juce::Array<juce::CommandID>& commands)
 {
-    commands.addArray({kCutSampleCommand, kCopySampleCommand, kPasteSampleCommand, kClearSampleCommand});
+    commands.addArray({CommandEditCut, CommandEditCopy, CommandEditPaste, CommandEditClear});
 }
 
 void SampleEditComponent::getCommandInfo(juce::CommandID commandId, juce::ApplicationCommandInfo& info)
 {
     static const char* const nameKeys[] = {"Command_Name_Edit_CutSample", "Command_Name_Edit_CopySample",
                                            "Command_Name_Edit_PasteSample", "Command_Name_Edit_ClearSample"};
-    if (commandId >= kCutSampleCommand && commandId <= kClearSampleCommand)
-        info.setInfo(getLocalizedString(nameKeys[commandId - kCutSampleCommand]), juce::String(),
+    if (commandId >= CommandEditCut && commandId <= CommandEditClear)
+        info.setInfo(getLocalizedString(nameKeys[commandId - CommandEditCut]), juce::String(),
                      getLocalizedString("Command_Category_Edit"), 0);
     auto* host = getHost();
     auto* actions = host != nullptr ? host->getActionManager() : nullptr;
@@ -161,20 +157,20 @@ bool SampleEditComponent::perform(const InvocationInfo& info)
 {
     auto* host = getHost();
     auto* data = host != nullptr ? host->getDataCenter() : nullptr;
-    if (info.commandID < kCutSampleCommand || info.commandID > kClearSampleCommand)
+    if (info.commandID < CommandEditCut || info.commandID > CommandEditClear)
         return false;
     if (data == nullptr)
         return true;
     const int current = host->getCurrentSampleNumber();
     switch (info.commandID)
     {
-    case kCutSampleCommand:
+    case CommandEditCut:
         data->cutSample(current);
         break;
-    case kCopySampleCommand:
+    case CommandEditCopy:
         data->copySample(current);
         break;
-    case kPasteSampleCommand:
+    case CommandEditPaste:
         data->pasteSample(current);
         break;
     default:

@@ -4,6 +4,7 @@
 #include "common/Actions/EditSampleParameterAction.h"
 #include "common/AudioEngine/AudioPlayerManager.h"
 #include "common/Core/ApplicationMessage.h"
+#include "common/Core/CommandIds.h"
 #include "common/Core/GuiController.h"
 #include "common/Core/Host.h"
 #include "common/Core/MessageEngine.h"
@@ -19,8 +20,6 @@
 namespace
 {
 constexpr int kModeRadioGroup = 1;
-constexpr int kLoadCommand = 5;
-constexpr int kInitSampleCommand = 21;
 
 Host* getHost()
 {
@@ -123,8 +122,8 @@ SampleParameterEditComponent::SampleParameterEditComponent() : juce::Component("
 
     if (auto* host = getHost(); host != nullptr && host->getCommandManager() != nullptr)
     {
-        m_load->setCommandToTrigger(host->getCommandManager(), kLoadCommand, true);
-        m_delete->setCommandToTrigger(host->getCommandManager(), kInitSampleCommand, true);
+        m_load->setCommandToTrigger(host->getCommandManager(), CommandSampleLoad, true);
+        m_delete->setCommandToTrigger(host->getCommandManager(), CommandEditInitSample, true);
     }
 
     setToggleButtonImage(m_waveformEditor.get(), "ButtonWaveEditorOff", "ButtonWaveEditorOffDown",

@@ -4,6 +4,7 @@
 #include "common/Actions/EditBankParameterAction.h"
 #include "common/AudioEngine/AudioPlayerManager.h"
 #include "common/Core/ApplicationMessage.h"
+#include "common/Core/CommandIds.h"
 #include "common/Core/FileManager.h"
 #include "common/Core/GuiController.h"
 #include "common/Core/Host.h"
@@ -71,7 +72,7 @@ SampleSelectComponent::SampleSelectComponent() : juce::Component("sample select"
         engine->addListener(this);
 
     if (auto* host = getHost(); host != nullptr && host->getCommandManager() != nullptr)
-        m_receive->setCommandToTrigger(host->getCommandManager(), kReceiveSampleCommand, true);
+        m_receive->setCommandToTrigger(host->getCommandManager(), CommandReceiveSample, true);
 
     setButtonImages(*m_receive, "ButtonReceive", "ButtonReceiveDown");
     setButtonImages(*m_transmit, "ButtonTransmit", "ButtonTransmitDown");
@@ -195,7 +196,7 @@ void SampleSelectComponent::buttonClicked(juce::Button* button)
     if (button == m_transmit.get())
     {
         if (auto* commands = host->getCommandManager())
-            commands->invokeDirectly(kTransmitSampleCommand, true);
+            commands->invokeDirectly(CommandTransmitSample, true);
     }
     else if (button == m_audioInThruFx.get())
     {

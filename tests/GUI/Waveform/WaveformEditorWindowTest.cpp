@@ -5,6 +5,7 @@
 
 #include "common/AudioEngine/AudioEngine.h"
 #include "common/AudioEngine/SamplePlayer.h"
+#include "common/Core/CommandIds.h"
 #include "common/Core/GuiController.h"
 #include "common/Core/Utilities.h"
 #include "common/GUI/Controls/ImageToggleButton.h"
@@ -94,7 +95,7 @@ TEST_F(WaveformEditorWindow, PlayCommandPlaysTheSelectionAndTheButtonAndLineFoll
     player->getAudioEngine()->getSamplePlayer()->prepareToStart(48000.0, 512);
     vxtest::pumpPostedMessages();
 
-    ASSERT_TRUE(host->getCommandManager()->invokeDirectly(WaveformEditComponent::kPlayCommand, false));
+    ASSERT_TRUE(host->getCommandManager()->invokeDirectly(CommandSamplePlayerPlayStop, false));
     vxtest::pumpPostedMessages();
     ASSERT_TRUE(player->isSamplePlaying());
     EXPECT_TRUE(panel()->getPlayButton().getToggleState()) << "message 21";
