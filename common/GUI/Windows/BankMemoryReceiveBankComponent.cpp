@@ -18,10 +18,7 @@ BankMemoryReceiveBankComponent::BankMemoryReceiveBankComponent()
 {
     for (int bank = 0; bank < ReceiveBankSelectionState::kNumBanks; ++bank)
     {
-        auto toggle = std::make_unique<juce::ToggleButton>("bank");
-        toggle->setButtonText("Bank " +
-                              juce::String::charToString(static_cast<juce::juce_wchar>('A' + bank)));
-        BankMemoryTabParts::setDarkText(*toggle);
+        auto toggle = BankMemoryTabParts::makeBankToggle("bank", bank);
         toggle->addListener(this);
         addAndMakeVisible(*toggle);
         m_toggles.push_back(std::move(toggle));

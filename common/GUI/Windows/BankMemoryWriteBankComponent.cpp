@@ -20,10 +20,7 @@ BankMemoryWriteBankComponent::BankMemoryWriteBankComponent()
 {
     for (int bank = 0; bank < WriteBankSelectionState::kNumBanks; ++bank)
     {
-        auto toggle = std::make_unique<juce::ToggleButton>("new toggle button");
-        toggle->setButtonText("Bank " +
-                              juce::String::charToString(static_cast<juce::juce_wchar>('A' + bank)));
-        BankMemoryTabParts::setDarkText(*toggle);
+        auto toggle = BankMemoryTabParts::makeBankToggle("new toggle button", bank);
         toggle->addListener(this);
         addAndMakeVisible(*toggle);
 
