@@ -220,4 +220,5 @@ void EffectEditComponent::setKnobAssign(int knob, int entry)
     host->getUndoManager()->perform(
         new EditEffectParameterAction(EditEffectParameterAction::kKnobAssign, knob, parameter),
         juce::String());
+    m_join.endEdit(*host->getUndoManager());
 }

@@ -180,6 +180,7 @@ void EffectParameterEditComponent::setParameter(int index, int value)
     host->getUndoManager()->perform(
         new EditEffectParameterAction(EditEffectParameterAction::kEffectParameter, index, value),
         juce::String());
+    m_join.endEdit(*host->getUndoManager());
 }
 
 void EffectParameterEditComponent::updateKnobMode()

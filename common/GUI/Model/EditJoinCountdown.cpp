@@ -7,18 +7,15 @@ EditJoinCountdown::~EditJoinCountdown()
 
 void EditJoinCountdown::beginEdit(juce::UndoManager& undoManager, int subject)
 {
-    if (m_countdown == 0 || subject != m_subject)
-        undoManager.beginNewTransaction(m_name);
-    m_subject = subject;
-    m_countdown = kJoinMs;
+    m_join.beginEdit(undoManager, subject);
     if (!isTimerRunning())
         startTimer(kTickMs);
 }
 
 void EditJoinCountdown::tick(int elapsedMs)
 {
-    m_countdown = juce::jmax(0, m_countdown - elapsedMs);
-    if (m_countdown == 0)
+    m_join.tick(elapsedMs);
+    if (m_join.getCountdown() == 0)
         stopTimer();
 }
 

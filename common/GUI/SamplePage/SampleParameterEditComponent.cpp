@@ -233,6 +233,7 @@ void SampleParameterEditComponent::setParameter(int parameterId, int value)
     m_join.beginEdit(*host->getUndoManager(), sample);
     host->getUndoManager()->perform(new EditSampleParameterAction(sample, parameterId, value),
                                     juce::String());
+    m_join.endEdit(*host->getUndoManager());
     if (auto* player = getAudioPlayerManager())
         player->sampleParameterChanged(sample);
 }

@@ -1,3 +1,4 @@
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "common/GUI/Model/EditJoinCountdown.h"
@@ -16,6 +17,7 @@ void edit(EditJoinCountdown& join, juce::UndoManager& undo, int subject)
 {
     join.beginEdit(undo, subject);
     undo.perform(new NoteAction());
+    join.endEdit(undo);
 }
 } // namespace
 
@@ -65,4 +67,39 @@ TEST(EditJoinCountdown, ItsTimerRunsOnlyWhileAnEditMayJoin)
     EXPECT_EQ(join.getCountdown(), 0);
     edit(join, undo, 0);
     EXPECT_EQ(undo.getUndoDescriptions().size(), 3);
+}
+
+TEST(EditJoinCountdown, AQuickEditAfterTheHistoryChangedIsANamedStepOfItsOwn)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(juce::UndoManager&)> change;
+        int steps;
+    } cases[] = {{"undone", [](juce::UndoManager& undo) { undo.undo(); }, 1},
+                 {"undone and redone",
+                  [](juce::UndoManager& undo)
+                  {
+                      undo.undo();
+                      undo.redo();
+                  },
+                  2},
+                 {"another transaction",
+                  [](juce::UndoManager& undo)
+                  {
+                      undo.beginNewTransaction("Other");
+                      undo.perform(new NoteAction());
+                  },
+                  3}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        juce::UndoManager undo;
+        EditJoinCountdown join("Named");
+        edit(join, undo, 0);
+        c.change(undo);
+        edit(join, undo, 0);
+        EXPECT_EQ(undo.getUndoDescriptions().size(), c.steps);
+        EXPECT_EQ(undo.getUndoDescription(), "Named") << "never an unnamed step, nor joined to another";
+    }
 }
