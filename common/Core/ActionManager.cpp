@@ -196,23 +196,23 @@ juce::String ActionManager::getOverriddenName(int id, const juce::String& tableN
     };
     switch (id)
     {
-    case 55:
+    case CommandSamplePlayerPlayStop:
         if (auto* player = host->getAudioPlayerManager())
             return getLocalizedString(player->isSamplePlaying() ? "Command_Name_SamplePlayer_Stop"
                                                                 : "Command_Name_SamplePlayer_Play");
         return tableName;
-    case 31:
+    case CommandReceiveEditTarget:
         return byPage("Command_Name_ReceiveSample", "Command_Name_ReceiveEffect",
                       "Command_Name_ReceiveSequence");
-    case 32:
+    case CommandTransmitEditTarget:
         return byPage("Command_Name_TransmitSample", "Command_Name_TransmitEffect",
                       "Command_Name_TransmitSequence");
-    case 15:
+    case CommandEditUndo:
         if (auto* undo = host->getUndoManager(); undo != nullptr && undo->canUndo())
             return getLocalizedString("Command_Name_Edit_Undo") + " : " +
                    getLocalizedString("UndoableAction_" + undo->getUndoDescription());
         return tableName;
-    case 16:
+    case CommandEditRedo:
         if (auto* undo = host->getUndoManager(); undo != nullptr && undo->canRedo())
             return getLocalizedString("Command_Name_Edit_Redo") + " : " +
                    getLocalizedString("UndoableAction_" + undo->getRedoDescription());
@@ -244,18 +244,18 @@ void ActionManager::getCommandInfo(juce::CommandID id, juce::ApplicationCommandI
         info.addDefaultKeypress(key.getKeyCode(), key.getModifiers());
 
     bool active = executable;
-    if (active && id == 15)
+    if (active && id == CommandEditUndo)
         active = getUndoManager() != nullptr && getUndoManager()->canUndo();
-    if (active && id == 16)
+    if (active && id == CommandEditRedo)
         active = getUndoManager() != nullptr && getUndoManager()->canRedo();
-    if (id >= 17 && id <= 20)
+    if (id >= CommandEditCut && id <= CommandEditClear)
         active = false;
-    if (active && id >= 42 && id <= 44 && getHost() != nullptr)
+    if (active && id >= CommandSampleSelectAll && id <= CommandSampleRangeToSelected && getHost() != nullptr)
         active = getHost()->getCurrentEditTargetType() == kSamplePage;
     info.setActive(active);
 
     // A button bound to Play/Stop shows whether the sample plays.
-    if (id == 55 && getHost() != nullptr)
+    if (id == CommandSamplePlayerPlayStop && getHost() != nullptr)
         if (auto* player = getHost()->getAudioPlayerManager())
             info.setTicked(player->isSamplePlaying());
 }

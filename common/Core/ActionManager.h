@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
+#include "common/Core/CommandIds.h"
 #include "common/Core/GuiController.h"
 #include "common/GUI/Model/WaveSelectedStatus.h"
 #include "library/tbx/CTBXSingleton.h"
@@ -24,7 +25,7 @@ class ActionManager : public juce::ApplicationCommandTarget,
 {
 public:
     /** The highest command id; ids run from 1. */
-    static constexpr int kNumCommands = 66;
+    static constexpr int kNumCommands = CommandQuit;
 
     /** Modifier codes of the table's default keys. */
     enum ModifierCode

@@ -407,17 +407,29 @@ bool FileManager::executeLoadGlobalData(const juce::File& file)
 
 bool FileManager::executeLoadSampleData(int sample, const juce::File& file)
 {
-    auto* formats = CTBXSingleton<FileFormatManager>::sm_pInstance;
-    if (formats == nullptr || !checkFileExisting(file))
+    if (CTBXSingleton<FileFormatManager>::sm_pInstance == nullptr || !checkFileExisting(file))
         return false;
-    const auto type = formats->getFileType(file);
-    if (type != kFileTypeSampleData && type != kFileTypeAudioFile)
+    if (!isLoadableSampleFile(file))
     {
         showWarning("Error_FileUnsupportedFormat");
         return false;
     }
-    postMessage(new ApplicationMessage(MessageLoadSampleFile, sample, file));
+    postLoadSampleData(sample, file);
     return false;
+}
+
+bool FileManager::isLoadableSampleFile(const juce::File& file)
+{
+    auto* formats = CTBXSingleton<FileFormatManager>::sm_pInstance;
+    if (formats == nullptr || !file.existsAsFile())
+        return false;
+    const auto type = formats->getFileType(file);
+    return type == kFileTypeSampleData || type == kFileTypeAudioFile;
+}
+
+void FileManager::postLoadSampleData(int sample, const juce::File& file)
+{
+    postMessage(new ApplicationMessage(MessageLoadSampleFile, sample, file));
 }
 
 void FileManager::handleMessage(const juce::Message& message)

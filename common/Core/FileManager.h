@@ -78,6 +78,10 @@ public:
     bool executeLoadGlobalData(const juce::File& file);
     /** Checks the file and posts the load to this object; always false. */
     bool executeLoadSampleData(int sample, const juce::File& file);
+    /** True for an existing sample or audio file: what executeLoadSampleData takes. */
+    static bool isLoadableSampleFile(const juce::File& file);
+    /** Posts the load of a file already found loadable, without checking it again. */
+    void postLoadSampleData(int sample, const juce::File& file);
     bool executeLoadMsSample(int sample, const juce::File& file);
     bool executeImportSample(int sample, const juce::File& file);
     bool executeImportSequenceFromSmf(int pattern, const juce::File& file);

@@ -8,6 +8,7 @@
 #include "common/AudioEngine/V4807AudioDeviceManager.h"
 #include "common/Core/ActionManager.h"
 #include "common/Core/ApplicationMessage.h"
+#include "common/Core/CommandIds.h"
 #include "common/Core/DebugLogger.h"
 #include "common/Core/Exception.h"
 #include "common/Core/FileDiscardChecker.h"
@@ -169,7 +170,7 @@ void Host::build()
             []
             {
                 if (auto* host = CTBXSingleton<Host>::sm_pInstance; host != nullptr && host->m_commandManager)
-                    host->m_commandManager->invokeDirectly(kTransmitEffectCommand, true);
+                    host->m_commandManager->invokeDirectly(CommandTransmitEffect, true);
             });
     };
 

@@ -87,8 +87,6 @@ public:
     void setFileToOpen(const juce::File& file) { m_fileToOpen = file; }
 
     static constexpr int kLocalizedStringReadBufferSize = 5120;
-    /** The command that sends the whole effect to the instrument. */
-    static constexpr int kTransmitEffectCommand = 39;
 
 private:
     void build();

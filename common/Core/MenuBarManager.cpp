@@ -1,5 +1,6 @@
 #include "common/Core/MenuBarManager.h"
 
+#include "common/Core/CommandIds.h"
 #include "common/Core/GuiController.h"
 #include "common/Core/Host.h"
 #include "common/Core/Utilities.h"
@@ -26,31 +27,42 @@ juce::StringArray MenuBarManager::getMenuBarNames()
 juce::Array<int> MenuBarManager::getMenuItemIds(int index, int page)
 {
     juce::Array<int> ids;
+    const auto add = [&ids](std::initializer_list<int> items)
+    {
+        for (const int id : items)
+            ids.add(id);
+    };
     switch (index)
     {
     case fileMenu:
-        ids.addArray({1, 2, 3, 4, kSeparator});
+        add({CommandBankDataNew, CommandBankDataOpen, CommandBankDataSave, CommandBankDataSaveAs,
+             kSeparator});
         if (page == kSamplePage)
-            ids.addArray({kSeparator, 5, 6, 7, 8});
+            add({kSeparator, CommandSampleLoad, CommandSampleSave, CommandSampleExportWav,
+                 CommandSampleExportAiff});
         else if (page == kPatternPage)
-            ids.addArray({kSeparator, 9, 10, 11, 12});
-        ids.addArray({kSeparator, 57, kSeparator, 24});
+            add({kSeparator, CommandSequenceLoad, CommandSequenceSave, CommandSequenceImportSmf,
+                 CommandSequenceExportSmf});
+        add({kSeparator, CommandGuiUpdateFileTree, kSeparator, CommandShowBankMemoryEdit});
         // Linux has no application menu: its items end the File menu.
-        ids.addArray({kSeparator, 64, kSeparator, 66});
+        add({kSeparator, CommandPreferences, kSeparator, CommandQuit});
         break;
     case editMenu:
-        ids.addArray({15, 16, kSeparator, 17, 18, 19, 20, kSeparator});
+        add({CommandEditUndo, CommandEditRedo, kSeparator, CommandEditCut, CommandEditCopy, CommandEditPaste,
+             CommandEditClear, kSeparator});
         if (page == kSamplePage)
-            ids.addArray({42, 44, kSeparator, 43, kSeparator});
+            add({CommandSampleSelectAll, CommandSampleRangeToSelected, kSeparator,
+                 CommandSampleSelectedToRange, kSeparator});
         break;
     case communicationMenu:
         if (page == kGlobalPage)
-            ids.addArray({40, 41});
+            add({CommandReceiveGlobal, CommandWriteGlobal});
         else
-            ids.addArray({27, 28, kSeparator, 31, 32});
+            add({CommandReceiveCurrentBank, CommandTransmitCurrentBank, kSeparator, CommandReceiveEditTarget,
+                 CommandTransmitEditTarget});
         break;
     case helpMenu:
-        ids.add(65);
+        ids.add(CommandAbout);
         break;
     default:
         break;

@@ -2,6 +2,7 @@
 
 #include "common/Actions/EditEffectParameterAction.h"
 #include "common/Core/ApplicationMessage.h"
+#include "common/Core/CommandIds.h"
 #include "common/Core/Host.h"
 #include "common/Core/MessageEngine.h"
 #include "common/Core/Utilities.h"
@@ -18,8 +19,6 @@
 
 namespace
 {
-constexpr int kReceiveEffectCommand = 38;
-constexpr int kTransmitEffectCommand = 39;
 constexpr int kNumEffectTypes = 22;
 
 Host* getHost()
@@ -77,8 +76,8 @@ EffectEditComponent::EffectEditComponent() : BankEditBaseComponent(juce::String(
 
     if (auto* host = getHost(); host != nullptr && host->getCommandManager() != nullptr)
     {
-        m_receive->setCommandToTrigger(host->getCommandManager(), kReceiveEffectCommand, true);
-        m_transmit->setCommandToTrigger(host->getCommandManager(), kTransmitEffectCommand, true);
+        m_receive->setCommandToTrigger(host->getCommandManager(), CommandReceiveEffect, true);
+        m_transmit->setCommandToTrigger(host->getCommandManager(), CommandTransmitEffect, true);
     }
     setButtonImage(m_receive.get(), "ButtonReceive", "ButtonReceiveDown");
     setButtonImage(m_transmit.get(), "ButtonTransmit", "ButtonTransmitDown");
@@ -88,12 +87,10 @@ EffectEditComponent::EffectEditComponent() : BankEditBaseComponent(juce::String(
     if (auto* engine = CTBXSingleton<MessageEngine>::sm_pInstance)
         engine->addListener(this);
     updateComponents();
-    startTimer(kTimerMilliseconds);
 }
 
 EffectEditComponent::~EffectEditComponent()
 {
-    stopTimer();
     if (auto* engine = CTBXSingleton<MessageEngine>::sm_pInstance)
         engine->removeListener(this);
     m_receive.reset();
@@ -172,11 +169,6 @@ void EffectEditComponent::comboBoxChanged(juce::ComboBox* box)
         setKnobAssign(1, index);
 }
 
-void EffectEditComponent::timerCallback()
-{
-    m_joinCounter = juce::jmax(0, m_joinCounter - getTimerInterval());
-}
-
 void EffectEditComponent::addItemsToKnobAssignComboBox(CustomComboBox* box)
 {
     const FxKnobAssignTable table(getAccessor(), getEffectData());
@@ -224,10 +216,9 @@ void EffectEditComponent::setKnobAssign(int knob, int entry)
         return;
     const FxKnobAssignTable table(getAccessor(), getEffectData());
     const int parameter = table.getEntry(entry);
-    if (m_joinCounter == 0)
-        host->getUndoManager()->beginNewTransaction("EditEffectParameter");
-    m_joinCounter = kJoinMilliseconds;
+    m_join.beginEdit(*host->getUndoManager());
     host->getUndoManager()->perform(
         new EditEffectParameterAction(EditEffectParameterAction::kKnobAssign, knob, parameter),
         juce::String());
+    m_join.endEdit(*host->getUndoManager());
 }

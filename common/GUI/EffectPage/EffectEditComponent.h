@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/GUI/Main/BankEditBaseComponent.h"
+#include "common/GUI/Model/EditJoinCountdown.h"
 
 class CustomComboBox;
 class EffectData;
@@ -19,15 +20,12 @@ class EffectParameterEditComponent;
     join into one undo step. */
 class EffectEditComponent : public BankEditBaseComponent,
                             public juce::MessageListener,
-                            public juce::Timer,
                             public juce::Button::Listener,
                             public juce::ComboBox::Listener
 {
 public:
     static constexpr int kWidth = 560;
     static constexpr int kHeight = 400;
-    static constexpr int kJoinMilliseconds = 650;
-    static constexpr int kTimerMilliseconds = 50;
 
     EffectEditComponent();
     ~EffectEditComponent() override;
@@ -37,7 +35,6 @@ public:
     void handleMessage(const juce::Message& message) override;
     void buttonClicked(juce::Button* button) override;
     void comboBoxChanged(juce::ComboBox* box) override;
-    void timerCallback() override;
 
     /** The current bank's effect, or null without a bank. */
     EffectData* getEffectData() const;
@@ -50,7 +47,8 @@ public:
     void setKnobAssign(int knob, int entry);
 
     /** The time left during which knob-assignment edits join the open undo step. */
-    int getJoinCounter() const { return m_joinCounter; }
+    int getJoinCounter() const { return m_join.getCountdown(); }
+    EditJoinCountdown& getJoin() { return m_join; }
 
     /** Refills a knob assign box, without a change message, with the
         parameters a front-panel knob may control now. */
@@ -67,7 +65,7 @@ private:
                                const juce::String& downKey);
     void selectKnobAssign(CustomComboBox& box, int knob);
 
-    int m_joinCounter = 0;
+    EditJoinCountdown m_join{"EditEffectParameter"};
     std::unique_ptr<EffectEditLookAndFeel> m_lookAndFeel;
     std::unique_ptr<juce::ImageButton> m_receive;
     std::unique_ptr<juce::ImageButton> m_transmit;

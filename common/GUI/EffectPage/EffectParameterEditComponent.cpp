@@ -40,12 +40,10 @@ EffectParameterEditComponent::EffectParameterEditComponent(EffectEditLookAndFeel
     updateParameters();
     if (auto* engine = CTBXSingleton<MessageEngine>::sm_pInstance)
         engine->addListener(this);
-    startTimer(kTimerMilliseconds);
 }
 
 EffectParameterEditComponent::~EffectParameterEditComponent()
 {
-    stopTimer();
     if (auto* engine = CTBXSingleton<MessageEngine>::sm_pInstance)
         engine->removeListener(this);
     for (auto& control : m_controls)
@@ -178,12 +176,11 @@ void EffectParameterEditComponent::setParameter(int index, int value)
     auto* host = getHost();
     if (host == nullptr || host->getUndoManager() == nullptr || getEffectData() == nullptr)
         return;
-    if (m_joinCounter == 0)
-        host->getUndoManager()->beginNewTransaction("EditEffectParameter");
-    m_joinCounter = kJoinMilliseconds;
+    m_join.beginEdit(*host->getUndoManager());
     host->getUndoManager()->perform(
         new EditEffectParameterAction(EditEffectParameterAction::kEffectParameter, index, value),
         juce::String());
+    m_join.endEdit(*host->getUndoManager());
 }
 
 void EffectParameterEditComponent::updateKnobMode()
@@ -217,9 +214,4 @@ void EffectParameterEditComponent::handleMessage(const juce::Message& message)
     default:
         break;
     }
-}
-
-void EffectParameterEditComponent::timerCallback()
-{
-    m_joinCounter = juce::jmax(0, m_joinCounter - getTimerInterval());
 }

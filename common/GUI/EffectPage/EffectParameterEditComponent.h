@@ -7,6 +7,7 @@
 #include "common/GUI/Controls/ParameterKnobListener.h"
 #include "common/GUI/EffectPage/EffectParameterBaseKnob.h"
 #include "common/GUI/EffectPage/EffectParameterLayout.h"
+#include "common/GUI/Model/EditJoinCountdown.h"
 
 class EffectData;
 class EffectEditLookAndFeel;
@@ -19,8 +20,7 @@ class EffectParameterAccessor;
     edits are undoable; quick edits join into one undo step. */
 class EffectParameterEditComponent : public juce::Component,
                                      public juce::MessageListener,
-                                     public ParameterKnobListener,
-                                     public juce::Timer
+                                     public ParameterKnobListener
 {
 public:
     static constexpr int kNumControls = 20;
@@ -32,8 +32,6 @@ public:
     static constexpr int kCellHeight = 40;
     static constexpr int kLeft = 17;
     static constexpr int kTop = 13;
-    static constexpr int kJoinMilliseconds = 650;
-    static constexpr int kTimerMilliseconds = 50;
 
     /** The look and feel is the page's and must outlive the panel. */
     explicit EffectParameterEditComponent(EffectEditLookAndFeel* panelLookAndFeel);
@@ -43,7 +41,6 @@ public:
     void resized() override;
     void handleMessage(const juce::Message& message) override;
     void knobValueChanged(ParameterKnob* knob) override;
-    void timerCallback() override;
 
     EffectParameterAccessor* getAccessor() const;
     EffectData* getEffectData() const;
@@ -63,11 +60,12 @@ public:
     /** The control of a parameter index, or null. */
     EffectParameterBaseKnob* getControl(int index) const;
     int getEffectTypeShown() const { return m_effectType; }
-    int getJoinCounter() const { return m_joinCounter; }
+    int getJoinCounter() const { return m_join.getCountdown(); }
+    EditJoinCountdown& getJoin() { return m_join; }
 
 private:
     int m_effectType = 0;
-    int m_joinCounter = 0;
+    EditJoinCountdown m_join{"EditEffectParameter"};
     std::unique_ptr<EffectParameterLayout> m_layout;
     std::array<std::unique_ptr<EffectParameterBaseKnob>, kNumControls> m_controls;
     EffectEditLookAndFeel* m_lookAndFeel;

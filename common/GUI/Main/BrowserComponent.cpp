@@ -187,7 +187,7 @@ void BrowserComponent::filenameComponentChanged(juce::FilenameComponent*)
 void BrowserComponent::fileClicked(const juce::File& file, const juce::MouseEvent& e)
 {
     if (m_tree != nullptr)
-        m_tree->getProperties().set("FullPathName", file.getFullPathName());
+        BrowserDrag::setFile(*m_tree, file);
     if (auto* preferences = getPreferences();
         preferences != nullptr && preferences->m_sampleFileTreeAutoPreview)
         startTimer(kPreviewDelayMilliseconds);

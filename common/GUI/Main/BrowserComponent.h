@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/GUI/Controls/ImageToggleButton.h"
+#include "common/GUI/Main/BrowserDrag.h"
 #include "common/GUI/Main/CustomFileTreeComponent.h"
 
 class SampleFileFilter;
@@ -24,7 +25,7 @@ public:
     static constexpr int kWidth = 234;
     static constexpr int kPreviewDelayMilliseconds = 200;
     static constexpr int kEarlyStartDistance = 11;
-    static constexpr const char* kDragDescription = "SampleFileTreeDrag";
+    static constexpr const char* kDragDescription = BrowserDrag::kDescription;
 
     /** What a double click loads, by the page shown and the file's kind. */
     enum LoadAction

@@ -7,6 +7,10 @@
 class ChainedCommandTarget : public juce::ApplicationCommandTarget
 {
 public:
+    /** Where every window and page of the editor passes the commands it does
+        not take: the ActionManager, or the application while there is no Host. */
+    static juce::ApplicationCommandTarget* getActionManagerTarget();
+
     juce::ApplicationCommandTarget* getNextCommandTarget() override;
     void getAllCommands(juce::Array<juce::CommandID>&) override {}
     void getCommandInfo(juce::CommandID, juce::ApplicationCommandInfo&) override {}

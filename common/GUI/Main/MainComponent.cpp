@@ -11,14 +11,11 @@
 #include "common/GUI/Main/AboutComponent.h"
 #include "common/GUI/Main/BankCommonComponent.h"
 #include "common/GUI/Main/BrowserComponent.h"
+#include "common/GUI/Main/BrowserDrag.h"
+#include "common/GUI/Main/ChainedCommandTarget.h"
 #include "common/GUI/Main/OverlayComponentHolder.h"
 #include "common/GUI/PatternPage/PatternEditComponent.h"
 #include "common/GUI/SamplePage/SampleEditComponent.h"
-
-namespace
-{
-constexpr const char* kFileDragDescription = "SampleFileTreeDrag";
-}
 
 MainComponent::MainComponent() : juce::Component("MainComponent")
 {
@@ -178,9 +175,7 @@ void MainComponent::handleMessage(const juce::Message& message)
 
 juce::ApplicationCommandTarget* MainComponent::getNextCommandTarget()
 {
-    if (auto* host = CTBXSingleton<Host>::sm_pInstance)
-        return host->getActionManager();
-    return juce::JUCEApplication::getInstance();
+    return ChainedCommandTarget::getActionManagerTarget();
 }
 
 bool MainComponent::isBankFile(const juce::File& file)
@@ -191,14 +186,8 @@ bool MainComponent::isBankFile(const juce::File& file)
 
 juce::File MainComponent::getDraggedBankFile(const SourceDetails& details)
 {
-    auto* source = details.sourceComponent.get();
-    if (details.description.toString() != kFileDragDescription || source == nullptr)
-        return {};
-    const juce::String path = source->getProperties().getWithDefault("FullPathName", juce::String());
-    if (!juce::File::isAbsolutePath(path))
-        return {};
-    const juce::File file(path);
-    return file.existsAsFile() && isBankFile(file) ? file : juce::File();
+    const auto file = BrowserDrag::getFile(details);
+    return file != juce::File() && isBankFile(file) ? file : juce::File();
 }
 
 bool MainComponent::isInterestedInDragSource(const SourceDetails& details)

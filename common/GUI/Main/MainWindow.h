@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
+#include "common/Core/CommandIds.h"
 #include "common/GUI/Main/NativeDocumentWindow.h"
 
 class CustomLookAndFeel;
@@ -20,8 +21,6 @@ public:
     static constexpr int kWidth = 794;
     static constexpr int kMinimumHeight = 420;
     static constexpr int kMinimumHeightWithWaveformEditor = 540;
-    static constexpr int kPreferencesCommand = 64;
-    static constexpr int kAboutCommand = 65;
 
     MainWindow();
     ~MainWindow() override;
@@ -48,8 +47,8 @@ public:
     void resized() override;
 
     juce::ApplicationCommandManager* getCommandManager() override;
-    int getPreferencesCommandId() override { return kPreferencesCommand; }
-    int getAboutCommandId() override { return kAboutCommand; }
+    int getPreferencesCommandId() override { return CommandPreferences; }
+    int getAboutCommandId() override { return CommandAbout; }
 
     MenuBarManager* getMenuBarManager() const { return m_menuBar.get(); }
     const juce::String& getApplicationName() const { return m_applicationName; }

@@ -7,6 +7,7 @@ list(APPEND vx_gui_sources
   GUI/Main/BankCommonLookAndFeel.cpp
   GUI/Main/BankEditBaseComponent.cpp
   GUI/Main/BrowserComponent.cpp
+  GUI/Main/BrowserDrag.cpp
   GUI/Main/ChainedCommandTarget.cpp
   GUI/Main/CustomFileListTreeItem.cpp
   GUI/Main/CustomFileTreeComponent.cpp

@@ -1,5 +1,6 @@
 # Window-free state of the interface: the core, the actions and the device jobs use it.
 list(APPEND vx_core_sources
+  GUI/Model/EditJoinCountdown.cpp
   GUI/Model/EditTransactionJoin.cpp
   GUI/Model/ReceiveBankSelectionState.cpp
   GUI/Model/WaveGraphBase.cpp

@@ -5,6 +5,7 @@
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/DataCenter.h"
 #include "common/DataCenter/FileFormatManager.h"
+#include "common/GUI/Main/BrowserDrag.h"
 #include "common/GUI/PatternPage/PatternEditComponent.h"
 
 CustomTableListBox::CustomTableListBox(const juce::String& name, juce::TableListBoxModel* tableModel,
@@ -36,15 +37,9 @@ bool CustomTableListBox::isCopyModifierDown()
 
 juce::File CustomTableListBox::getDraggedFile(const SourceDetails& details, int fileType)
 {
-    auto* source = details.sourceComponent.get();
     auto* formats = CTBXSingleton<FileFormatManager>::sm_pInstance;
-    if (details.description.toString() != kFileDragDescription || source == nullptr || formats == nullptr)
-        return {};
-    const juce::String path = source->getProperties().getWithDefault("FullPathName", juce::String());
-    if (!juce::File::isAbsolutePath(path))
-        return {};
-    const juce::File file(path);
-    if (!file.existsAsFile() || formats->getFileType(file) != fileType)
+    const auto file = BrowserDrag::getFile(details);
+    if (formats == nullptr || file == juce::File() || formats->getFileType(file) != fileType)
         return {};
     return file;
 }

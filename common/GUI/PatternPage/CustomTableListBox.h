@@ -14,7 +14,6 @@ class CustomTableListBox : public juce::TableListBox,
 {
 public:
     static constexpr const char* kRowDragDescription = "SequenceListDrag";
-    static constexpr const char* kFileDragDescription = "SampleFileTreeDrag";
 
     CustomTableListBox(const juce::String& name, juce::TableListBoxModel* tableModel,
                        PatternEditComponent* owner);

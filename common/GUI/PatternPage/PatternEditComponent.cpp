@@ -3,6 +3,7 @@
 #include "common/Actions/SetNewSequenceAction.h"
 #include "common/Core/ActionManager.h"
 #include "common/Core/ApplicationMessage.h"
+#include "common/Core/CommandIds.h"
 #include "common/Core/FileManager.h"
 #include "common/Core/FontManager.h"
 #include "common/Core/Host.h"
@@ -17,6 +18,7 @@
 #include "common/GUI/Controls/BlinkImageButton.h"
 #include "common/GUI/Controls/ImageToggleButton.h"
 #include "common/GUI/Controls/PanelBackground.h"
+#include "common/GUI/Main/ChainedCommandTarget.h"
 #include "common/GUI/PatternPage/CustomTableListBox.h"
 #include "common/GUI/PatternPage/PatternEditLookAndFeel.h"
 #include "common/GUI/PatternPage/SampleNumberSelector.h"
@@ -26,16 +28,6 @@
 namespace
 {
 constexpr int kPatternEditPage = 3;
-constexpr int kLoadCommand = 9;
-constexpr int kSaveCommand = 10;
-constexpr int kImportCommand = 11;
-constexpr int kExportCommand = 12;
-constexpr int kCutCommand = 17;
-constexpr int kCopyCommand = 18;
-constexpr int kPasteCommand = 19;
-constexpr int kClearCommand = 20;
-constexpr int kReceiveCommand = 36;
-constexpr int kTransmitCommand = 37;
 constexpr int kColumnFlags =
     juce::TableHeaderComponent::visible | juce::TableHeaderComponent::appearsOnColumnMenu;
 
@@ -118,11 +110,11 @@ PatternEditComponent::PatternEditComponent()
 
     if (auto* commands = getCommandManager())
     {
-        m_load->setCommandToTrigger(commands, kLoadCommand, true);
-        m_save->setCommandToTrigger(commands, kSaveCommand, true);
-        m_import->setCommandToTrigger(commands, kImportCommand, true);
-        m_export->setCommandToTrigger(commands, kExportCommand, true);
-        m_receive->setCommandToTrigger(commands, kReceiveCommand, true);
+        m_load->setCommandToTrigger(commands, CommandSequenceLoad, true);
+        m_save->setCommandToTrigger(commands, CommandSequenceSave, true);
+        m_import->setCommandToTrigger(commands, CommandSequenceImportSmf, true);
+        m_export->setCommandToTrigger(commands, CommandSequenceExportSmf, true);
+        m_receive->setCommandToTrigger(commands, CommandReceiveSequence, true);
     }
 
     setButtonImage(m_receive.get(), "ButtonReceive", "ButtonReceiveDown");
@@ -257,19 +249,17 @@ void PatternEditComponent::buttonClicked(juce::Button* button)
     if (button != m_transmit.get())
         return;
     if (auto* commands = getCommandManager())
-        commands->invokeDirectly(kTransmitCommand, true);
+        commands->invokeDirectly(CommandTransmitSequence, true);
 }
 
 juce::ApplicationCommandTarget* PatternEditComponent::getNextCommandTarget()
 {
-    if (auto* host = getHost())
-        return host->getActionManager();
-    return juce::JUCEApplication::getInstance();
+    return ChainedCommandTarget::getActionManagerTarget();
 }
 
 void PatternEditComponent::getAllCommands(juce::Array<juce::CommandID>& commands)
 {
-    commands.addArray({kCutCommand, kCopyCommand, kPasteCommand, kClearCommand});
+    commands.addArray({CommandEditCut, CommandEditCopy, CommandEditPaste, CommandEditClear});
 }
 
 void PatternEditComponent::getCommandInfo(juce::CommandID commandId, juce::ApplicationCommandInfo& result)
@@ -277,16 +267,16 @@ void PatternEditComponent::getCommandInfo(juce::CommandID commandId, juce::Appli
     const char* key = nullptr;
     switch (commandId)
     {
-    case kCutCommand:
+    case CommandEditCut:
         key = "Command_Name_Edit_CutSequence";
         break;
-    case kCopyCommand:
+    case CommandEditCopy:
         key = "Command_Name_Edit_CopySequence";
         break;
-    case kPasteCommand:
+    case CommandEditPaste:
         key = "Command_Name_Edit_PasteSequence";
         break;
-    case kClearCommand:
+    case CommandEditClear:
         key = "Command_Name_Edit_ClearSequence";
         break;
     default:
@@ -307,19 +297,19 @@ bool PatternEditComponent::perform(const InvocationInfo& info)
     const int row = m_table->getSelectedRow();
     switch (info.commandID)
     {
-    case kCutCommand:
+    case CommandEditCut:
         if (dataCenter != nullptr)
             dataCenter->cutSequence(row);
         return true;
-    case kCopyCommand:
+    case CommandEditCopy:
         if (dataCenter != nullptr)
             dataCenter->copySequence(row);
         return true;
-    case kPasteCommand:
+    case CommandEditPaste:
         if (dataCenter != nullptr)
             dataCenter->pasteSequence(row);
         return true;
-    case kClearCommand:
+    case CommandEditClear:
         if (dataCenter != nullptr)
             dataCenter->clearSequence(row);
         return true;
@@ -433,7 +423,7 @@ void PatternEditComponent::selectedRowsChanged(int lastRowSelected)
 void PatternEditComponent::deleteKeyPressed(int)
 {
     if (auto* commands = getCommandManager())
-        commands->invokeDirectly(kClearCommand, true);
+        commands->invokeDirectly(CommandEditClear, true);
 }
 
 juce::var PatternEditComponent::getDragSourceDescription(const juce::SparseSet<int>&)

@@ -1,24 +1,21 @@
 #include "common/GUI/SamplePage/SampleEditComponent.h"
 
 #include "common/Core/ActionManager.h"
+#include "common/Core/CommandIds.h"
 #include "common/Core/FileManager.h"
 #include "common/Core/Host.h"
 #include "common/Core/MessageEngine.h"
 #include "common/Core/PreferencesData.h"
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/DataCenter.h"
-#include "common/DataCenter/FileFormatManager.h"
+#include "common/GUI/Main/BrowserDrag.h"
+#include "common/GUI/Main/ChainedCommandTarget.h"
 #include "common/GUI/SamplePage/SampleParameterEditComponent.h"
 #include "common/GUI/SamplePage/SampleSelectComponent.h"
 #include "common/GUI/Waveform/WaveformEditComponent.h"
 
 namespace
 {
-constexpr int kCutSampleCommand = 17;
-constexpr int kCopySampleCommand = 18;
-constexpr int kPasteSampleCommand = 19;
-constexpr int kClearSampleCommand = 20;
-
 Host* getHost()
 {
     return CTBXSingleton<Host>::sm_pInstance;
@@ -27,30 +24,15 @@ Host* getHost()
 /** A file the page loads into a sample: an existing sample or audio file. */
 bool isLoadableFile(const juce::String& path)
 {
-    auto* formats = CTBXSingleton<FileFormatManager>::sm_pInstance;
-    if (formats == nullptr || !juce::File::isAbsolutePath(path))
-        return false;
-    const juce::File file(path);
-    if (!file.existsAsFile())
-        return false;
-    const auto type = formats->getFileType(file);
-    return type == kFileTypeSampleData || type == kFileTypeAudioFile;
+    return juce::File::isAbsolutePath(path) && FileManager::isLoadableSampleFile(juce::File(path));
 }
 
-/** The file of a browser drag, or an empty text for any other drag. */
-juce::String getBrowserDragPath(const juce::DragAndDropTarget::SourceDetails& details)
-{
-    auto* source = details.sourceComponent.get();
-    if (details.description.toString() != "SampleFileTreeDrag" || source == nullptr)
-        return {};
-    return source->getProperties().getWithDefault("FullPathName", juce::String()).toString();
-}
-
-void loadIntoCurrentSample(const juce::String& path)
+/** Loads a file the page has found loadable, which the file manager need not check again. */
+void loadIntoCurrentSample(const juce::File& file)
 {
     auto* host = getHost();
     if (host != nullptr && host->getFileManager() != nullptr)
-        host->getFileManager()->executeLoadSampleData(host->getCurrentSampleNumber(), juce::File(path));
+        host->getFileManager()->postLoadSampleData(host->getCurrentSampleNumber(), file);
 }
 } // namespace
 
@@ -115,15 +97,15 @@ void SampleEditComponent::handleMessage(const juce::Message&) {}
 
 bool SampleEditComponent::isInterestedInDragSource(const SourceDetails& details)
 {
-    return isLoadableFile(getBrowserDragPath(details));
+    return FileManager::isLoadableSampleFile(BrowserDrag::getFile(details));
 }
 
 void SampleEditComponent::itemDropped(const SourceDetails& details)
 {
-    const auto path = getBrowserDragPath(details);
-    if (!isLoadableFile(path))
+    const auto file = BrowserDrag::getFile(details);
+    if (!FileManager::isLoadableSampleFile(file))
         return;
-    loadIntoCurrentSample(path);
+    loadIntoCurrentSample(file);
     takeFocus();
 }
 
@@ -141,7 +123,7 @@ void SampleEditComponent::filesDropped(const juce::StringArray& files, int, int)
     {
         if (isLoadableFile(path))
         {
-            loadIntoCurrentSample(path);
+            loadIntoCurrentSample(juce::File(path));
             takeFocus();
             return;
         }
@@ -150,22 +132,20 @@ void SampleEditComponent::filesDropped(const juce::StringArray& files, int, int)
 
 juce::ApplicationCommandTarget* SampleEditComponent::getNextCommandTarget()
 {
-    if (auto* host = getHost())
-        return host->getActionManager();
-    return juce::JUCEApplication::getInstance();
+    return ChainedCommandTarget::getActionManagerTarget();
 }
 
 void SampleEditComponent::getAllCommands(juce::Array<juce::CommandID>& commands)
 {
-    commands.addArray({kCutSampleCommand, kCopySampleCommand, kPasteSampleCommand, kClearSampleCommand});
+    commands.addArray({CommandEditCut, CommandEditCopy, CommandEditPaste, CommandEditClear});
 }
 
 void SampleEditComponent::getCommandInfo(juce::CommandID commandId, juce::ApplicationCommandInfo& info)
 {
     static const char* const nameKeys[] = {"Command_Name_Edit_CutSample", "Command_Name_Edit_CopySample",
                                            "Command_Name_Edit_PasteSample", "Command_Name_Edit_ClearSample"};
-    if (commandId >= kCutSampleCommand && commandId <= kClearSampleCommand)
-        info.setInfo(getLocalizedString(nameKeys[commandId - kCutSampleCommand]), juce::String(),
+    if (commandId >= CommandEditCut && commandId <= CommandEditClear)
+        info.setInfo(getLocalizedString(nameKeys[commandId - CommandEditCut]), juce::String(),
                      getLocalizedString("Command_Category_Edit"), 0);
     auto* host = getHost();
     auto* actions = host != nullptr ? host->getActionManager() : nullptr;
@@ -177,20 +157,20 @@ bool SampleEditComponent::perform(const InvocationInfo& info)
 {
     auto* host = getHost();
     auto* data = host != nullptr ? host->getDataCenter() : nullptr;
-    if (info.commandID < kCutSampleCommand || info.commandID > kClearSampleCommand)
+    if (info.commandID < CommandEditCut || info.commandID > CommandEditClear)
         return false;
     if (data == nullptr)
         return true;
     const int current = host->getCurrentSampleNumber();
     switch (info.commandID)
     {
-    case kCutSampleCommand:
+    case CommandEditCut:
         data->cutSample(current);
         break;
-    case kCopySampleCommand:
+    case CommandEditCopy:
         data->copySample(current);
         break;
-    case kPasteSampleCommand:
+    case CommandEditPaste:
         data->pasteSample(current);
         break;
     default:

@@ -4,6 +4,7 @@
 #include "common/Actions/EditSampleParameterAction.h"
 #include "common/AudioEngine/AudioPlayerManager.h"
 #include "common/Core/ApplicationMessage.h"
+#include "common/Core/CommandIds.h"
 #include "common/Core/GuiController.h"
 #include "common/Core/Host.h"
 #include "common/Core/MessageEngine.h"
@@ -19,8 +20,6 @@
 namespace
 {
 constexpr int kModeRadioGroup = 1;
-constexpr int kLoadCommand = 5;
-constexpr int kInitSampleCommand = 21;
 
 Host* getHost()
 {
@@ -123,8 +122,8 @@ SampleParameterEditComponent::SampleParameterEditComponent() : juce::Component("
 
     if (auto* host = getHost(); host != nullptr && host->getCommandManager() != nullptr)
     {
-        m_load->setCommandToTrigger(host->getCommandManager(), kLoadCommand, true);
-        m_delete->setCommandToTrigger(host->getCommandManager(), kInitSampleCommand, true);
+        m_load->setCommandToTrigger(host->getCommandManager(), CommandSampleLoad, true);
+        m_delete->setCommandToTrigger(host->getCommandManager(), CommandEditInitSample, true);
     }
 
     setToggleButtonImage(m_waveformEditor.get(), "ButtonWaveEditorOff", "ButtonWaveEditorOffDown",
@@ -144,12 +143,10 @@ SampleParameterEditComponent::SampleParameterEditComponent() : juce::Component("
     if (auto* engine = CTBXSingleton<MessageEngine>::sm_pInstance)
         engine->addListener(this);
     updateComponents();
-    startTimer(kTimerMilliseconds);
 }
 
 SampleParameterEditComponent::~SampleParameterEditComponent()
 {
-    stopTimer();
     if (auto* engine = CTBXSingleton<MessageEngine>::sm_pInstance)
         engine->removeListener(this);
     m_knobs.clear();
@@ -233,19 +230,12 @@ void SampleParameterEditComponent::setParameter(int parameterId, int value)
         return;
     const int sample = host->getCurrentSampleNumber();
     // Quick edits join one undo step, but only while they stay on one sample.
-    if (m_joinCounter == 0 || m_joinSample != sample)
-        host->getUndoManager()->beginNewTransaction("EditSampleParameter");
-    m_joinCounter = kJoinMilliseconds;
-    m_joinSample = sample;
+    m_join.beginEdit(*host->getUndoManager(), sample);
     host->getUndoManager()->perform(new EditSampleParameterAction(sample, parameterId, value),
                                     juce::String());
+    m_join.endEdit(*host->getUndoManager());
     if (auto* player = getAudioPlayerManager())
         player->sampleParameterChanged(sample);
-}
-
-void SampleParameterEditComponent::timerCallback()
-{
-    m_joinCounter = juce::jmax(0, m_joinCounter - getTimerInterval());
 }
 
 void SampleParameterEditComponent::knobValueChanged(ParameterKnob* knob)

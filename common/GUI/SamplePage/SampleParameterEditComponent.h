@@ -7,6 +7,7 @@
 #include "common/GUI/Controls/ImageToggleButton.h"
 #include "common/GUI/Controls/OnOffButton.h"
 #include "common/GUI/Controls/ParameterKnobListener.h"
+#include "common/GUI/Model/EditJoinCountdown.h"
 #include "common/GUI/SamplePage/SampleParameterKnob.h"
 
 /** The middle panel of the sample page: the current sample's key and name,
@@ -17,15 +18,12 @@
 class SampleParameterEditComponent : public juce::Component,
                                      public juce::MessageListener,
                                      public ParameterKnobListener,
-                                     public juce::Timer,
                                      public juce::Label::Listener,
                                      public juce::Button::Listener
 {
 public:
     static constexpr int kWidth = 560;
     static constexpr int kHeight = 123;
-    static constexpr int kJoinMilliseconds = 650;
-    static constexpr int kTimerMilliseconds = 50;
 
     SampleParameterEditComponent();
     ~SampleParameterEditComponent() override;
@@ -36,10 +34,10 @@ public:
     void labelTextChanged(juce::Label* label) override;
     void buttonClicked(juce::Button* button) override;
     void knobValueChanged(ParameterKnob* knob) override;
-    void timerCallback() override;
 
     /** The time left during which edits on the same sample join the open undo step. */
-    int getJoinCounter() const { return m_joinCounter; }
+    int getJoinCounter() const { return m_join.getCountdown(); }
+    EditJoinCountdown& getJoin() { return m_join; }
 
     /** A child by its component name, for tests and the page. */
     juce::Component* findChild(const juce::String& name) const;
@@ -56,8 +54,7 @@ private:
 
     std::vector<ParameterKnob*> m_knobs;
     std::vector<ImageToggleButton*> m_switches;
-    int m_joinCounter = 0;
-    int m_joinSample = -1;
+    EditJoinCountdown m_join{"EditSampleParameter"};
 
     std::unique_ptr<juce::Label> m_keyName;
     std::unique_ptr<juce::Label> m_sampleName;

@@ -4,6 +4,7 @@
 #include "common/Actions/EditBankParameterAction.h"
 #include "common/AudioEngine/AudioPlayerManager.h"
 #include "common/Core/ApplicationMessage.h"
+#include "common/Core/CommandIds.h"
 #include "common/Core/FileManager.h"
 #include "common/Core/GuiController.h"
 #include "common/Core/Host.h"
@@ -14,6 +15,7 @@
 #include "common/DataCenter/SampleData.h"
 #include "common/GUI/Controls/BlinkImageButton.h"
 #include "common/GUI/Controls/OnOffButton.h"
+#include "common/GUI/Main/BrowserDrag.h"
 #include "common/GUI/SamplePage/DraggableKeyboard.h"
 
 namespace
@@ -70,7 +72,7 @@ SampleSelectComponent::SampleSelectComponent() : juce::Component("sample select"
         engine->addListener(this);
 
     if (auto* host = getHost(); host != nullptr && host->getCommandManager() != nullptr)
-        m_receive->setCommandToTrigger(host->getCommandManager(), kReceiveSampleCommand, true);
+        m_receive->setCommandToTrigger(host->getCommandManager(), CommandReceiveSample, true);
 
     setButtonImages(*m_receive, "ButtonReceive", "ButtonReceiveDown");
     setButtonImages(*m_transmit, "ButtonTransmit", "ButtonTransmitDown");
@@ -194,7 +196,7 @@ void SampleSelectComponent::buttonClicked(juce::Button* button)
     if (button == m_transmit.get())
     {
         if (auto* commands = host->getCommandManager())
-            commands->invokeDirectly(kTransmitSampleCommand, true);
+            commands->invokeDirectly(CommandTransmitSample, true);
     }
     else if (button == m_audioInThruFx.get())
     {
@@ -261,10 +263,9 @@ void SampleSelectComponent::itemDroppedToKey(const juce::String&, juce::Componen
     auto* host = getHost();
     if (host == nullptr || source == nullptr || note < kFirstNote || note > kLastNote)
         return;
-    const auto path = source->getProperties().getWithDefault("FullPathName", juce::String()).toString();
-    if (!juce::File::isAbsolutePath(path) || !juce::File(path).existsAsFile())
+    const auto file = BrowserDrag::getFile(source);
+    if (file == juce::File())
         return;
-    const juce::File file(path);
     host->changeCurrentSample(note - kFirstNote);
     if (auto* files = host->getFileManager())
         files->executeLoadSampleData(host->getCurrentSampleNumber(), file);

@@ -34,8 +34,6 @@ public:
     static constexpr int kLastNote = 95;
     static constexpr int kDisplayChannel = 1;
     static constexpr int kInputChannel = 2;
-    static constexpr int kReceiveSampleCommand = 33;
-    static constexpr int kTransmitSampleCommand = 34;
     static constexpr int kDragDistance = 10;
     static constexpr int kDragHoldMs = 500;
 

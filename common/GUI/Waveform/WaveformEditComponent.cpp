@@ -5,6 +5,7 @@
 #include "common/AudioEngine/AudioPlayerManager.h"
 #include "common/AudioEngine/SamplePlayer.h"
 #include "common/Core/ApplicationMessage.h"
+#include "common/Core/CommandIds.h"
 #include "common/Core/Host.h"
 #include "common/Core/MessageEngine.h"
 #include "common/Core/PreferencesData.h"
@@ -161,7 +162,7 @@ WaveformEditComponent::WaveformEditComponent() : juce::Component("waveform edit"
         field->setLookAndFeel(m_lookAndFeel.get());
 
     if (auto* host = getHost(); host != nullptr && host->getCommandManager() != nullptr)
-        m_playButton->setCommandToTrigger(host->getCommandManager(), kPlayCommand, true);
+        m_playButton->setCommandToTrigger(host->getCommandManager(), CommandSamplePlayerPlayStop, true);
 
     m_leftMeter->SetValue(-60.0f);
     m_rightMeter->SetValue(-60.0f);
@@ -203,10 +204,10 @@ juce::PopupMenu WaveformEditComponent::createSelectMenu()
     auto* commands = host != nullptr ? host->getCommandManager() : nullptr;
     if (commands == nullptr)
         return menu;
-    menu.addCommandItem(commands, 42);
-    menu.addCommandItem(commands, 44);
+    menu.addCommandItem(commands, CommandSampleSelectAll);
+    menu.addCommandItem(commands, CommandSampleRangeToSelected);
     menu.addSeparator();
-    menu.addCommandItem(commands, 43);
+    menu.addCommandItem(commands, CommandSampleSelectedToRange);
     return menu;
 }
 
@@ -229,7 +230,7 @@ juce::PopupMenu WaveformEditComponent::createProcessMenu()
     auto* commands = host != nullptr ? host->getCommandManager() : nullptr;
     if (commands == nullptr)
         return menu;
-    menu.addCommandItem(commands, 52);
+    menu.addCommandItem(commands, CommandSampleNormalize);
     menu.addSeparator();
     for (const int id : {45, 46, 47, 48})
         menu.addCommandItem(commands, id);

@@ -24,7 +24,6 @@ class WaveformEditComponent : public juce::Component,
 {
 public:
     static constexpr int kTimerIntervalMs = 50;
-    static constexpr int kPlayCommand = 55;
 
     WaveformEditComponent();
     ~WaveformEditComponent() override;

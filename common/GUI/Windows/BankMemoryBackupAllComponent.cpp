@@ -1,7 +1,9 @@
 #include "common/GUI/Windows/BankMemoryBackupAllComponent.h"
 
+#include "common/Core/CommandIds.h"
+
 BankMemoryBackupAllComponent::BankMemoryBackupAllComponent()
-    : BankMemoryCommandTab("backup", kBackupCommand, "BankMemory_Button_Backup",
+    : BankMemoryCommandTab("backup", CommandBankMemoryBackup, "BankMemory_Button_Backup",
                            "BankMemory_Backup_Description")
 {
 }

@@ -7,8 +7,6 @@
 class BankMemoryBackupAllComponent : public BankMemoryCommandTab
 {
 public:
-    static constexpr int kBackupCommand = 58;
-
     BankMemoryBackupAllComponent();
 
 private:

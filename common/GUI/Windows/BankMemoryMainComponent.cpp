@@ -1,7 +1,5 @@
 #include "common/GUI/Windows/BankMemoryMainComponent.h"
 
-#include "common/Core/ActionManager.h"
-#include "common/Core/Host.h"
 #include "common/Core/Utilities.h"
 #include "common/GUI/Windows/BankMemoryBackupAllComponent.h"
 #include "common/GUI/Windows/BankMemoryReceiveBankComponent.h"
@@ -35,11 +33,4 @@ void BankMemoryMainComponent::paint(juce::Graphics& g)
 void BankMemoryMainComponent::resized()
 {
     m_tabs->setBounds(8, 0, 504, 432);
-}
-
-juce::ApplicationCommandTarget* BankMemoryMainComponent::getNextCommandTarget()
-{
-    if (auto* host = CTBXSingleton<Host>::sm_pInstance)
-        return host->getActionManager();
-    return juce::JUCEApplication::getInstance();
 }

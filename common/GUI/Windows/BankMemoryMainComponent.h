@@ -3,10 +3,12 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
+#include "common/GUI/Main/ChainedCommandTarget.h"
+
 /** The bank memory window's content: the Backup, Restore, Receive and Write
     tabs, Backup first. It has no commands of its own and passes every command
     on to the ActionManager. */
-class BankMemoryMainComponent : public juce::Component, public juce::ApplicationCommandTarget
+class BankMemoryMainComponent : public juce::Component, public ChainedCommandTarget
 {
 public:
     BankMemoryMainComponent();
@@ -14,11 +16,6 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
-
-    juce::ApplicationCommandTarget* getNextCommandTarget() override;
-    void getAllCommands(juce::Array<juce::CommandID>&) override {}
-    void getCommandInfo(juce::CommandID, juce::ApplicationCommandInfo&) override {}
-    bool perform(const InvocationInfo&) override { return false; }
 
     juce::TabbedComponent& getTabs() { return *m_tabs; }
 

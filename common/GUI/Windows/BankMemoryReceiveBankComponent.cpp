@@ -1,5 +1,6 @@
 #include "common/GUI/Windows/BankMemoryReceiveBankComponent.h"
 
+#include "common/Core/CommandIds.h"
 #include "common/Core/Host.h"
 #include "common/GUI/Model/ReceiveBankSelectionState.h"
 #include "common/GUI/Windows/BankMemoryTabParts.h"
@@ -17,16 +18,13 @@ BankMemoryReceiveBankComponent::BankMemoryReceiveBankComponent()
 {
     for (int bank = 0; bank < ReceiveBankSelectionState::kNumBanks; ++bank)
     {
-        auto toggle = std::make_unique<juce::ToggleButton>("bank");
-        toggle->setButtonText("Bank " +
-                              juce::String::charToString(static_cast<juce::juce_wchar>('A' + bank)));
-        BankMemoryTabParts::setDarkText(*toggle);
+        auto toggle = BankMemoryTabParts::makeBankToggle("bank", bank);
         toggle->addListener(this);
         addAndMakeVisible(*toggle);
         m_toggles.push_back(std::move(toggle));
     }
-    m_receiveButton =
-        BankMemoryTabParts::makeCommandButton("receive", kReceiveCommand, "BankMemory_Button_Receive");
+    m_receiveButton = BankMemoryTabParts::makeCommandButton("receive", CommandBankMemoryReceiveBank,
+                                                            "BankMemory_Button_Receive");
     m_receiveButton->addListener(this);
     addAndMakeVisible(*m_receiveButton);
     m_description = BankMemoryTabParts::makeDescription("BankMemory_Receive_Description");

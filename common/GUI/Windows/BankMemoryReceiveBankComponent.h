@@ -10,8 +10,6 @@
 class BankMemoryReceiveBankComponent : public juce::Component, private juce::Button::Listener
 {
 public:
-    static constexpr int kReceiveCommand = 60;
-
     BankMemoryReceiveBankComponent();
     ~BankMemoryReceiveBankComponent() override;
 

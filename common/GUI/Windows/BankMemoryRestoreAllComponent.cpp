@@ -1,7 +1,9 @@
 #include "common/GUI/Windows/BankMemoryRestoreAllComponent.h"
 
+#include "common/Core/CommandIds.h"
+
 BankMemoryRestoreAllComponent::BankMemoryRestoreAllComponent()
-    : BankMemoryCommandTab("restore", kRestoreCommand, "BankMemory_Button_Restore",
+    : BankMemoryCommandTab("restore", CommandBankMemoryRestore, "BankMemory_Button_Restore",
                            "BankMemory_Restore_Description")
 {
 }

@@ -7,8 +7,6 @@
 class BankMemoryRestoreAllComponent : public BankMemoryCommandTab
 {
 public:
-    static constexpr int kRestoreCommand = 59;
-
     BankMemoryRestoreAllComponent();
 
 private:

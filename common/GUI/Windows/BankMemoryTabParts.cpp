@@ -39,10 +39,19 @@ juce::String defaultBankLabel(const juce::String& headerKey, int bank)
     return getLocalizedString(headerKey) + getBankNumberString(bank);
 }
 
-void setDarkText(juce::ToggleButton& toggle)
+/** Black text on the window's white background. */
+static void setDarkText(juce::ToggleButton& toggle)
 {
     toggle.setColour(juce::ToggleButton::textColourId, juce::Colours::black);
     toggle.setColour(juce::ToggleButton::tickColourId, juce::Colours::black);
     toggle.setColour(juce::ToggleButton::tickDisabledColourId, juce::Colours::darkgrey);
+}
+
+std::unique_ptr<juce::ToggleButton> makeBankToggle(const juce::String& name, int bank)
+{
+    auto toggle = std::make_unique<juce::ToggleButton>(name);
+    toggle->setButtonText("Bank " + juce::String::charToString(static_cast<juce::juce_wchar>('A' + bank)));
+    setDarkText(*toggle);
+    return toggle;
 }
 } // namespace BankMemoryTabParts

@@ -17,6 +17,6 @@ std::unique_ptr<juce::TextButton> makeCommandButton(const juce::String& name, in
 /** The default label of a bank: the header text followed by the bank's letter. */
 juce::String defaultBankLabel(const juce::String& headerKey, int bank);
 
-/** Black text on the window's white background. */
-void setDarkText(juce::ToggleButton& toggle);
+/** The check box that chooses a bank: "Bank A" to "Bank H", in dark text. */
+std::unique_ptr<juce::ToggleButton> makeBankToggle(const juce::String& name, int bank);
 } // namespace BankMemoryTabParts

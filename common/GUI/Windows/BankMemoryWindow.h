@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "common/GUI/Windows/ModelessWindow.h"
+
 class BankMemoryMainComponent;
 
 /** The non-modal bank memory window: backs up and restores the whole
@@ -9,13 +11,11 @@ class BankMemoryMainComponent;
     banks, through commands of the command table. Its close button, and a
     close from the window manager, ask the GUI controller to delete it
     (message 12), which is refused while a modal dialog is showing. */
-class BankMemoryWindow : public juce::DocumentWindow
+class BankMemoryWindow : public ModelessWindow
 {
 public:
     BankMemoryWindow();
     ~BankMemoryWindow() override;
-
-    void closeButtonPressed() override;
 
     BankMemoryMainComponent& getMainComponent() { return *m_content; }
 

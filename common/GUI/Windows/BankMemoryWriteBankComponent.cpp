@@ -1,5 +1,6 @@
 #include "common/GUI/Windows/BankMemoryWriteBankComponent.h"
 
+#include "common/Core/CommandIds.h"
 #include "common/Core/FileManager.h"
 #include "common/Core/Host.h"
 #include "common/DataCenter/BankData.h"
@@ -19,10 +20,7 @@ BankMemoryWriteBankComponent::BankMemoryWriteBankComponent()
 {
     for (int bank = 0; bank < WriteBankSelectionState::kNumBanks; ++bank)
     {
-        auto toggle = std::make_unique<juce::ToggleButton>("new toggle button");
-        toggle->setButtonText("Bank " +
-                              juce::String::charToString(static_cast<juce::juce_wchar>('A' + bank)));
-        BankMemoryTabParts::setDarkText(*toggle);
+        auto toggle = BankMemoryTabParts::makeBankToggle("new toggle button", bank);
         toggle->addListener(this);
         addAndMakeVisible(*toggle);
 
@@ -45,7 +43,8 @@ BankMemoryWriteBankComponent::BankMemoryWriteBankComponent()
         m_pathEditors.push_back(std::move(path));
         m_fileButtons.push_back(std::move(fileButton));
     }
-    m_writeButton = BankMemoryTabParts::makeCommandButton("write", kWriteCommand, "BankMemory_Button_Write");
+    m_writeButton =
+        BankMemoryTabParts::makeCommandButton("write", CommandBankMemoryWriteBank, "BankMemory_Button_Write");
     m_writeButton->addListener(this);
     addAndMakeVisible(*m_writeButton);
     m_description = BankMemoryTabParts::makeDescription("BankMemory_Write_Description");

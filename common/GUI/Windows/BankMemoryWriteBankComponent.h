@@ -12,8 +12,6 @@
 class BankMemoryWriteBankComponent : public juce::Component, private juce::Button::Listener
 {
 public:
-    static constexpr int kWriteCommand = 61;
-
     BankMemoryWriteBankComponent();
     ~BankMemoryWriteBankComponent() override;
 

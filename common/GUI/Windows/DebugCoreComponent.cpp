@@ -3,6 +3,7 @@
 #include "common/AudioEngine/AudioEngine.h"
 #include "common/AudioEngine/AudioPlayerManager.h"
 #include "common/AudioEngine/PreviewPlayer.h"
+#include "common/Core/CommandIds.h"
 #include "common/Core/GuiController.h"
 #include "common/Core/Host.h"
 #include "common/Core/PreferencesData.h"
@@ -16,7 +17,6 @@ namespace
 {
 constexpr int kSampleBlockSize = 32768;
 constexpr int kSequenceBlockSize = 2048;
-constexpr int kLoadSampleCommand = 5;
 
 juce::String boolText(bool value)
 {
@@ -51,8 +51,8 @@ juce::String commandText(const Host& host)
     auto* commands = host.getCommandManager();
     if (commands == nullptr)
         return {};
-    juce::ApplicationCommandInfo info(kLoadSampleCommand);
-    if (commands->getTargetForCommand(kLoadSampleCommand, info) == nullptr)
+    juce::ApplicationCommandInfo info(CommandSampleLoad);
+    if (commands->getTargetForCommand(CommandSampleLoad, info) == nullptr)
         return {};
     const bool disabled = (info.flags & juce::ApplicationCommandInfo::isDisabled) != 0;
     return juce::String::toHexString(info.flags) + (disabled ? " : Disabled..." : " : Enabled");

@@ -2,15 +2,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "common/GUI/Windows/ModelessWindow.h"
+
 /** A developer's window with the live core state and the current effect,
     polled four times a second. Its close always asks the Host to delete it. */
-class DebugWindow : public juce::DocumentWindow
+class DebugWindow : public ModelessWindow
 {
 public:
     DebugWindow();
     ~DebugWindow() override;
-
-    void closeButtonPressed() override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DebugWindow)

@@ -105,8 +105,8 @@ GlobalEditPage::GlobalEditPage()
     auto* host = CTBXSingleton<Host>::sm_pInstance;
     if (auto* commands = host != nullptr ? host->getCommandManager() : nullptr)
     {
-        m_receiveButton->setCommandToTrigger(commands, kReceiveCommand, true);
-        m_writeButton->setCommandToTrigger(commands, kWriteCommand, true);
+        m_receiveButton->setCommandToTrigger(commands, CommandReceiveGlobal, true);
+        m_writeButton->setCommandToTrigger(commands, CommandWriteGlobal, true);
     }
     m_receiveButton->setButtonText(getLocalizedString("Preferences_Global_Receive"));
     m_writeButton->setButtonText(getLocalizedString("Preferences_Global_Write"));
@@ -258,13 +258,6 @@ void GlobalEditPage::handleMessage(const juce::Message& message)
 {
     if (ApplicationMessage::idOf(message) == MessageDataChanged)
         updateComponents();
-}
-
-juce::ApplicationCommandTarget* GlobalEditPage::getNextCommandTarget()
-{
-    if (auto* host = CTBXSingleton<Host>::sm_pInstance)
-        return host->getActionManager();
-    return juce::JUCEApplication::getInstance();
 }
 
 void GlobalEditPage::paint(juce::Graphics& g)

@@ -3,7 +3,9 @@
 #include <array>
 #include <memory>
 
+#include "common/Core/CommandIds.h"
 #include "common/DataCenter/GlobalData.h"
+#include "common/GUI/Main/ChainedCommandTarget.h"
 #include "common/GUI/Windows/PreferencesBaseComponent.h"
 
 class CustomComboBox;
@@ -14,16 +16,15 @@ class CustomComboBox;
     init, load and save. It passes every command on to the ActionManager. */
 class GlobalEditPage : public PreferencesBaseComponent,
                        public juce::Timer,
-                       public juce::ApplicationCommandTarget,
+                       public ChainedCommandTarget,
                        public juce::ComboBox::Listener,
                        public juce::Button::Listener,
                        public juce::MessageListener
 {
 public:
     /** The file menu's commands in order; -1 stands for a separator. */
-    static constexpr std::array<int, 4> kFileMenuCommands{23, -1, 13, 14};
-    static constexpr int kReceiveCommand = 40;
-    static constexpr int kWriteCommand = 41;
+    static constexpr std::array<int, 4> kFileMenuCommands{CommandEditInitGlobal, -1, CommandGlobalLoad,
+                                                          CommandGlobalSave};
 
     GlobalEditPage();
     ~GlobalEditPage() override;
@@ -35,11 +36,6 @@ public:
     void comboBoxChanged(juce::ComboBox* comboBox) override;
     void buttonClicked(juce::Button* button) override;
     void timerCallback() override {}
-
-    juce::ApplicationCommandTarget* getNextCommandTarget() override;
-    void getAllCommands(juce::Array<juce::CommandID>&) override {}
-    void getCommandInfo(juce::CommandID, juce::ApplicationCommandInfo&) override {}
-    bool perform(const InvocationInfo&) override { return false; }
 
     GlobalData* getGlobalData() const;
     int getParameter(GlobalData::GlobalParameterId id) const;

@@ -2,23 +2,19 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "common/GUI/Main/ChainedCommandTarget.h"
+#include "common/GUI/Windows/ModelessWindow.h"
+
 class PreferencesDialogComponent;
 
 /** The non-modal preferences window: three tabs whose controls apply every
     change at once. Its close is refused while a modal dialog shows;
     otherwise it asks the GUI controller to delete it. */
-class PreferencesWindow : public juce::DocumentWindow, public juce::ApplicationCommandTarget
+class PreferencesWindow : public ModelessWindow, public ChainedCommandTarget
 {
 public:
     PreferencesWindow();
     ~PreferencesWindow() override;
-
-    void closeButtonPressed() override;
-
-    juce::ApplicationCommandTarget* getNextCommandTarget() override;
-    void getAllCommands(juce::Array<juce::CommandID>&) override {}
-    void getCommandInfo(juce::CommandID, juce::ApplicationCommandInfo&) override {}
-    bool perform(const InvocationInfo&) override { return false; }
 
     PreferencesDialogComponent* getDialogComponent() const { return m_content; }
 

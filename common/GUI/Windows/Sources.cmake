@@ -17,6 +17,7 @@ list(APPEND vx_gui_sources
   GUI/Windows/DebugMainComponent.cpp
   GUI/Windows/DebugWindow.cpp
   GUI/Windows/GlobalEditPage.cpp
+  GUI/Windows/ModelessWindow.cpp
   GUI/Windows/PreferencesBaseComponent.cpp
   GUI/Windows/PreferencesDialogComponent.cpp
   GUI/Windows/PreferencesWindow.cpp)

@@ -52,8 +52,8 @@ protected:
     }
     void elapse(int milliseconds)
     {
-        for (int t = 0; t < milliseconds; t += EffectEditComponent::kTimerMilliseconds)
-            page->timerCallback();
+        for (int t = 0; t < milliseconds; t += EditJoinCountdown::kTickMs)
+            page->getJoin().tick(EditJoinCountdown::kTickMs);
     }
     juce::StringArray itemsOf(juce::ComboBox& b) const
     {

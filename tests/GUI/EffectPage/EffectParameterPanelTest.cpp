@@ -41,8 +41,8 @@ protected:
     }
     void elapse(int milliseconds)
     {
-        for (int t = 0; t < milliseconds; t += EffectParameterEditComponent::kTimerMilliseconds)
-            panel->timerCallback();
+        for (int t = 0; t < milliseconds; t += EditJoinCountdown::kTickMs)
+            panel->getJoin().tick(EditJoinCountdown::kTickMs);
     }
 
     std::vector<EffectParameterBaseKnob*> visibleControls() const

@@ -45,8 +45,8 @@ protected:
     }
     void elapse(int milliseconds)
     {
-        for (int t = 0; t < milliseconds; t += SampleParameterEditComponent::kTimerMilliseconds)
-            panel->timerCallback();
+        for (int t = 0; t < milliseconds; t += EditJoinCountdown::kTickMs)
+            panel->getJoin().tick(EditJoinCountdown::kTickMs);
     }
     int undoSteps() const { return host->getUndoManager()->getUndoDescriptions().size(); }
     SampleData& sample() { return *getCurrentSampleData(); }

@@ -7,6 +7,7 @@
 #include "common/AudioEngine/AudioEngine.h"
 #include "common/AudioEngine/SamplePlayer.h"
 #include "common/Core/ActionManager.h"
+#include "common/Core/CommandIds.h"
 #include "common/Core/GuiController.h"
 #include "common/Core/Utilities.h"
 #include "common/GUI/Controls/ImageToggleButton.h"
@@ -96,7 +97,7 @@ TEST_F(WaveformEditorWindow, PlayCommandPlaysTheSelectionAndTheButtonAndLineFoll
     player->getAudioEngine()->getSamplePlayer()->prepareToStart(48000.0, 512);
     vxtest::pumpPostedMessages();
 
-    ASSERT_TRUE(host->getCommandManager()->invokeDirectly(WaveformEditComponent::kPlayCommand, false));
+    ASSERT_TRUE(host->getCommandManager()->invokeDirectly(CommandSamplePlayerPlayStop, false));
     vxtest::pumpPostedMessages();
     ASSERT_TRUE(player->isSamplePlaying());
     EXPECT_TRUE(panel()->getPlayButton().getToggleState()) << "message 21";
@@ -123,14 +124,14 @@ TEST_F(WaveformEditorWindow, PlayCommandPlaysTheSelectionAndTheButtonAndLineFoll
 TEST_F(WaveformEditorWindow, WithoutADeviceThePlayButtonStaysOff)
 {
     ASSERT_NE(panel(), nullptr);
-    ASSERT_TRUE(host->getCommandManager()->invokeDirectly(WaveformEditComponent::kPlayCommand, false));
+    ASSERT_TRUE(host->getCommandManager()->invokeDirectly(CommandSamplePlayerPlayStop, false));
     vxtest::pumpPostedMessages();
     host->getCommandManager()->commandStatusChanged();
     vxtest::pumpPostedMessages();
     EXPECT_FALSE(player->isSamplePlaying());
     EXPECT_FALSE(panel()->getPlayButton().getToggleState());
-    juce::ApplicationCommandInfo info(WaveformEditComponent::kPlayCommand);
-    host->getActionManager()->getCommandInfo(WaveformEditComponent::kPlayCommand, info);
+    juce::ApplicationCommandInfo info(CommandSamplePlayerPlayStop);
+    host->getActionManager()->getCommandInfo(CommandSamplePlayerPlayStop, info);
     EXPECT_EQ(info.flags & juce::ApplicationCommandInfo::isTicked, 0);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/Core/CommandIds.h"
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/EffectData.h"
@@ -16,8 +17,6 @@
 
 namespace
 {
-constexpr int kLoadSampleCommand = 5;
-
 class DebugWindowTest : public vxtest::WindowsFixture
 {
 protected:
@@ -72,14 +71,14 @@ TEST_F(DebugWindowTest, TheCommandItemShowsTheFlagsOfTheLoadCommand)
     EXPECT_TRUE(core.getItemString(10).isEmpty()) << "no target without an application object";
 
     commands->setFirstCommandTarget(actions);
-    juce::ApplicationCommandInfo info(kLoadSampleCommand);
-    actions->getCommandInfo(kLoadSampleCommand, info);
+    juce::ApplicationCommandInfo info(CommandSampleLoad);
+    actions->getCommandInfo(CommandSampleLoad, info);
     ASSERT_EQ(info.flags & juce::ApplicationCommandInfo::isDisabled, 0);
     EXPECT_EQ(core.getItemString(10), juce::String::toHexString(info.flags) + " : Enabled");
 
     ASSERT_TRUE(controller->openModalDialog());
-    juce::ApplicationCommandInfo held(kLoadSampleCommand);
-    actions->getCommandInfo(kLoadSampleCommand, held);
+    juce::ApplicationCommandInfo held(CommandSampleLoad);
+    actions->getCommandInfo(CommandSampleLoad, held);
     EXPECT_EQ(core.getItemString(10), juce::String::toHexString(held.flags) + " : Disabled...");
     EXPECT_EQ(core.getItemString(13), "true");
     controller->closeModalDialog();
