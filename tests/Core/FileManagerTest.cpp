@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "common/DataCenter/AllData.h"
@@ -563,6 +565,68 @@ TEST_F(FileManagerSaving, ALongerRecordingIsExportedAfterTheNotice)
     const auto* end = static_cast<const unsigned char*>(bytes.getData()) + bytes.getSize() - 5;
     EXPECT_EQ(end[0], 0x98); // 8 x 384 = 3072 = 0x98 0x00
     EXPECT_EQ(end[1], 0x00);
+}
+
+TEST_F(FileManagerSaving, AFullFileSystemOrAVanishedFolderIsReportedAndLeavesNoTrace)
+{
+    auto* sample = files->getSampleData(0);
+    sample->setSize(1, 20001, 48000.0);
+    sample->modified();
+    struct Saver
+    {
+        const char* name;
+        const char* file;
+        std::function<bool(const juce::File&)> save;
+    };
+    const Saver savers[] = {
+        {"bank save", "bank.vxgbx_bank", [&](const juce::File& f) { return files->executeSaveBankData(f); }},
+        {"all-data save", "all.vxgbx_all", [&](const juce::File& f) { return files->executeSaveAllData(f); }},
+        {"pattern-set save", "set.vxgbx_seq",
+         [&](const juce::File& f) { return files->executeSaveSequenceSet(f); }},
+        {"wave export", "sample.wav",
+         [&](const juce::File& f) { return files->executeExportSampleAsWave(0, f); }},
+        {"AIFF export", "sample.aif",
+         [&](const juce::File& f) { return files->executeExportSampleAsAiff(0, f); }},
+        {"SMF export", "pattern.mid",
+         [&](const juce::File& f) { return files->executeExportSequenceToSmf(0, f); }},
+    };
+    for (const auto& saver : savers)
+    {
+        SCOPED_TRACE(saver.name);
+        // The file system fills up after a few bytes: the process may write
+        // no file beyond them.
+        const auto file = folder.getChildFile(saver.file);
+        ASSERT_TRUE(file.replaceWithText("old"));
+        runner.clearCalls();
+        runner.answerBox(1);
+        rlimit old{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old;
+        small.rlim_cur = 16;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool saved = saver.save(file);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(file.loadFileAsString(), "old");
+        EXPECT_EQ(temporaryFilesLeft(), 0);
+        ASSERT_EQ(runner.boxes().size(), 1u);
+        EXPECT_TRUE(hasLocalizedString(runner.boxes()[0].key)) << runner.boxes()[0].key;
+        EXPECT_EQ(runner.boxes()[0].icon, juce::AlertWindow::WarningIcon);
+
+        // The folder chosen was removed before the save.
+        const auto gone = folder.getChildFile("gone");
+        ASSERT_TRUE(gone.createDirectory());
+        ASSERT_TRUE(gone.deleteRecursively());
+        runner.clearCalls();
+        runner.answerBox(1);
+        EXPECT_FALSE(saver.save(gone.getChildFile(saver.file)));
+        EXPECT_FALSE(gone.exists());
+        ASSERT_EQ(runner.boxes().size(), 1u);
+        EXPECT_TRUE(hasLocalizedString(runner.boxes()[0].key)) << runner.boxes()[0].key;
+    }
+    runner.clearCalls();
 }
 
 namespace
