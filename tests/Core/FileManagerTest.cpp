@@ -259,6 +259,92 @@ TEST_F(FileManagerLoading, ADamagedAllDataFileLeavesTheBankMemory)
     EXPECT_EQ(check.getBankName(), "SLOT A");
 }
 
+TEST_F(FileManagerLoading, EveryKindOfFileCutShortLoadsWholeOrIsRefusedWithItsKeyAndChangesNothing)
+{
+    auto* sample = files->getSampleData(2);
+    sample->setSize(2, 3001, 48000.0);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 3000; ++i)
+            sample->getWritePointer(ch)[i] = static_cast<float>(i % 50) / 50.0f;
+    sample->modified();
+    files->getSequenceData(1)->setName("SOURCE");
+    const auto imageOf = [](Data* item)
+    {
+        juce::MemoryOutputStream out;
+        EXPECT_TRUE(item->saveToStream(&out));
+        return out.getMemoryBlock();
+    };
+    struct FileKind
+    {
+        const char* name;
+        const char* file;
+        std::function<bool(const juce::File&)> save;
+        std::function<bool(const juce::File&)> load;
+        std::function<Data*()> target; // what a load changes
+    };
+    const FileKind kinds[] = {
+        {"bank", "b.vxgbx_bank", [&](const juce::File& f) { return files->executeSaveBankData(f); },
+         [&](const juce::File& f) { return files->executeLoadBankData(f, false); },
+         [&]() -> Data* { return dataCenter->getCurrentBank(); }},
+        {"pattern set", "s.vxgbx_seq", [&](const juce::File& f) { return files->executeSaveSequenceSet(f); },
+         [&](const juce::File& f) { return files->executeLoadSequenceSet(f); },
+         [&]() -> Data* { return files->getSequenceSet(); }},
+        {"global settings", "g.vxgbx_glob",
+         [&](const juce::File& f) { return files->executeSaveGlobalData(f); },
+         [&](const juce::File& f) { return files->executeLoadGlobalData(f); },
+         [&]() -> Data* { return files->getGlobalData(); }},
+        {"sample", "a.vxgbx_sample", [&](const juce::File& f) { return files->executeSaveSampleData(2, f); },
+         [&](const juce::File& f) { return files->executeLoadMsSample(5, f); },
+         [&]() -> Data* { return files->getSampleData(5); }},
+        {"standard MIDI file", "p.mid",
+         [&](const juce::File& f) { return files->executeExportSequenceToSmf(1, f); },
+         [&](const juce::File& f) { return files->executeImportSequenceFromSmf(7, f); },
+         [&]() -> Data* { return files->getSequenceData(7); }},
+    };
+    bool answered = false; // the answer to the next box is given
+    for (const auto& kind : kinds)
+    {
+        const auto whole = folder.getChildFile(kind.file);
+        ASSERT_TRUE(kind.save(whole)) << kind.name;
+        const auto bytes = bytesOf(whole);
+        const auto size = bytes.getSize();
+        for (const size_t cut : {size_t{0}, size_t{1}, size_t{7}, size_t{16}, size_t{40}, size / 2, size - 1})
+        {
+            if (cut >= size)
+                continue;
+            SCOPED_TRACE(juce::String(kind.name) + " cut to " + juce::String(static_cast<int>(cut)) + " of " +
+                         juce::String(static_cast<int>(size)));
+            const auto shortFile = folder.getChildFile(juce::String("short ") + kind.file);
+            {
+                // Not replaceWithData: it deletes the file for no bytes.
+                shortFile.deleteFile();
+                juce::FileOutputStream out(shortFile);
+                ASSERT_TRUE(out.openedOk());
+                ASSERT_TRUE(out.write(bytes.getData(), cut));
+            }
+            ASSERT_TRUE(shortFile.existsAsFile());
+            const auto before = imageOf(kind.target());
+            runner.clearCalls();
+            if (!answered)
+                runner.answerBox(1);
+            answered = true;
+            if (kind.load(shortFile))
+            {
+                EXPECT_NE(cut, 0u) << "an empty file loads nothing";
+                EXPECT_TRUE(runner.boxes().empty());
+                continue;
+            }
+            answered = false;
+            ASSERT_EQ(runner.boxes().size(), 1u);
+            EXPECT_TRUE(hasLocalizedString(runner.boxes()[0].key)) << runner.boxes()[0].key;
+            EXPECT_EQ(imageOf(kind.target()), before);
+        }
+    }
+    if (answered)
+        showMessageBox("Error_FileFailedToOpen", juce::AlertWindow::WarningIcon, false);
+    runner.clearCalls();
+}
+
 TEST_F(FileManagerLoading, AWaveDroppedOnASampleIsImportedBehindTheProgressDialog)
 {
     const auto wave = folder.getChildFile("Snare Hit.wav");
