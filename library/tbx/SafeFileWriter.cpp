@@ -76,9 +76,11 @@ bool isSiblingName(const juce::String& candidate, const juce::String& targetName
     with siblingsInUseMutex held. */
 void removeStaleSiblings(const juce::File& target)
 {
+    // Every hidden ".tmp" file is looked at: a pattern made from the name
+    // would split at its commas and semicolons.
     const auto name = target.getFileName();
-    for (const auto& entry : juce::RangedDirectoryIterator(
-             target.getParentDirectory(), false, "." + siblingStem(name) + "*.tmp", juce::File::findFiles))
+    for (const auto& entry :
+         juce::RangedDirectoryIterator(target.getParentDirectory(), false, ".*.tmp", juce::File::findFiles))
     {
         const auto file = entry.getFile();
         if (isSiblingName(file.getFileName(), name) && siblingsInUse.count(file.getFullPathName()) == 0 &&

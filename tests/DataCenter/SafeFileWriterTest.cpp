@@ -124,16 +124,20 @@ TEST(SafeFileWriter, AWriteRemovesOnlyTheSiblingsThatAnEarlierRunLeftBehind)
     }
 }
 
-TEST(SafeFileWriter, NamesUpToTheLongestTheFileSystemTakesAreWritten)
+TEST(SafeFileWriter, LongAndUnusualNamesAreWrittenAndWhatACrashLeftIsRemoved)
 {
-    const auto folder = makeFolder("longname");
+    const auto folder = makeFolder("names");
     const auto anHourAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours(1);
-    // 255 bytes is the longest name; the last one is of three-byte characters.
+    // 255 bytes is the longest name; one is of three-byte characters. Commas
+    // and semicolons separate patterns in a folder search.
     const auto threeBytes = juce::String::fromUTF8("\xe9\x9f\xb3");
     const juce::String names[] = {juce::String::repeatedString("a", 200) + ".vxb",
                                   juce::String::repeatedString("b", 247) + ".vxb",
                                   juce::String::repeatedString("c", 251) + ".vxb",
-                                  juce::String::repeatedString(threeBytes, 83) + ".vxb"};
+                                  juce::String::repeatedString(threeBytes, 83) + ".vxb",
+                                  "Drums, take 2.vxb",
+                                  "kit;live.vxb",
+                                  "what?*.vxb"};
     // Written in place: juce's own replacement also writes a longer sibling.
     const auto put = [](const juce::File& file, const char* text)
     {
@@ -173,7 +177,8 @@ TEST(SafeFileWriter, NamesUpToTheLongestTheFileSystemTakesAreWritten)
             SafeFileWriter::write(target, [](juce::OutputStream& out) { return out.write("newer", 5); }));
         EXPECT_EQ(target.loadFileAsString(), "newer");
         EXPECT_EQ(filesIn().size(), 1);
-        ASSERT_TRUE(target.deleteFile());
+        folder.deleteRecursively();
+        ASSERT_TRUE(folder.createDirectory());
     }
     folder.deleteRecursively();
 }
