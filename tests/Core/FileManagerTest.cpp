@@ -345,6 +345,38 @@ TEST_F(FileManagerLoading, EveryKindOfFileCutShortLoadsWholeOrIsRefusedWithItsKe
     runner.clearCalls();
 }
 
+TEST_F(FileManagerLoading, ANamedPipeOfAnyKindIsRefusedWithoutOpeningIt)
+{
+    // Opening a pipe that no one writes waits for ever: a load that opened
+    // it would never come back.
+    struct Loader
+    {
+        const char* file;
+        std::function<bool(const juce::File&)> load;
+    };
+    const Loader loaders[] = {
+        {"pipe.vxgbx_bank", [&](const juce::File& f) { return files->executeLoadBankData(f, false); }},
+        {"pipe.vxgbx_all", [&](const juce::File& f) { return files->executeLoadAllData(f, false); }},
+        {"pipe.vxgbx_seq", [&](const juce::File& f) { return files->executeLoadSequenceSet(f); }},
+        {"pipe.vxgbx_glob", [&](const juce::File& f) { return files->executeLoadGlobalData(f); }},
+        {"pipe.vxgbx_sample", [&](const juce::File& f) { return files->executeLoadMsSample(0, f); }},
+        {"pipe.wav", [&](const juce::File& f) { return files->executeImportSample(0, f); }},
+        {"pipe.mid", [&](const juce::File& f) { return files->executeImportSequenceFromSmf(0, f); }},
+    };
+    for (const auto& loader : loaders)
+    {
+        SCOPED_TRACE(loader.file);
+        const auto pipe = folder.getChildFile(loader.file);
+        ASSERT_EQ(::mkfifo(pipe.getFullPathName().toRawUTF8(), 0600), 0);
+        runner.clearCalls();
+        runner.answerBox(1);
+        EXPECT_FALSE(loader.load(pipe));
+        ASSERT_EQ(runner.boxes().size(), 1u);
+        EXPECT_EQ(runner.boxes()[0].key, "Error_FileFailedToOpen");
+    }
+    runner.clearCalls();
+}
+
 TEST_F(FileManagerLoading, AWaveDroppedOnASampleIsImportedBehindTheProgressDialog)
 {
     const auto wave = folder.getChildFile("Snare Hit.wav");
