@@ -6,6 +6,7 @@
 #include "common/AudioEngine/PlayerMessages.h"
 #include "library/audioconv/CRealTimeFsConverterPcmOutput.h"
 #include "library/tbx/CTBXRiffChunkList.h"
+#include "library/tbx/TBXUtilities.h"
 
 namespace
 {
@@ -13,9 +14,12 @@ namespace
     plain WAVE file of its format and its sample frames, so that a header
     that claims more than the file holds never reaches the format reader;
     one that claims more channels than a preview plays is refused before a
-    reader builds them. Other files go to the format readers as they are. */
+    reader builds them. Other files go to the format readers as they are;
+    what is no regular file (a named pipe, a device) is not opened. */
 std::unique_ptr<juce::AudioFormatReader> createPreviewReader(const juce::File& file, int maxChannels)
 {
+    if (!isRegularFile(file))
+        return {};
     std::unique_ptr<juce::InputStream> in(file.createInputStream());
     if (in == nullptr)
         return {};

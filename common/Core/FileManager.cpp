@@ -32,6 +32,7 @@
 #include "common/GUI/Main/MainWindow.h"
 #include "library/tbx/ReadThroughInputStream.h"
 #include "library/tbx/SafeFileWriter.h"
+#include "library/tbx/TBXUtilities.h"
 
 namespace
 {
@@ -127,9 +128,10 @@ void FileManager::setInitialFolder(int kind, const juce::File& file)
 
 bool FileManager::checkFileExisting(const juce::File& file)
 {
-    if (file.existsAsFile())
+    if (isRegularFile(file))
         return true;
-    showWarning("Error_FileTargetFileNotExist");
+    // A named pipe or a device is never opened: the window would wait on it.
+    showWarning(file.existsAsFile() ? "Error_FileFailedToOpen" : "Error_FileTargetFileNotExist");
     return false;
 }
 

@@ -47,11 +47,23 @@ bool isOlderThanThisProcess(const juce::File& file)
            (t.tv_sec == processStart.tv_sec && t.tv_nsec < processStart.tv_nsec);
 }
 
-/** True for the names that siblings of target take: ".<name>.tmp", or with a
-    number after the name when that one was taken (".<name>2.tmp", ".<name>_2.tmp"). */
+/** The part of a target's name that its siblings carry: the whole name, or
+    as much of it as leaves room for the dot, a number and ".tmp" within the
+    longest name a file system takes. */
+juce::String siblingStem(const juce::String& targetName)
+{
+    constexpr size_t kAdded = 16; // ".", "_", up to ten digits, ".tmp"
+    auto stem = targetName;
+    while (stem.isNotEmpty() && stem.getNumBytesAsUTF8() + kAdded > NAME_MAX)
+        stem = stem.dropLastCharacters(1);
+    return stem;
+}
+
+/** True for the names that siblings of target take: ".<stem>.tmp", or with a
+    number after the stem when that one was taken (".<stem>2.tmp", ".<stem>_2.tmp"). */
 bool isSiblingName(const juce::String& candidate, const juce::String& targetName)
 {
-    const juce::String prefix = "." + targetName;
+    const juce::String prefix = "." + siblingStem(targetName);
     if (!candidate.startsWith(prefix) || !candidate.endsWith(".tmp"))
         return false;
     auto number = candidate.substring(prefix.length(), candidate.length() - 4);
@@ -64,9 +76,11 @@ bool isSiblingName(const juce::String& candidate, const juce::String& targetName
     with siblingsInUseMutex held. */
 void removeStaleSiblings(const juce::File& target)
 {
+    // Every hidden ".tmp" file is looked at: a pattern made from the name
+    // would split at its commas and semicolons.
     const auto name = target.getFileName();
-    for (const auto& entry : juce::RangedDirectoryIterator(target.getParentDirectory(), false,
-                                                           "." + name + "*.tmp", juce::File::findFiles))
+    for (const auto& entry :
+         juce::RangedDirectoryIterator(target.getParentDirectory(), false, ".*.tmp", juce::File::findFiles))
     {
         const auto file = entry.getFile();
         if (isSiblingName(file.getFileName(), name) && siblingsInUse.count(file.getFullPathName()) == 0 &&
@@ -84,10 +98,10 @@ public:
         const std::lock_guard<std::mutex> lock(siblingsInUseMutex);
         removeStaleSiblings(target);
         const auto folder = target.getParentDirectory();
-        m_file = folder.getNonexistentChildFile("." + target.getFileName(), ".tmp", false);
+        const auto stem = "." + siblingStem(target.getFileName());
+        m_file = folder.getNonexistentChildFile(stem, ".tmp", false);
         while (siblingsInUse.count(m_file.getFullPathName()) != 0)
-            m_file =
-                folder.getChildFile("." + target.getFileName() + "_" + juce::String(++m_number) + ".tmp");
+            m_file = folder.getChildFile(stem + "_" + juce::String(++m_number) + ".tmp");
         siblingsInUse.insert(m_file.getFullPathName());
     }
 

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <string_view>
+#include <sys/stat.h>
 
 juce::uint16 swapInt16(juce::uint16 v)
 {
@@ -114,6 +115,15 @@ bool isXmlNestingWithin(const char* text, size_t size, int maxDepth)
         i = juce::jmin(xml.find('<', juce::jmin(i, xml.size())), xml.size());
     }
     return true;
+}
+
+bool isRegularFile(const juce::File& file)
+{
+    struct stat info
+    {
+    };
+    return file != juce::File() && ::stat(file.getFullPathName().toRawUTF8(), &info) == 0 &&
+           S_ISREG(info.st_mode);
 }
 
 std::unique_ptr<juce::XmlElement> parseXmlBytes(const void* data, size_t size)

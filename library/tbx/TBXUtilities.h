@@ -43,5 +43,10 @@ bool isXmlNestingWithin(const char* text, size_t size, int maxDepth);
     document from a file goes through here. */
 std::unique_ptr<juce::XmlElement> parseXmlBytes(const void* data, size_t size);
 
+/** Whether the file is a regular file, itself or at the end of its links.
+    Only such a file is opened for reading: opening a named pipe waits for
+    a writer, and a device may never end. */
+bool isRegularFile(const juce::File& file);
+
 /** Debug print routine: writes nothing. */
 void DebugPrintf(const char* format, ...);

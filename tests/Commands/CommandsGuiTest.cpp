@@ -14,6 +14,7 @@
 #include "common/GUI/Model/WriteBankSelectionState.h"
 #include "common/GUI/Windows/BankMemoryWindow.h"
 #include "common/GUI/Windows/PreferencesWindow.h"
+#include "common/UsbSession/SysExCommand.h"
 #include "common/UsbSession/UsbSession.h"
 #include "common/UsbSession/UsbSessionManager.h"
 #include "library/tbx/SafeFileWriter.h"
@@ -386,6 +387,84 @@ TEST_F(CommandsGui, TheCommunicationDialogFollowsItsSession)
     content->getButton().triggerClick();
     ASSERT_TRUE(waitForSessionEnd());
     EXPECT_FALSE(controller->isModalDialogShowing());
+}
+
+TEST_F(CommandsGui, AnInstrumentPulledOutMidTransferEndsWithItsTextKeepsTheBankAndTheNextJobWorks)
+{
+    using Rule = SimulatedInstrument::FaultRule;
+    using C = SysExCommand;
+    struct Case
+    {
+        const char* name;
+        int command;
+        Rule fault;
+        const char* key;
+    };
+    auto receiveCut = Rule::onInstrument(Rule::unplugAtByte, C::SampleHeaderDump, 10);
+    receiveCut.occurrence = 5;
+    auto writeCut = Rule::onHost(Rule::unplugAtByte, C::SampleHeaderDump, 10);
+    writeCut.occurrence = 5;
+    const Case cases[] = {{"receive of the current bank", 27, receiveCut, "Error_UsbTimeout"},
+                          {"write of the current bank", 28, writeCut, "Error_UsbFailedToSendSampleHeader"}};
+    preferences->m_warningBeforeWriting = false;
+    // The instrument outlives the test: its bank is put back at the end.
+    const int remoteSlot = instrument->getCurrentBank();
+    const auto remoteBank = instrument->getBank(remoteSlot);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto* bank = dataCenter->getCurrentBank();
+        bank->setBankName("LOCAL");
+        getCurrentSampleData()->setSize(1, 1000, 48000.0);
+        dataCenter->clearSample(0);
+        ASSERT_TRUE(host->getUndoManager()->canUndo());
+        dataCenter->setModified(false);
+        const auto frames = getCurrentSampleData()->getNumSamples();
+
+        instrument->injectFault(c.fault);
+        ASSERT_TRUE(invoke(c.command));
+        auto* dialog = controller->getUsbSessionDialog();
+        ASSERT_NE(dialog, nullptr);
+        auto* content = &dialog->getContent();
+        ASSERT_TRUE(vxtest::pumpUntil([&] { return content->isEnded(); }));
+        vxtest::pumpPostedMessages();
+        EXPECT_TRUE(instrument->isUnplugged());
+        EXPECT_TRUE(controller->isModalDialogShowing());
+        ASSERT_NE(content->getMessageLabel(), nullptr);
+        EXPECT_EQ(content->getMessageLabel()->getText(), getLocalizedString(c.key));
+        EXPECT_EQ(content->getButton().getButtonText(), getLocalizedString("Button_Ok"));
+        screenshot(*dialog,
+                   juce::String("communication_dialog_unplugged_") + (c.command == 27 ? "receive" : "write"));
+        content->getButton().triggerClick();
+        ASSERT_TRUE(waitForSessionEnd());
+        EXPECT_FALSE(controller->isModalDialogShowing());
+        EXPECT_EQ(bank->getBankName(), "LOCAL");
+        EXPECT_EQ(getCurrentSampleData()->getNumSamples(), frames);
+        EXPECT_FALSE(dataCenter->isModified());
+        EXPECT_TRUE(host->getUndoManager()->canUndo());
+        instrument->clearFaults();
+        // The connected lamp goes out.
+        EXPECT_TRUE(vxtest::pumpUntil([&] { return !manager->isUsbPortValid(); }));
+
+        // Plugged in again, the same command runs through at once.
+        instrument->setUnplugged(false);
+        ASSERT_TRUE(vxtest::pumpUntil([&] { return manager->isUsbPortValid(); }));
+        vxtest::pumpPostedMessages();
+        instrument->getWireLog().clear();
+        runner.clearCalls();
+        ASSERT_TRUE(invoke(c.command));
+        ASSERT_TRUE(waitForSessionEnd());
+        EXPECT_TRUE(runner.calls().empty());
+        if (c.command == 27)
+        {
+            EXPECT_NE(bank->getBankName(), "LOCAL");
+        }
+        else
+        {
+            EXPECT_GT(bytesSent(), SimulatedInstrument::bankBlockSize);
+        }
+    }
+    instrument->setBank(remoteSlot, remoteBank);
 }
 
 TEST_F(CommandsGui, ReceivingTheCurrentBankReplacesIt)

@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "common/DataCenter/AllData.h"
@@ -255,6 +257,127 @@ TEST_F(FileManagerLoading, ADamagedAllDataFileLeavesTheBankMemory)
     EXPECT_TRUE(files->executeLoadAllData(file, false));
     ASSERT_TRUE(banks->loadBankDataFrom(&check, 0));
     EXPECT_EQ(check.getBankName(), "SLOT A");
+}
+
+TEST_F(FileManagerLoading, EveryKindOfFileCutShortLoadsWholeOrIsRefusedWithItsKeyAndChangesNothing)
+{
+    auto* sample = files->getSampleData(2);
+    sample->setSize(2, 3001, 48000.0);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 3000; ++i)
+            sample->getWritePointer(ch)[i] = static_cast<float>(i % 50) / 50.0f;
+    sample->modified();
+    files->getSequenceData(1)->setName("SOURCE");
+    const auto imageOf = [](Data* item)
+    {
+        juce::MemoryOutputStream out;
+        EXPECT_TRUE(item->saveToStream(&out));
+        return out.getMemoryBlock();
+    };
+    struct FileKind
+    {
+        const char* name;
+        const char* file;
+        std::function<bool(const juce::File&)> save;
+        std::function<bool(const juce::File&)> load;
+        std::function<Data*()> target; // what a load changes
+    };
+    const FileKind kinds[] = {
+        {"bank", "b.vxgbx_bank", [&](const juce::File& f) { return files->executeSaveBankData(f); },
+         [&](const juce::File& f) { return files->executeLoadBankData(f, false); },
+         [&]() -> Data* { return dataCenter->getCurrentBank(); }},
+        {"all data", "d.vxgbx_all", [&](const juce::File& f) { return files->executeSaveAllData(f); },
+         [&](const juce::File& f) { return files->executeLoadAllData(f, false); },
+         [&]() -> Data* { return files->getAllData(); }},
+        {"pattern set", "s.vxgbx_seq", [&](const juce::File& f) { return files->executeSaveSequenceSet(f); },
+         [&](const juce::File& f) { return files->executeLoadSequenceSet(f); },
+         [&]() -> Data* { return files->getSequenceSet(); }},
+        {"global settings", "g.vxgbx_glob",
+         [&](const juce::File& f) { return files->executeSaveGlobalData(f); },
+         [&](const juce::File& f) { return files->executeLoadGlobalData(f); },
+         [&]() -> Data* { return files->getGlobalData(); }},
+        {"sample", "a.vxgbx_sample", [&](const juce::File& f) { return files->executeSaveSampleData(2, f); },
+         [&](const juce::File& f) { return files->executeLoadMsSample(5, f); },
+         [&]() -> Data* { return files->getSampleData(5); }},
+        {"standard MIDI file", "p.mid",
+         [&](const juce::File& f) { return files->executeExportSequenceToSmf(1, f); },
+         [&](const juce::File& f) { return files->executeImportSequenceFromSmf(7, f); },
+         [&]() -> Data* { return files->getSequenceData(7); }},
+    };
+    bool answered = false; // the answer to the next box is given
+    for (const auto& kind : kinds)
+    {
+        const auto whole = folder.getChildFile(kind.file);
+        ASSERT_TRUE(kind.save(whole)) << kind.name;
+        const auto bytes = bytesOf(whole);
+        const auto size = bytes.getSize();
+        for (const size_t cut : {size_t{0}, size_t{1}, size_t{7}, size_t{16}, size_t{40}, size / 2, size - 1})
+        {
+            if (cut >= size)
+                continue;
+            SCOPED_TRACE(juce::String(kind.name) + " cut to " + juce::String(static_cast<int>(cut)) + " of " +
+                         juce::String(static_cast<int>(size)));
+            const auto shortFile = folder.getChildFile(juce::String("short ") + kind.file);
+            {
+                // Not replaceWithData: it deletes the file for no bytes.
+                shortFile.deleteFile();
+                juce::FileOutputStream out(shortFile);
+                ASSERT_TRUE(out.openedOk());
+                ASSERT_TRUE(out.write(bytes.getData(), cut));
+            }
+            ASSERT_TRUE(shortFile.existsAsFile());
+            const auto before = imageOf(kind.target());
+            runner.clearCalls();
+            if (!answered)
+                runner.answerBox(1);
+            answered = true;
+            if (kind.load(shortFile))
+            {
+                EXPECT_NE(cut, 0u) << "an empty file loads nothing";
+                EXPECT_TRUE(runner.boxes().empty());
+                continue;
+            }
+            answered = false;
+            ASSERT_EQ(runner.boxes().size(), 1u);
+            EXPECT_TRUE(hasLocalizedString(runner.boxes()[0].key)) << runner.boxes()[0].key;
+            EXPECT_EQ(imageOf(kind.target()), before);
+        }
+    }
+    if (answered)
+        showMessageBox("Error_FileFailedToOpen", juce::AlertWindow::WarningIcon, false);
+    runner.clearCalls();
+}
+
+TEST_F(FileManagerLoading, ANamedPipeOfAnyKindIsRefusedWithoutOpeningIt)
+{
+    // Opening a pipe that no one writes waits for ever: a load that opened
+    // it would never come back.
+    struct Loader
+    {
+        const char* file;
+        std::function<bool(const juce::File&)> load;
+    };
+    const Loader loaders[] = {
+        {"pipe.vxgbx_bank", [&](const juce::File& f) { return files->executeLoadBankData(f, false); }},
+        {"pipe.vxgbx_all", [&](const juce::File& f) { return files->executeLoadAllData(f, false); }},
+        {"pipe.vxgbx_seq", [&](const juce::File& f) { return files->executeLoadSequenceSet(f); }},
+        {"pipe.vxgbx_glob", [&](const juce::File& f) { return files->executeLoadGlobalData(f); }},
+        {"pipe.vxgbx_sample", [&](const juce::File& f) { return files->executeLoadMsSample(0, f); }},
+        {"pipe.wav", [&](const juce::File& f) { return files->executeImportSample(0, f); }},
+        {"pipe.mid", [&](const juce::File& f) { return files->executeImportSequenceFromSmf(0, f); }},
+    };
+    for (const auto& loader : loaders)
+    {
+        SCOPED_TRACE(loader.file);
+        const auto pipe = folder.getChildFile(loader.file);
+        ASSERT_EQ(::mkfifo(pipe.getFullPathName().toRawUTF8(), 0600), 0);
+        runner.clearCalls();
+        runner.answerBox(1);
+        EXPECT_FALSE(loader.load(pipe));
+        ASSERT_EQ(runner.boxes().size(), 1u);
+        EXPECT_EQ(runner.boxes()[0].key, "Error_FileFailedToOpen");
+    }
+    runner.clearCalls();
 }
 
 TEST_F(FileManagerLoading, AWaveDroppedOnASampleIsImportedBehindTheProgressDialog)
@@ -563,6 +686,68 @@ TEST_F(FileManagerSaving, ALongerRecordingIsExportedAfterTheNotice)
     const auto* end = static_cast<const unsigned char*>(bytes.getData()) + bytes.getSize() - 5;
     EXPECT_EQ(end[0], 0x98); // 8 x 384 = 3072 = 0x98 0x00
     EXPECT_EQ(end[1], 0x00);
+}
+
+TEST_F(FileManagerSaving, AFullFileSystemOrAVanishedFolderIsReportedAndLeavesNoTrace)
+{
+    auto* sample = files->getSampleData(0);
+    sample->setSize(1, 20001, 48000.0);
+    sample->modified();
+    struct Saver
+    {
+        const char* name;
+        const char* file;
+        std::function<bool(const juce::File&)> save;
+    };
+    const Saver savers[] = {
+        {"bank save", "bank.vxgbx_bank", [&](const juce::File& f) { return files->executeSaveBankData(f); }},
+        {"all-data save", "all.vxgbx_all", [&](const juce::File& f) { return files->executeSaveAllData(f); }},
+        {"pattern-set save", "set.vxgbx_seq",
+         [&](const juce::File& f) { return files->executeSaveSequenceSet(f); }},
+        {"wave export", "sample.wav",
+         [&](const juce::File& f) { return files->executeExportSampleAsWave(0, f); }},
+        {"AIFF export", "sample.aif",
+         [&](const juce::File& f) { return files->executeExportSampleAsAiff(0, f); }},
+        {"SMF export", "pattern.mid",
+         [&](const juce::File& f) { return files->executeExportSequenceToSmf(0, f); }},
+    };
+    for (const auto& saver : savers)
+    {
+        SCOPED_TRACE(saver.name);
+        // The file system fills up after a few bytes: the process may write
+        // no file beyond them.
+        const auto file = folder.getChildFile(saver.file);
+        ASSERT_TRUE(file.replaceWithText("old"));
+        runner.clearCalls();
+        runner.answerBox(1);
+        rlimit old{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old;
+        small.rlim_cur = 16;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool saved = saver.save(file);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(file.loadFileAsString(), "old");
+        EXPECT_EQ(temporaryFilesLeft(), 0);
+        ASSERT_EQ(runner.boxes().size(), 1u);
+        EXPECT_TRUE(hasLocalizedString(runner.boxes()[0].key)) << runner.boxes()[0].key;
+        EXPECT_EQ(runner.boxes()[0].icon, juce::AlertWindow::WarningIcon);
+
+        // The folder chosen was removed before the save.
+        const auto gone = folder.getChildFile("gone");
+        ASSERT_TRUE(gone.createDirectory());
+        ASSERT_TRUE(gone.deleteRecursively());
+        runner.clearCalls();
+        runner.answerBox(1);
+        EXPECT_FALSE(saver.save(gone.getChildFile(saver.file)));
+        EXPECT_FALSE(gone.exists());
+        ASSERT_EQ(runner.boxes().size(), 1u);
+        EXPECT_TRUE(hasLocalizedString(runner.boxes()[0].key)) << runner.boxes()[0].key;
+    }
+    runner.clearCalls();
 }
 
 namespace

@@ -123,3 +123,62 @@ TEST(SafeFileWriter, AWriteRemovesOnlyTheSiblingsThatAnEarlierRunLeftBehind)
         EXPECT_EQ(target.loadFileAsString(), "new");
     }
 }
+
+TEST(SafeFileWriter, LongAndUnusualNamesAreWrittenAndWhatACrashLeftIsRemoved)
+{
+    const auto folder = makeFolder("names");
+    const auto anHourAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours(1);
+    // 255 bytes is the longest name; one is of three-byte characters. Commas
+    // and semicolons separate patterns in a folder search.
+    const auto threeBytes = juce::String::fromUTF8("\xe9\x9f\xb3");
+    const juce::String names[] = {juce::String::repeatedString("a", 200) + ".vxb",
+                                  juce::String::repeatedString("b", 247) + ".vxb",
+                                  juce::String::repeatedString("c", 251) + ".vxb",
+                                  juce::String::repeatedString(threeBytes, 83) + ".vxb",
+                                  "Drums, take 2.vxb",
+                                  "kit;live.vxb",
+                                  "what?*.vxb"};
+    // Written in place: juce's own replacement also writes a longer sibling.
+    const auto put = [](const juce::File& file, const char* text)
+    {
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        return out.openedOk() && out.writeText(text, false, false, nullptr);
+    };
+    const auto filesIn = [&folder]
+    {
+        juce::Array<juce::File> files;
+        folder.findChildFiles(files, juce::File::findFiles, false, "*");
+        return files;
+    };
+    for (const auto& name : names)
+    {
+        SCOPED_TRACE(static_cast<int>(name.getNumBytesAsUTF8()));
+        ASSERT_LE(name.getNumBytesAsUTF8(), 255u);
+        const auto target = folder.getChildFile(name);
+        ASSERT_TRUE(put(target, "old"));
+        juce::File sibling;
+        EXPECT_TRUE(SafeFileWriter::write(target,
+                                          [&](juce::OutputStream& out)
+                                          {
+                                              for (const auto& file : filesIn())
+                                                  if (file != target)
+                                                      sibling = file;
+                                              return out.write("new", 3);
+                                          }));
+        EXPECT_EQ(target.loadFileAsString(), "new");
+        EXPECT_EQ(filesIn().size(), 1);
+
+        // What a write cut off by a crash left is removed by the next one.
+        ASSERT_NE(sibling, juce::File());
+        ASSERT_TRUE(put(sibling, "left"));
+        ASSERT_TRUE(sibling.setLastModificationTime(anHourAgo));
+        EXPECT_TRUE(
+            SafeFileWriter::write(target, [](juce::OutputStream& out) { return out.write("newer", 5); }));
+        EXPECT_EQ(target.loadFileAsString(), "newer");
+        EXPECT_EQ(filesIn().size(), 1);
+        folder.deleteRecursively();
+        ASSERT_TRUE(folder.createDirectory());
+    }
+    folder.deleteRecursively();
+}

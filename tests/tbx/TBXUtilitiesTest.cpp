@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 
 #include "library/tbx/TBXUtilities.h"
 
@@ -107,4 +108,31 @@ TEST(TBXUtilities, XmlNestedDeeperThanTheLimitIsRefusedBeforeParsing)
         EXPECT_EQ(isXmlNestingWithin(c.text.data(), c.text.size(), kMaxXmlDepth), c.parses) << c.name;
         EXPECT_EQ(parseXmlBytes(c.text.data(), c.text.size()) != nullptr, c.parses) << c.name;
     }
+}
+
+TEST(TBXUtilities, OnlyRegularFilesCountAsFilesToRead)
+{
+    const auto folder =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("kinds", "");
+    ASSERT_TRUE(folder.createDirectory());
+    const auto plain = folder.getChildFile("plain.bin");
+    ASSERT_TRUE(plain.replaceWithText("x"));
+    const auto link = folder.getChildFile("link.bin");
+    ASSERT_TRUE(plain.createSymbolicLink(link, true));
+    const auto pipe = folder.getChildFile("pipe.bin");
+    ASSERT_EQ(::mkfifo(pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const struct
+    {
+        juce::File file;
+        bool regular;
+    } cases[] = {{plain, true},
+                 {link, true},
+                 {folder, false},
+                 {pipe, false},
+                 {juce::File("/dev/zero"), false},
+                 {folder.getChildFile("missing.bin"), false},
+                 {juce::File(), false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(isRegularFile(c.file), c.regular) << c.file.getFullPathName();
+    folder.deleteRecursively();
 }

@@ -290,7 +290,8 @@ void BrowserComponent::loadFile(const juce::File& file)
     auto* host = CTBXSingleton<Host>::sm_pInstance;
     auto* formats = CTBXSingleton<FileFormatManager>::sm_pInstance;
     auto* files = host != nullptr ? host->getFileManager() : nullptr;
-    if (formats == nullptr || files == nullptr || getGuiController() == nullptr)
+    // A folder named like a file only opens in the tree.
+    if (formats == nullptr || files == nullptr || getGuiController() == nullptr || file.isDirectory())
         return;
     const auto action = getLoadAction(host->getCurrentEditTargetType(), formats->getFileType(file));
     if (action == loadNothing)

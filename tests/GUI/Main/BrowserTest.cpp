@@ -381,6 +381,18 @@ TEST_F(Browser, DoubleClicksStartTheLoadOfTheirPageAndKindAfterTheCallback)
             EXPECT_EQ(browser.loads[0].second, root.getChildFile(c.file));
         }
     }
+
+    // A folder named like a file opens in the tree and loads nothing.
+    const auto folderLike = root.getChildFile("folder.vxgbx_bank");
+    ASSERT_TRUE(folderLike.createDirectory());
+    for (int page = 1; page <= 3; ++page)
+    {
+        host->changeEditTargetType(page);
+        browser.loads.clear();
+        browser.fileDoubleClicked(folderLike);
+        vxtest::pumpPostedMessages();
+        EXPECT_TRUE(browser.loads.empty()) << "on page " << page;
+    }
 }
 
 TEST_F(Browser, DoubleClickLoadsAfterTheTreeCallback)
