@@ -59,6 +59,7 @@ ActionEnvironment ActionEnvironment::makeDefaults()
     };
     e.clearSampleSelection = [] {};
     e.setSampleNotice = [](int sample, bool on) { setSampleTransmitNotice(sample, on); };
+    e.getSampleNotice = [](int sample) { return getSampleTransmitNotice(sample); };
     e.setPatternNotice = [](bool on) { setPatternTransmitNotice(on); };
     e.broadcastDataChanged = [] { ::broadcastChangeMessage(nullptr); };
     e.showWarning = [](const juce::String& key)

@@ -38,6 +38,7 @@ struct ActionEnvironment
     std::function<int()> getCurrentSampleNumber;
     std::function<void()> clearSampleSelection;
     std::function<void(int sample, bool on)> setSampleNotice;
+    std::function<bool(int sample)> getSampleNotice;
     std::function<void(bool on)> setPatternNotice;
 
     /** The data-changed message. */

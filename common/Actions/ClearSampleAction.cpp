@@ -16,6 +16,7 @@ bool ClearSampleAction::perform()
     if (isSameSample(*sample, cleared))
         return false;
     m_oldSample = std::make_unique<SampleData>(*sample);
+    m_oldNotice = env().getSampleNotice(m_sampleNumber);
     sample->initialize();
     markModified();
     env().clearSampleSelection();
@@ -32,6 +33,7 @@ bool ClearSampleAction::undo()
     *sample = *m_oldSample;
     restoreModified();
     env().clearSampleSelection();
+    env().setSampleNotice(m_sampleNumber, m_oldNotice);
     env().sampleChanged(m_sampleNumber);
     return true;
 }

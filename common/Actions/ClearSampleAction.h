@@ -4,7 +4,9 @@
 
 #include "common/Actions/ActionBase.h"
 
-/** A sample emptied and given its default parameters. */
+/** A sample emptied and given its default parameters. Undo also gives the
+    sample back the transmit notice it had, so a sample that was still to be
+    transmitted is shown as such again. */
 class ClearSampleAction : public ActionBase
 {
 public:
@@ -18,4 +20,5 @@ public:
 private:
     int m_sampleNumber;
     std::unique_ptr<SampleData> m_oldSample;
+    bool m_oldNotice = false;
 };

@@ -126,7 +126,7 @@ TEST_F(Actions, EachFamilyPerformsUndoesAndRedoes)
          [](BankData& b) { sampleWithAudio(*b.getSampleData(4), 4); },
          [](BankData&) { return new ClearSampleAction(4); },
          {{}, {4}, {}, 1, {{4, false}}, {}},
-         {{}, {4}, {}, 1, {}, {}}},
+         {{}, {4}, {}, 1, {{4, false}}, {}}},
         {"PasteSample",
          nullptr,
          [&pasted](BankData&) { return new SetNewSampleAction(9, &pasted); },
@@ -359,4 +359,23 @@ TEST_F(Actions, SwapUndoLeavesBothNoticesSetAndCopyUndoReloadsTheTarget)
     ASSERT_TRUE(m_undo.undo());
     EXPECT_EQ(sampleChanged, std::vector<int>({12}));
     EXPECT_TRUE(sampleParameterChanged.empty());
+}
+
+TEST_F(Actions, UndoingAClearGivesTheSampleBackTheTransmitNoticeItHad)
+{
+    for (const bool pending : {true, false})
+    {
+        SCOPED_TRACE(pending ? "not yet transmitted" : "as on the instrument");
+        dc().initialize();
+        m_undo.clearUndoHistory();
+        sampleWithAudio(*bank().getSampleData(4), 4);
+        clearRecords();
+        sampleNotices[4] = pending;
+        ASSERT_TRUE(run("CutSample", new ClearSampleAction(4)));
+        EXPECT_FALSE(sampleNotices[4]);
+        ASSERT_TRUE(m_undo.undo());
+        EXPECT_EQ(sampleNotices[4], pending);
+        ASSERT_TRUE(m_undo.redo());
+        EXPECT_FALSE(sampleNotices[4]);
+    }
 }

@@ -178,3 +178,23 @@ TEST_F(ShippedResources, EveryTextHasWordsAndJoinedTextsReadRight)
         }
     }
 }
+
+TEST_F(ShippedResources, RefusedWritesSayTheDataDoesNotFitAndNothingWasWritten)
+{
+    // These keys end a write before anything is sent, because the editor's own
+    // data needs more memory than the instrument has: the texts must say so and
+    // not blame the instrument.
+    for (const auto* key : {"Error_UsbFailedIllegalBankDataSize", "Error_UsbFailedIllegalBankSetSize",
+                            "Error_UsbFailedIllegalSeqDataSize"})
+    {
+        const auto message = resource->GetLocalizedString(key);
+        const auto detailKey = juce::String(key) + "_Detail1";
+        ASSERT_TRUE(resource->hasLocalizedString(detailKey)) << key;
+        const auto detail = resource->GetLocalizedString(detailKey.toRawUTF8());
+        EXPECT_TRUE(message.contains(" fit in the vexaGRAINBOX.")) << key << ": " << message;
+        EXPECT_TRUE(detail.contains("memory") && detail.contains("nothing was written"))
+            << key << ": " << detail;
+        for (const auto& text : {message, detail})
+            EXPECT_FALSE(text.contains(" sent ")) << key << ": " << text;
+    }
+}

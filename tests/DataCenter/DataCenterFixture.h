@@ -54,6 +54,11 @@ protected:
         e.getCurrentSampleNumber = [this] { return currentSample; };
         e.clearSampleSelection = [this] { ++selectionClears; };
         e.setSampleNotice = [this](int n, bool on) { sampleNotices[n] = on; };
+        e.getSampleNotice = [this](int n)
+        {
+            const auto found = sampleNotices.find(n);
+            return found != sampleNotices.end() && found->second;
+        };
         e.setPatternNotice = [this](bool on) { patternNotice = on; };
         e.broadcastDataChanged = [this] { ++dataChangedMessages; };
         e.showWarning = [this](const juce::String& key) { warnings.add(key); };

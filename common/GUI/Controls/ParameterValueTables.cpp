@@ -56,3 +56,17 @@ double ParameterValueTables::levelValue(const juce::String& text, double belowLo
             return i;
     return 127.0;
 }
+
+int ParameterValueTables::typedTune(const juce::String& text)
+{
+    constexpr long long kBeyondEveryTune = 1000;
+    auto p = text.getCharPointer();
+    p.incrementToEndOfWhitespace();
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+        negative = *p++ == '-';
+    long long magnitude = 0;
+    for (; p.isDigit(); ++p)
+        magnitude = std::min(magnitude * 10 + static_cast<long long>(*p - '0'), kBeyondEveryTune);
+    return static_cast<int>(std::clamp(negative ? -magnitude : magnitude, -99LL, 99LL));
+}

@@ -22,4 +22,8 @@ struct ParameterValueTables
         the lowest step (-74 dB), else the first value from 1 up whose level
         reaches the typed one, 127 above the table. */
     static double levelValue(const juce::String& text, double belowLowestStep);
+    /** The tune a typed text asks for: the integer the text starts with
+        (after blanks and one sign), limited to -99..99. A run of digits too
+        long for an int still counts as the large number it is. */
+    static int typedTune(const juce::String& text);
 };

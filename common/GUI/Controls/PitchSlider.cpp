@@ -19,7 +19,7 @@ juce::String PitchSlider::getTextFromValue(double value)
 
 double PitchSlider::getValueFromText(const juce::String& text)
 {
-    const int tune = std::clamp(text.getIntValue(), -99, 99);
+    const int tune = ParameterValueTables::typedTune(text);
     for (int i = 0; i < 128; ++i)
         if (m_tuneParameterTable[i] >= tune)
             return i;

@@ -31,7 +31,7 @@ juce::String SamplePitchParameterKnob::tuneText(double value)
 
 double SamplePitchParameterKnob::tuneValue(const juce::String& text)
 {
-    const int tune = std::clamp(text.trim().getIntValue(), -99, 99);
+    const int tune = ParameterValueTables::typedTune(text);
     for (int i = 0; i < 128; ++i)
         if (tune <= m_tuneParameterTable[i])
             return i;

@@ -22,7 +22,15 @@ TEST(ValueSliders, PitchTextsFollowTheKnobTable)
     {
         const char* text;
         double value;
-    } typed[] = {{"0", 62}, {"-120", 0}, {"120", 126}, {"-99", 0}, {"1", 67}, {"-1", 61}, {"52", 117}};
+    } typed[] = {{"0", 62},
+                 {"-120", 0},
+                 {"120", 126},
+                 {"-99", 0},
+                 {"1", 67},
+                 {"-1", 61},
+                 {"52", 117},
+                 {"999999999999", 126},
+                 {"-99999999999999999999", 0}};
     for (const auto& c : typed)
         EXPECT_EQ(slider.getValueFromText(c.text), c.value) << c.text;
     EXPECT_EQ(slider.getTextFromValue(63.6), juce::String(PitchSlider::m_tuneParameterTable[64]));

@@ -33,8 +33,10 @@ TEST(SampleKnobText, LevelFromText)
 
 TEST(SampleKnobText, TuneFromTextAndBack)
 {
-    const TextCase cases[] = {{"0", 62},    {"-52", 12}, {"57", 118}, {"99", 126},
-                              {"200", 126}, {"-200", 0}, {"x", 62}};
+    const TextCase cases[] = {{"0", 62},   {"-52", 12},           {"57", 118},
+                              {"99", 126}, {"200", 126},          {"-200", 0},
+                              {"x", 62},   {" +57", 118},         {"12.7", 78},
+                              {"-7x", 55}, {"999999999999", 126}, {"-99999999999999999999", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(SamplePitchParameterKnob::tuneValue(c.text), c.value) << c.text;
     EXPECT_EQ(SamplePitchParameterKnob::tuneText(12), "-50");
