@@ -218,7 +218,8 @@ juce::PopupMenu WaveformEditComponent::createEditMenu()
     auto* commands = host != nullptr ? host->getCommandManager() : nullptr;
     if (commands == nullptr)
         return menu;
-    for (const int id : {49, 50, 51, 53, 54})
+    for (const int id : {CommandSampleDeleteSample, CommandSampleTruncate, CommandSampleSilence,
+                         CommandSampleFadeIn, CommandSampleFadeOut})
         menu.addCommandItem(commands, id);
     return menu;
 }
@@ -232,7 +233,8 @@ juce::PopupMenu WaveformEditComponent::createProcessMenu()
         return menu;
     menu.addCommandItem(commands, CommandSampleNormalize);
     menu.addSeparator();
-    for (const int id : {45, 46, 47, 48})
+    for (const int id : {CommandSampleConvertTo48, CommandSampleConvertTo24, CommandSampleConvertTo12,
+                         CommandSampleConvertTo6})
         menu.addCommandItem(commands, id);
     return menu;
 }
