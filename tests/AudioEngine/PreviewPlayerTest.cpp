@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "common/AudioEngine/AudioEngine.h"
 #include "common/AudioEngine/AudioPreferences.h"
@@ -197,6 +198,30 @@ TEST_F(Preview, CraftedHeadersAreRefusedWithoutAHugeAllocation)
         out.writeShort(1000);
     preview->setFile(bytes("unfinished.wav", out.getMemoryBlock()));
     EXPECT_TRUE(preview->hasFile());
+}
+
+TEST_F(Preview, WhatIsNoRegularFileIsNotOpened)
+{
+    // Opening a pipe that no one writes waits for ever: the preview would
+    // never come back. A folder named like a wave has nothing to play.
+    const auto pipe = scratch.getChildFile("pipe.wav");
+    ASSERT_EQ(::mkfifo(pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto folder = scratch.getChildFile("folder.wav");
+    ASSERT_TRUE(folder.createDirectory());
+    const auto wave = sox("short.wav", {"-r", "48000", "-c", "1", "-b", "16", "synth", "0.1", "sine", "440"});
+
+    Rig rig(48000, 256);
+    auto* preview = rig.engine->getPreviewPlayer();
+    for (const auto& file : {pipe, folder, juce::File("/dev/zero")})
+    {
+        SCOPED_TRACE(file.getFullPathName());
+        preview->setFile(wave);
+        ASSERT_TRUE(preview->hasFile());
+        preview->setFile(file);
+        EXPECT_FALSE(preview->hasFile());
+        preview->start();
+        EXPECT_FALSE(preview->isPlaying());
+    }
 }
 
 TEST_F(Preview, BeforeTheFirstDeviceStartASetFileDoesNothing)
