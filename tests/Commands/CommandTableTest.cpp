@@ -1,3 +1,4 @@
+#include "common/Core/CommandIds.h"
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/GlobalData.h"
@@ -57,6 +58,84 @@ TEST_F(CommandFixture, EveryRowHasItsTextsAndOnlyRowsOneToSixtySixRun)
     juce::ApplicationCommandInfo outside(67);
     actions->getCommandInfo(67, outside);
     EXPECT_TRUE(outside.shortName.isEmpty());
+}
+
+TEST(CommandIds, EveryIdNamesTheRowOfItsCommand)
+{
+    const struct
+    {
+        int id;
+        const char* nameKey;
+    } cases[] = {
+        {CommandBankDataNew, "Command_Name_BankData_New"},
+        {CommandBankDataOpen, "Command_Name_BankData_Open"},
+        {CommandBankDataSave, "Command_Name_BankData_Save"},
+        {CommandBankDataSaveAs, "Command_Name_BankData_SaveAs"},
+        {CommandSampleLoad, "Command_Name_Sample_Load"},
+        {CommandSampleSave, "Command_Name_Sample_Save"},
+        {CommandSampleExportWav, "Command_Name_Sample_Export_Wav"},
+        {CommandSampleExportAiff, "Command_Name_Sample_Export_Aiff"},
+        {CommandSequenceLoad, "Command_Name_Sequence_Load"},
+        {CommandSequenceSave, "Command_Name_Sequence_Save"},
+        {CommandSequenceImportSmf, "Command_Name_Sequence_ImportSmf"},
+        {CommandSequenceExportSmf, "Command_Name_Sequence_ExportSmf"},
+        {CommandGlobalLoad, "Command_Name_Global_Load"},
+        {CommandGlobalSave, "Command_Name_Global_Save"},
+        {CommandEditUndo, "Command_Name_Edit_Undo"},
+        {CommandEditRedo, "Command_Name_Edit_Redo"},
+        {CommandEditCut, "Command_Name_Edit_Cut"},
+        {CommandEditCopy, "Command_Name_Edit_Copy"},
+        {CommandEditPaste, "Command_Name_Edit_Paste"},
+        {CommandEditClear, "Command_Name_Edit_Clear"},
+        {CommandEditInitSample, "Command_Name_Edit_InitSample"},
+        {CommandEditInitBank, "Command_Name_Edit_InitBank"},
+        {CommandEditInitGlobal, "Command_Name_Edit_InitGlobal"},
+        {CommandShowBankMemoryEdit, "Command_Name_ShowBankMemoryEdit"},
+        {CommandReceiveAllBanks, "Command_Name_ReceiveAllBanks"},
+        {CommandWriteAllBanks, "Command_Name_WriteAllBanks"},
+        {CommandReceiveCurrentBank, "Command_Name_ReceiveCurrentBank"},
+        {CommandTransmitCurrentBank, "Command_Name_TransmitCurrentBank"},
+        {CommandReceiveBank, "Command_Name_ReceiveBank"},
+        {CommandWriteBank, "Command_Name_WriteBank"},
+        {CommandReceiveEditTarget, "Command_Name_ReceiveEditTarget"},
+        {CommandTransmitEditTarget, "Command_Name_TransmitEditTarget"},
+        {CommandReceiveSample, "Command_Name_ReceiveSample"},
+        {CommandTransmitSample, "Command_Name_TransmitSample"},
+        {CommandTransmitSampleParameter, "Command_Name_TransmitSampleParameter"},
+        {CommandReceiveSequence, "Command_Name_ReceiveSequence"},
+        {CommandTransmitSequence, "Command_Name_TransmitSequence"},
+        {CommandReceiveEffect, "Command_Name_ReceiveEffect"},
+        {CommandTransmitEffect, "Command_Name_TransmitEffect"},
+        {CommandReceiveGlobal, "Command_Name_ReceiveGlobal"},
+        {CommandWriteGlobal, "Command_Name_WriteGlobal"},
+        {CommandSampleSelectAll, "Command_Name_SampleSelectAll"},
+        {CommandSampleSelectedToRange, "Command_Name_SampleSelectedToRange"},
+        {CommandSampleRangeToSelected, "Command_Name_SampleRangeToSelected"},
+        {CommandSampleConvertTo48, "Command_Name_Sample_ConvertTo48"},
+        {CommandSampleConvertTo24, "Command_Name_Sample_ConvertTo24"},
+        {CommandSampleConvertTo12, "Command_Name_Sample_ConvertTo12"},
+        {CommandSampleConvertTo6, "Command_Name_Sample_ConvertTo6"},
+        {CommandSampleDeleteSample, "Command_Name_Sample_DeleteSample"},
+        {CommandSampleTruncate, "Command_Name_Sample_Truncate"},
+        {CommandSampleSilence, "Command_Name_Sample_Silence"},
+        {CommandSampleNormalize, "Command_Name_Sample_Normalize"},
+        {CommandSampleFadeIn, "Command_Name_Sample_FadeIn"},
+        {CommandSampleFadeOut, "Command_Name_Sample_FadeOut"},
+        {CommandSamplePlayerPlayStop, "Command_Name_SamplePlayer_PlayStop"},
+        {CommandSamplePlayerRewind, "Command_Name_SamplePlayer_Rewind"},
+        {CommandGuiUpdateFileTree, "Command_Name_Gui_UpdateFileTree"},
+        {CommandBankMemoryBackup, "Command_Name_BankMemoryBackup"},
+        {CommandBankMemoryRestore, "Command_Name_BankMemoryRestore"},
+        {CommandBankMemoryReceiveBank, "Command_Name_BankMemoryReceiveBank"},
+        {CommandBankMemoryWriteBank, "Command_Name_BankMemoryWriteBank"},
+        {CommandPrevTarget, "Command_Name_PrevTarget"},
+        {CommandNextTarget, "Command_Name_NextTarget"},
+        {CommandPreferences, "Command_Name_Preferences"},
+        {CommandAbout, "Command_Name_About"},
+        {CommandQuit, "Command_Name_Quit"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(ActionManager::m_descs[c.id].nameKey, c.nameKey) << c.id;
 }
 
 TEST_F(CommandFixture, DefaultKeysResolveThroughTheKeyMappings)
