@@ -2,6 +2,7 @@
 
 #include "common/Core/ApplicationMessage.h"
 #include "common/Core/GuiController.h"
+#include "common/Core/Host.h"
 #include "common/Core/Utilities.h"
 
 ModelessWindow::ModelessWindow(const juce::String& windowName, juce::Colour background,
@@ -14,6 +15,12 @@ ModelessWindow::ModelessWindow(const juce::String& windowName, juce::Colour back
     setContentOwned(content, true);
     setUsingNativeTitleBar(false);
     setName(title);
+    // The application's shortcuts answer from this window as from the main
+    // window: a key its focused control does not take reaches the command
+    // manager, and each command's target chain and enabled state decide.
+    if (auto* host = CTBXSingleton<Host>::sm_pInstance)
+        if (auto* commands = host->getCommandManager())
+            addKeyListener(commands->getKeyMappings());
 }
 
 ModelessWindow::~ModelessWindow() = default;

@@ -6,7 +6,8 @@
     editor's own title bar with a minimise and a close button. Its close
     button, and a close from the window manager, broadcast the window's
     closed message, on which its owner deletes it; a window made to wait
-    for modal dialogs ignores the close while one is showing. */
+    for modal dialogs ignores the close while one is showing. The
+    application's key shortcuts work from it as from the main window. */
 class ModelessWindow : public juce::DocumentWindow
 {
 public:
