@@ -236,7 +236,9 @@ TEST_F(BankMemory, TheTabsShowTheirTextsAndAReopenedWindowTheEarlierChoices)
         EXPECT_GT(vxtest::countInk(image, {8, 27 + 16, 480, 64}, juce::Colours::white), 50) << names[index];
     }
 
-    // Closed and shown again: the Backup tab, with every choice kept.
+    // Closed and shown again: the Backup tab, with every choice kept. The
+    // content goes with the window, so it stops being the first target first.
+    commands->setFirstCommandTarget(nullptr);
     window.closeButtonPressed();
     ASSERT_TRUE(vxtest::pumpUntil([&] { return !controller->isBankMemoryManageWindowShowing(); }));
     show();
