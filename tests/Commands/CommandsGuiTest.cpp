@@ -295,9 +295,11 @@ TEST_F(CommandsGui, TheFileMenuAsItOpensOnTheSamplePage)
 
 TEST_F(CommandsGui, StartingASessionThatCannotRunLeavesNoDialogAndAFreeFlag)
 {
-    bool deleted = false;
+    // The manager may keep the last job it was given until the Host goes,
+    // after this test, so the jobs' flags outlive the test.
+    static bool deleted = false;
     // While another session runs.
-    bool otherDeleted = false;
+    static bool otherDeleted = false;
     auto* other = new WaitingJob(otherDeleted);
     ASSERT_TRUE(manager->startSession(std::unique_ptr<UsbSession>(other)));
     EXPECT_FALSE(actions->startUsbSession(new WaitingJob(deleted), "Command_Name_ReceiveSample", true,
