@@ -1,8 +1,6 @@
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <functional>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "common/DataCenter/AllData.h"
@@ -18,6 +16,7 @@
 #include "common/GUI/Dialogs/MultipleFileSelectorComponent.h"
 #include "common/GUI/Model/ReceiveBankSelectionState.h"
 #include "tests/Core/FileManagerFixture.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 
 using vxtest::FileManagerFixture;
 using Kind = vxtest::StrictModalRunner::Kind;
@@ -720,15 +719,12 @@ TEST_F(FileManagerSaving, AFullFileSystemOrAVanishedFolderIsReportedAndLeavesNoT
         ASSERT_TRUE(file.replaceWithText("old"));
         runner.clearCalls();
         runner.answerBox(1);
-        rlimit old{};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-        auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = old;
-        small.rlim_cur = 16;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const bool saved = saver.save(file);
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
+        bool saved = true;
+        {
+            const vxtest::ScopedFileSizeLimit limit(16);
+            ASSERT_TRUE(limit.isLimited());
+            saved = saver.save(file);
+        }
         EXPECT_FALSE(saved);
         EXPECT_EQ(file.loadFileAsString(), "old");
         EXPECT_EQ(temporaryFilesLeft(), 0);

@@ -1,11 +1,10 @@
-#include <csignal>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/resource.h>
 
 #include "common/AudioEngine/AudioPreferences.h"
 #include "common/Core/PreferencesData.h"
 #include "tests/Core/MessageTestSupport.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 
 namespace
 {
@@ -228,17 +227,13 @@ TEST_F(PreferencesDataTest, AFailedWriteLeavesTheOldFileByteIdentical)
         prefs.m_sampleFileTreeHistories.add("/a/rather/long/folder/name/that/makes/the/file/larger/" +
                                             juce::String(i));
 
-    // A file size limit makes writes fail even for root, which may write
-    // anywhere. SIGXFSZ is ignored so that the write returns an error instead.
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 512;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = prefs.write();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    // A file size limit makes the write fail as on a full disk.
+    bool written = true;
+    {
+        const vxtest::ScopedFileSizeLimit limit(512);
+        ASSERT_TRUE(limit.isLimited());
+        written = prefs.write();
+    }
 
     EXPECT_FALSE(written);
     juce::MemoryBlock after;

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 #include "library/tbx/SafeFileWriter.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 
 namespace
 {
@@ -39,15 +37,12 @@ TEST(SafeFileWriter, AWriteCutShortByTheFileSizeLimitKeepsTheOldFile)
             return true;
         };
 
-        rlimit old{};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-        auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = old;
-        small.rlim_cur = 6000;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const bool written = SafeFileWriter::write(target, writer, 1024, sync);
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
+        bool written = true;
+        {
+            const vxtest::ScopedFileSizeLimit limit(6000);
+            ASSERT_TRUE(limit.isLimited());
+            written = SafeFileWriter::write(target, writer, 1024, sync);
+        }
 
         EXPECT_FALSE(written) << what;
         EXPECT_EQ(target.loadFileAsString(), "the good old content") << what;
