@@ -423,7 +423,7 @@ bool FileManager::executeLoadSampleData(int sample, const juce::File& file)
 bool FileManager::isLoadableSampleFile(const juce::File& file)
 {
     auto* formats = CTBXSingleton<FileFormatManager>::sm_pInstance;
-    if (formats == nullptr || !file.existsAsFile())
+    if (formats == nullptr || !isRegularFile(file))
         return false;
     const auto type = formats->getFileType(file);
     return type == kFileTypeSampleData || type == kFileTypeAudioFile;

@@ -78,7 +78,7 @@ public:
     bool executeLoadGlobalData(const juce::File& file);
     /** Checks the file and posts the load to this object; always false. */
     bool executeLoadSampleData(int sample, const juce::File& file);
-    /** True for an existing sample or audio file: what executeLoadSampleData takes. */
+    /** True for a regular sample or audio file: what executeLoadSampleData takes. */
     static bool isLoadableSampleFile(const juce::File& file);
     /** Posts the load of a file already found loadable, without checking it again. */
     void postLoadSampleData(int sample, const juce::File& file);

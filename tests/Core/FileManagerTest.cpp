@@ -375,6 +375,8 @@ TEST_F(FileManagerLoading, ANamedPipeOfAnyKindIsRefusedWithoutOpeningIt)
         EXPECT_FALSE(loader.load(pipe));
         ASSERT_EQ(runner.boxes().size(), 1u);
         EXPECT_EQ(runner.boxes()[0].key, "Error_FileFailedToOpen");
+        // A drop on the sample page asks first, and takes no pipe either.
+        EXPECT_FALSE(FileManager::isLoadableSampleFile(pipe));
     }
     runner.clearCalls();
 }
