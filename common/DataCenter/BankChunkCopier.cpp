@@ -213,26 +213,34 @@ private:
 };
 } // namespace
 
-bool BankChunkCopier::hasCurrentHeader(juce::InputStream& input)
+namespace
+{
+/** Reads the header of the chunk at the input's position into chunk and puts
+    the input back; true when it is a whole bank chunk of this version. */
+bool readCurrentHeader(juce::InputStream& input, ChunkReader& chunk)
 {
     const auto start = input.getPosition();
-    ChunkReader chunk;
     const bool current = chunk.read(&input, "4807BnkD") && chunk.isPayloadComplete(&input) &&
                          chunk.getVersion() == ChunkWriter::kFormatVersion &&
                          chunk.getElementCount() == kNumBankChildren;
     input.setPosition(start);
     return current;
 }
+} // namespace
+
+bool BankChunkCopier::hasCurrentHeader(juce::InputStream& input)
+{
+    ChunkReader chunk;
+    return readCurrentHeader(input, chunk);
+}
 
 bool BankChunkCopier::copy(juce::InputStream& input, juce::OutputStream& output,
                            BankDataInformation& information)
 {
-    if (!hasCurrentHeader(input))
-        return false;
     const auto start = input.getPosition();
     ChunkReader chunk;
-    chunk.read(&input, "4807BnkD");
-    input.setPosition(start);
+    if (!readCurrentHeader(input, chunk))
+        return false;
 
     BankData summary;
     juce::int64 sampleUsage = 0;
