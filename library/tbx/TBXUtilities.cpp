@@ -1,5 +1,6 @@
 #include "library/tbx/TBXUtilities.h"
 
+#include <algorithm>
 #include <limits>
 #include <string_view>
 #include <sys/stat.h>
@@ -117,6 +118,168 @@ bool isXmlNestingWithin(const char* text, size_t size, int maxDepth)
     return true;
 }
 
+namespace
+{
+bool isXmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool isXmlNameStart(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+}
+
+bool isXmlNameChar(char c)
+{
+    return isXmlNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+/** Reads the markup of an XML text for hasOnlyBuiltInXmlEntities(); every
+    step returns the position past what it read, or npos when that is
+    refused. */
+class XmlReferenceScanner
+{
+public:
+    explicit XmlReferenceScanner(std::string_view xml) : m_xml(xml) {}
+
+    bool scan() const
+    {
+        size_t i = skipSpace(0);
+        if (startsWith(i, "<?"))
+            i = skipPast(i + 2, "?>");
+        bool elementSeen = false;
+        bool doctypeSeen = false;
+        while (i != npos && i < m_xml.size())
+        {
+            if (m_xml[i] == '&')
+                i = pastReference(i);
+            else if (m_xml[i] != '<')
+                ++i;
+            else if (startsWith(i, "<!--"))
+                i = skipPast(i + 4, "-->");
+            else if (startsWith(i, "<![CDATA["))
+                i = skipPast(i + 9, "]]>");
+            else if (startsWith(i, "<!DOCTYPE") && !elementSeen && !doctypeSeen)
+            {
+                // Without an internal subset the declaration holds no markup,
+                // so its first '>' ends it for every reader.
+                const size_t end = m_xml.find_first_of("[<>&", i + 9);
+                i = end != npos && m_xml[end] == '>' ? end + 1 : npos;
+                doctypeSeen = true;
+            }
+            else if (startsWith(i, "</"))
+            {
+                const size_t end = skipSpace(pastName(i + 2));
+                i = end < m_xml.size() && m_xml[end] == '>' ? end + 1 : npos;
+            }
+            else
+            {
+                i = pastTag(i);
+                elementSeen = true;
+            }
+        }
+        return i != npos;
+    }
+
+private:
+    static constexpr size_t npos = std::string_view::npos;
+
+    bool startsWith(size_t at, std::string_view text) const
+    {
+        return at <= m_xml.size() && m_xml.substr(at, text.size()) == text;
+    }
+
+    size_t skipSpace(size_t at) const
+    {
+        while (at < m_xml.size() && isXmlSpace(m_xml[at]))
+            ++at;
+        return at;
+    }
+
+    size_t skipPast(size_t at, std::string_view closing) const
+    {
+        const size_t end = m_xml.find(closing, at);
+        return end == npos ? npos : end + closing.size();
+    }
+
+    size_t pastName(size_t at) const
+    {
+        if (at >= m_xml.size() || !isXmlNameStart(m_xml[at]))
+            return npos;
+        while (at < m_xml.size() && isXmlNameChar(m_xml[at]))
+            ++at;
+        return at;
+    }
+
+    /** Past a predefined entity or character reference that starts at the
+        '&' at position at. */
+    size_t pastReference(size_t at) const
+    {
+        const auto rest = m_xml.substr(at + 1);
+        for (std::string_view name : {"amp;", "lt;", "gt;", "quot;", "apos;"})
+            if (rest.size() >= name.size() &&
+                std::equal(name.begin(), name.end(), rest.begin(),
+                           [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b); }))
+                return at + 1 + name.size();
+        if (rest.empty() || rest[0] != '#')
+            return npos;
+        const bool hex = rest.size() > 1 && (rest[1] == 'x' || rest[1] == 'X');
+        const size_t first = hex ? 2 : 1;
+        // No more digits than the parser reads; no code point past Unicode's.
+        const size_t maxDigits = hex ? 8 : 12;
+        juce::int64 value = 0;
+        size_t i = first;
+        for (; i < rest.size() && rest[i] != ';' && i - first < maxDigits; ++i)
+        {
+            const int digit =
+                hex ? juce::CharacterFunctions::getHexDigitValue(static_cast<juce::juce_wchar>(rest[i]))
+                : rest[i] >= '0' && rest[i] <= '9' ? rest[i] - '0'
+                                                   : -1;
+            value = value * (hex ? 16 : 10) + digit;
+            if (digit < 0 || value > 0x10FFFF)
+                return npos;
+        }
+        return i > first && i < rest.size() && rest[i] == ';' ? at + 2 + i : npos;
+    }
+
+    /** Past an opening or empty-element tag that starts at the '<' at
+        position at. */
+    size_t pastTag(size_t at) const
+    {
+        at = pastName(at + 1);
+        while (at != npos)
+        {
+            const size_t spaced = skipSpace(at);
+            if (startsWith(spaced, ">"))
+                return spaced + 1;
+            if (startsWith(spaced, "/>"))
+                return spaced + 2;
+            if (spaced == at)
+                return npos;
+            at = skipSpace(pastName(spaced));
+            if (!startsWith(at, "="))
+                return npos;
+            at = skipSpace(at + 1);
+            if (!startsWith(at, "\"") && !startsWith(at, "'"))
+                return npos;
+            const char quote = m_xml[at++];
+            while (at < m_xml.size() && m_xml[at] != quote && m_xml[at] != '<')
+                at = m_xml[at] == '&' ? pastReference(at) : at + 1;
+            at = at < m_xml.size() && m_xml[at] == quote ? at + 1 : npos;
+        }
+        return npos;
+    }
+
+    const std::string_view m_xml;
+};
+} // namespace
+
+bool hasOnlyBuiltInXmlEntities(const char* text, size_t size)
+{
+    return XmlReferenceScanner(std::string_view(text, size)).scan();
+}
+
 bool isRegularFile(const juce::File& file)
 {
     struct stat info
@@ -138,7 +301,8 @@ std::unique_ptr<juce::XmlElement> parseXmlBytes(const void* data, size_t size)
     const auto document = juce::String::fromUTF8(text, static_cast<int>(size)).trimStart();
     const int declarationEnd = document.startsWith("<?xml") ? document.indexOf("?>") : 0;
     if (declarationEnd < 0 || document.indexOf(declarationEnd, "<?") >= 0 ||
-        !isXmlNestingWithin(text, size, kMaxXmlDepth))
+        !isXmlNestingWithin(text, size, kMaxXmlDepth) ||
+        !hasOnlyBuiltInXmlEntities(document.toRawUTF8(), document.getNumBytesAsUTF8()))
         return nullptr;
     return juce::XmlDocument::parse(document);
 }

@@ -35,11 +35,24 @@ constexpr int kMaxXmlDepth = 64;
     declarations are skipped. */
 bool isXmlNestingWithin(const char* text, size_t size, int maxDepth);
 
+/** Whether the XML text declares no entities and refers to none but the
+    five predefined ones (in any case) and character references up to
+    U+10FFFF; references inside comments and CDATA sections are text. A
+    document type declaration before the root element may name an external
+    definition but holds no internal subset. So that every reference counts
+    where a parser finds one, the markup around them must be plain: tags with
+    ASCII names and quoted attribute values without '<', closing tags without
+    attributes, and no declaration or processing instruction other than these
+    and a leading XML declaration. */
+bool hasOnlyBuiltInXmlEntities(const char* text, size_t size);
+
 /** Parses an XML document from bytes; null when they are not valid UTF-8,
     hold a processing instruction other than the XML declaration, nest deeper
-    than kMaxXmlDepth, or are not well formed. JUCE's parser reads past the
-    end of malformed UTF-8, loops forever on some processing instructions and
-    recurses once per nesting level until the stack overflows, so every XML
+    than kMaxXmlDepth, declare or refer to entities other than
+    hasOnlyBuiltInXmlEntities() allows, or are not well formed. JUCE's parser
+    reads past the end of malformed UTF-8, loops forever on some processing
+    instructions, recurses once per nesting level until the stack overflows
+    and expands an entity that refers to itself for ever, so every XML
     document from a file goes through here. */
 std::unique_ptr<juce::XmlElement> parseXmlBytes(const void* data, size_t size);
 

@@ -270,3 +270,26 @@ TEST_F(PreferencesDataTest, DeeplyNestedFilesGiveTheDefaultsAndAreWrittenAnew)
     rewritten.read();
     EXPECT_EQ(rewritten.m_knobMode, 2);
 }
+
+TEST_F(PreferencesDataTest, FilesWithAnEntityThatRefersToItselfGiveTheDefaultsAndAreWrittenAnew)
+{
+    const juce::String root = PreferencesData::kRootName;
+    const auto prolog =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE " + root + " [<!ENTITY a \"&xa;\">]>\n";
+    for (const auto& body : {"<" + root + " v=\"&a;\"><KnobMode Value=\"2\"/></" + root + ">\n",
+                             "<" + root + "><KnobMode Value=\"2\"/>&a;</" + root + ">\n"})
+    {
+        ASSERT_TRUE(file().replaceWithText(prolog + body));
+        {
+            PreferencesData refused;
+            expectDefaults(refused);
+        }
+        EXPECT_FALSE(file().loadFileAsString().contains("ENTITY")) << "destruction wrote the defaults anew";
+        PreferencesData rewritten;
+        expectDefaults(rewritten);
+        rewritten.m_knobMode = 2;
+        ASSERT_TRUE(rewritten.write());
+        rewritten.read();
+        EXPECT_EQ(rewritten.m_knobMode, 2) << "the file written anew reads back";
+    }
+}

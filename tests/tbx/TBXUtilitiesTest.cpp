@@ -90,23 +90,95 @@ TEST(TBXUtilities, XmlNestedDeeperThanTheLimitIsRefusedBeforeParsing)
     {
         const char* name;
         std::string text;
+        bool within;
         bool parses;
     };
     const Case cases[] = {
-        {"20,000 levels", nested(20000), false},
-        {"60 levels", nested(60), true},
-        {"at the limit", nested(kMaxXmlDepth), true},
-        {"one past the limit", nested(kMaxXmlDepth + 1), false},
-        {"many empty elements, comments and CDATA at one level", nested(2, repeated), true},
+        {"20,000 levels", nested(20000), false, false},
+        {"60 levels", nested(60), true, true},
+        {"at the limit", nested(kMaxXmlDepth), true, true},
+        {"one past the limit", nested(kMaxXmlDepth + 1), false, false},
+        {"many empty elements, comments and CDATA at one level", nested(2, repeated), true, true},
+        // Within the depth, but an internal subset is never parsed.
         {"a doctype with an internal subset",
-         "<?xml version=\"1.0\"?><!DOCTYPE e [<!ELEMENT e ANY>]><e><e><e/></e></e>", true},
-        {"20,000 unclosed levels", unclosed, false},
-        {"20,000 levels after an attribute quote that never closes", openQuote, false},
+         "<?xml version=\"1.0\"?><!DOCTYPE e [<!ELEMENT e ANY>]><e><e><e/></e></e>", true, false},
+        {"20,000 unclosed levels", unclosed, false, false},
+        {"20,000 levels after an attribute quote that never closes", openQuote, false, false},
     };
     for (const auto& c : cases)
     {
-        EXPECT_EQ(isXmlNestingWithin(c.text.data(), c.text.size(), kMaxXmlDepth), c.parses) << c.name;
+        EXPECT_EQ(isXmlNestingWithin(c.text.data(), c.text.size(), kMaxXmlDepth), c.within) << c.name;
         EXPECT_EQ(parseXmlBytes(c.text.data(), c.text.size()) != nullptr, c.parses) << c.name;
+    }
+}
+
+TEST(TBXUtilities, XmlThatDeclaresOrRefersToOtherEntitiesIsRefusedBeforeParsing)
+{
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const std::string selfReferring = declaration + "<!DOCTYPE r [<!ENTITY a \"&xa;\">]>\n";
+    const std::string external =
+        declaration + "<!DOCTYPE r PUBLIC \"-//Example//DTD R 1.0//EN\" \"http://example.com/r.dtd\">\n";
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        bool parses;
+    };
+    const Case cases[] = {
+        {"a self-referring entity in an attribute", selfReferring + "<r v=\"&a;\"/>\n", false},
+        {"a self-referring entity in text", selfReferring + "<r>&a;</r>\n", false},
+        {"an internal subset without references", selfReferring + "<r/>", false},
+        {"a lower-case doctype with an internal subset",
+         declaration + "<!doctype r [<!ENTITY a \"x\">]><r v=\"&a;\"/>", false},
+        {"a doctype after the root element", "<r/><!DOCTYPE r [<!ENTITY a \"&a;\">]>", false},
+        {"an entity declaration without a doctype", "<!ENTITY a \"x\"><r>&a;</r>", false},
+        {"an undeclared entity", "<r v=\"&a;\"/>", false},
+        {"an undeclared entity in text", "<r>x &nbsp; y</r>", false},
+        {"a bare ampersand", "<r v=\"a & b\"/>", false},
+        {"a predefined entity without a semicolon", "<r v=\"&amp\"/>", false},
+        {"a character reference without digits", "<r v=\"&#;\"/>", false},
+        {"a hexadecimal reference without digits", "<r v=\"&#x;\"/>", false},
+        {"a decimal reference with a letter", "<r v=\"&#6a;\"/>", false},
+        {"a reference past Unicode", "<r v=\"&#x110000;\"/>", false},
+        {"a reference at the very end", "<r v=\"x\">&#x", false},
+        {"a comment inside a tag hiding a reference", "<r><a><b c='1' <!-- ' &a; -->/></a></r>", false},
+        {"an element inside a value hiding a reference", "<r><a><b \"<c d='\" <!-- ' &a; -->/></a></r>",
+         false},
+        {"a '<' in an attribute value", "<r v=\"<!-- &a; -->\"/>", false},
+        {"a declaration without a subset", external + "<r v=\"1\"/>", true},
+        {"the predefined entities in any case", "<r v=\"&amp;&LT;&Gt;&quot;&APOS;\">&AMP;&lt;</r>", true},
+        {"character references", "<r v=\"&#65;&#x42;&#X43;&#1114111;\">&#233;</r>", true},
+        {"references in comments and CDATA",
+         "<r><!-- &a; & --><![CDATA[&a; & <b>]]><!--<r v=\"&a;\">--></r><!-- &b; -->", true},
+        {"attributes in either quotes around white space", "<r\n a = 'x>y' \tb=\"'\"><e\r\n/></r  >", true},
+        {"text and values beyond ASCII", "<r v=\"\xc3\xa9\xe2\x82\xac\">\xf0\x9f\x8e\xb9 > ]</r>", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parseXmlBytes(c.text.data(), c.text.size()) != nullptr, c.parses) << c.name;
+
+    const std::string predefined = "<r v=\"&Amp;&LT;&gt;&quot;&apos;&#x41;&#66;\"/>";
+    const auto root = parseXmlBytes(predefined.data(), predefined.size());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getStringAttribute("v"), "&<>\"'AB");
+}
+
+TEST(TBXUtilities, XmlWrittenByJuceIsReadBackUnchanged)
+{
+    juce::XmlElement root("Root");
+    const juce::String tricky = juce::String("&<>\"' \t\n]]> &amp; &a;") + juce::String::charToString(1) +
+                                juce::String(juce::CharPointer_UTF8("\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb9"));
+    root.setAttribute("Value", tricky);
+    auto* child = root.createNewChildElement("Child");
+    child->setAttribute("Path", "/home/user/Samples & Loops/<kick>.wav");
+    child->addTextElement(tricky);
+    root.createNewChildElement("Empty");
+    for (const auto& options : {juce::XmlElement::TextFormat(), juce::XmlElement::TextFormat().singleLine()})
+    {
+        const auto text = root.toString(options);
+        const auto bytes = text.toStdString();
+        const auto read = parseXmlBytes(bytes.data(), bytes.size());
+        ASSERT_NE(read, nullptr) << text;
+        EXPECT_TRUE(read->isEquivalentTo(&root, false)) << text;
     }
 }
 
