@@ -317,7 +317,12 @@ mode_t currentUmask()
 bool takeOwnershipAndMode(int fd, const struct stat* old)
 {
     if (old == nullptr)
-        return ::fchmod(fd, 0666 & ~currentUmask()) == 0;
+    {
+        // A file system that keeps no modes (a memory stick's) refuses the
+        // change; the file then has the mode that file system gives all.
+        ::fchmod(fd, 0666 & ~currentUmask());
+        return true;
+    }
     // When neither can be set, the sibling keeps this user's own; the mode
     // is set last, since a change of owner clears the set-id bits.
     const bool owned =
