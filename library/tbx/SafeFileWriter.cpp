@@ -1,14 +1,22 @@
 #include "library/tbx/SafeFileWriter.h"
 
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <fstream>
 #include <mutex>
+#include <random>
 #include <set>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -48,8 +56,8 @@ bool isOlderThanThisProcess(const juce::File& file)
 }
 
 /** The part of a target's name that its siblings carry: the whole name, or
-    as much of it as leaves room for the dot, a number and ".tmp" within the
-    longest name a file system takes. */
+    as much of it as leaves room for the dot, a random number and ".tmp"
+    within the longest name a file system takes. */
 juce::String siblingStem(const juce::String& targetName)
 {
     constexpr size_t kAdded = 16; // ".", "_", up to ten digits, ".tmp"
@@ -60,7 +68,8 @@ juce::String siblingStem(const juce::String& targetName)
 }
 
 /** True for the names that siblings of target take: ".<stem>.tmp", or with a
-    number after the stem when that one was taken (".<stem>2.tmp", ".<stem>_2.tmp"). */
+    random number after the stem when that one was taken (".<stem>_1234.tmp";
+    earlier versions wrote ".<stem>2.tmp" as well). */
 bool isSiblingName(const juce::String& candidate, const juce::String& targetName)
 {
     const juce::String prefix = "." + siblingStem(targetName);
@@ -85,44 +94,185 @@ void removeStaleSiblings(const juce::File& target)
         const auto file = entry.getFile();
         if (isSiblingName(file.getFileName(), name) && siblingsInUse.count(file.getFullPathName()) == 0 &&
             isOlderThanThisProcess(file))
-            file.deleteFile();
+            ::unlink(file.getFullPathName().toRawUTF8());
     }
 }
 
-/** Claims a fresh sibling name for target for as long as it lives. */
-class SiblingClaim
+/** A number for a sibling name that nobody can foresee. */
+juce::uint32 randomNumber()
+{
+    return static_cast<juce::uint32>(std::random_device{}());
+}
+
+/** A sibling file made for one write of target alone: created anew by this
+    process (an existing name, a planted link included, is never opened but
+    another name taken), readable only by the user until the write gives it
+    its mode, and removed again unless it was put in target's place. */
+class Sibling
 {
 public:
-    explicit SiblingClaim(const juce::File& target)
+    explicit Sibling(const juce::File& target)
     {
+        constexpr int kMaxNames = 100;
         const std::lock_guard<std::mutex> lock(siblingsInUseMutex);
         removeStaleSiblings(target);
         const auto folder = target.getParentDirectory();
         const auto stem = "." + siblingStem(target.getFileName());
-        m_file = folder.getNonexistentChildFile(stem, ".tmp", false);
-        while (siblingsInUse.count(m_file.getFullPathName()) != 0)
-            m_file = folder.getChildFile(stem + "_" + juce::String(++m_number) + ".tmp");
-        siblingsInUse.insert(m_file.getFullPathName());
+        for (int attempt = 0; attempt < kMaxNames; ++attempt)
+        {
+            const auto file = folder.getChildFile(
+                attempt == 0 ? stem + ".tmp" : stem + "_" + juce::String(randomNumber()) + ".tmp");
+            m_fd = ::open(file.getFullPathName().toRawUTF8(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (m_fd >= 0)
+            {
+                m_file = file;
+                siblingsInUse.insert(m_file.getFullPathName());
+                return;
+            }
+            if (errno != EEXIST)
+                return;
+        }
     }
 
-    ~SiblingClaim()
+    ~Sibling()
     {
+        close();
+        if (m_file == juce::File())
+            return;
+        if (!m_replacedTarget)
+            ::unlink(m_file.getFullPathName().toRawUTF8());
         const std::lock_guard<std::mutex> lock(siblingsInUseMutex);
         siblingsInUse.erase(m_file.getFullPathName());
     }
 
+    bool isOpen() const { return m_fd >= 0; }
+    int getDescriptor() const { return m_fd; }
     const juce::File& getFile() const { return m_file; }
+
+    /** Closes the file; false when the system reports that data were lost. */
+    bool close()
+    {
+        const int fd = std::exchange(m_fd, -1);
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+    /** Marks the sibling as now being the target's file. */
+    void replacedTarget() { m_replacedTarget = true; }
 
 private:
     juce::File m_file;
-    int m_number = 1;
+    int m_fd = -1;
+    bool m_replacedTarget = false;
 
-    JUCE_DECLARE_NON_COPYABLE(SiblingClaim)
+    JUCE_DECLARE_NON_COPYABLE(Sibling)
 };
+
+/** Buffered writes to an open file. Unlike a file stream, it reports every
+    failed or short write, that of the buffer it empties last included. */
+class DescriptorOutputStream : public juce::OutputStream
+{
+public:
+    DescriptorOutputStream(int fd, size_t bufferSize) : m_fd(fd), m_buffer(bufferSize) {}
+
+    /** Empties the buffer into the file; syncing to disk is the caller's. */
+    void flush() override { flushBuffer(); }
+
+    juce::int64 getPosition() override { return m_position; }
+
+    bool setPosition(juce::int64 position) override
+    {
+        if (position == m_position)
+            return !m_failed;
+        if (!flushBuffer())
+            return false;
+        if (position < 0 || ::lseek(m_fd, static_cast<off_t>(position), SEEK_SET) != position)
+        {
+            m_failed = true;
+            return false;
+        }
+        m_position = position;
+        return true;
+    }
+
+    bool write(const void* data, size_t numBytes) override
+    {
+        if (m_failed)
+            return false;
+        if (m_used + numBytes > m_buffer.size())
+        {
+            if (!flushBuffer())
+                return false;
+            if (numBytes >= m_buffer.size())
+            {
+                if (!writeAll(static_cast<const char*>(data), numBytes))
+                    return false;
+                m_position += static_cast<juce::int64>(numBytes);
+                return true;
+            }
+        }
+        std::memcpy(m_buffer.data() + m_used, data, numBytes);
+        m_used += numBytes;
+        m_position += static_cast<juce::int64>(numBytes);
+        return true;
+    }
+
+    bool hasFailed() const { return m_failed; }
+
+private:
+    bool flushBuffer()
+    {
+        const bool written = m_used == 0 || writeAll(m_buffer.data(), m_used);
+        m_used = 0;
+        return written && !m_failed;
+    }
+
+    bool writeAll(const char* data, size_t numBytes)
+    {
+        while (numBytes > 0)
+        {
+            const auto done = ::write(m_fd, data, numBytes);
+            if (done < 0 && errno == EINTR)
+                continue;
+            if (done <= 0)
+            {
+                m_failed = true;
+                return false;
+            }
+            data += done;
+            numBytes -= static_cast<size_t>(done);
+        }
+        return true;
+    }
+
+    const int m_fd;
+    std::vector<char> m_buffer;
+    size_t m_used = 0;
+    juce::int64 m_position = 0;
+    bool m_failed = false;
+};
+
+/** Whether this user may follow link, as the kernel's rule for shared
+    folders allows: in a sticky folder that others may write, only the
+    user's own links and those of the folder's owner are followed, so that
+    nobody can point the user's saves at a file of their choice. */
+bool mayFollow(const juce::File& link, const struct stat& linkInfo)
+{
+    if (linkInfo.st_uid == ::geteuid())
+        return true;
+    struct stat folder
+    {
+    };
+    if (::stat(link.getParentDirectory().getFullPathName().toRawUTF8(), &folder) != 0)
+        return false;
+    constexpr mode_t shared = S_ISVTX | S_IWOTH;
+    return (folder.st_mode & shared) != shared || linkInfo.st_uid == folder.st_uid;
+}
 
 /** The file a save of target writes: target itself, or the file its chain
     of symbolic links ends at (one that does not exist yet included), so that
-    the links stay. None when the chain cannot be read, loops or is too long. */
+    the links stay. None when the chain cannot be read, loops, is too long or
+    holds a link that may not be followed. */
 juce::File resolveLinks(const juce::File& target)
 {
     constexpr int kMaxLinks = 40; // as the system's own path lookup allows
@@ -134,6 +284,8 @@ juce::File resolveLinks(const juce::File& target)
         };
         if (::lstat(file.getFullPathName().toRawUTF8(), &info) != 0 || !S_ISLNK(info.st_mode))
             return file;
+        if (!mayFollow(file, info))
+            return {};
         char destination[PATH_MAX];
         const auto length = ::readlink(file.getFullPathName().toRawUTF8(), destination, sizeof destination);
         if (length <= 0 || static_cast<size_t>(length) >= sizeof destination)
@@ -144,17 +296,39 @@ juce::File resolveLinks(const juce::File& target)
     return {};
 }
 
-/** Gives the sibling what the user set on the file it replaces: its mode
-    and, where this user may set them, its owner or at least its group. */
-bool takeOwnershipAndMode(const juce::File& sibling, const struct stat& old)
+/** The process's file creation mask, read where the system tells it, so
+    that no other thread creates a file while the mask is changed to read it. */
+mode_t currentUmask()
 {
-    const auto path = sibling.getFullPathName().toRawUTF8();
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
+    static std::mutex maskMutex;
+    const std::lock_guard<std::mutex> lock(maskMutex);
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+/** Gives the sibling what the user set on the file it replaces: its mode
+    and, where this user may set them, its owner or at least its group; or,
+    with no file replaced, the mode a newly created file gets. */
+bool takeOwnershipAndMode(int fd, const struct stat* old)
+{
+    if (old == nullptr)
+    {
+        // A file system that keeps no modes (a memory stick's) refuses the
+        // change; the file then has the mode that file system gives all.
+        ::fchmod(fd, 0666 & ~currentUmask());
+        return true;
+    }
     // When neither can be set, the sibling keeps this user's own; the mode
     // is set last, since a change of owner clears the set-id bits.
     const bool owned =
-        ::chown(path, old.st_uid, old.st_gid) == 0 || ::chown(path, static_cast<uid_t>(-1), old.st_gid) == 0;
+        ::fchown(fd, old->st_uid, old->st_gid) == 0 || ::fchown(fd, static_cast<uid_t>(-1), old->st_gid) == 0;
     juce::ignoreUnused(owned);
-    return ::chmod(path, old.st_mode & 07777) == 0;
+    return ::fchmod(fd, old->st_mode & 07777) == 0;
 }
 
 std::atomic<juce::int64> injectedFailAfterBytes{-1};
@@ -222,22 +396,20 @@ bool SafeFileWriter::write(const juce::File& requested, const ContentWriter& wri
     if (!folder.isDirectory())
         return false;
     // A file the user may not write (read-only, or immutable) is not replaced
-    // behind their back; a new file gets the default mode.
+    // behind their back.
     struct stat old
     {
     };
-    const bool replacing = ::stat(target.getFullPathName().toRawUTF8(), &old) == 0;
+    const bool replacing = ::lstat(target.getFullPathName().toRawUTF8(), &old) == 0;
     if (replacing && (!S_ISREG(old.st_mode) || ::access(target.getFullPathName().toRawUTF8(), W_OK) != 0))
         return false;
 
-    // The sibling is deleted by the TemporaryFile unless it was renamed.
-    const SiblingClaim claim(target);
-    const juce::TemporaryFile sibling(target, claim.getFile());
-    juce::int64 written = 0;
+    Sibling sibling(target);
+    if (!sibling.isOpen())
+        return false;
     {
-        juce::FileOutputStream stream(sibling.getFile(), static_cast<size_t>(juce::jmax(16, bufferSize)));
-        if (stream.failedToOpen())
-            return false;
+        DescriptorOutputStream stream(sibling.getDescriptor(),
+                                      static_cast<size_t>(juce::jmax(16, bufferSize)));
         if (const auto limit = injectedFailAfterBytes.load(); limit >= 0)
         {
             FailingOutputStream failing(stream, limit);
@@ -248,25 +420,20 @@ bool SafeFileWriter::write(const juce::File& requested, const ContentWriter& wri
         {
             return false;
         }
-        // flush() also syncs the file to disk; without it the stream empties
-        // its buffer when it closes, and the size check below tells whether
-        // every byte arrived.
-        if (sync == Sync::toDisk)
-            stream.flush();
-        if (stream.getStatus().failed())
+        stream.flush();
+        if (stream.hasFailed())
             return false;
-        written = stream.getPosition();
     }
-
-    // The stream does not notice a short write when it empties its buffer (a
-    // full disk, a file size limit), so the file must hold every byte written.
-    if (sibling.getFile().getSize() != written)
+    if (!takeOwnershipAndMode(sibling.getDescriptor(), replacing ? &old : nullptr))
         return false;
-    if (replacing && !takeOwnershipAndMode(sibling.getFile(), old))
+    if (sync == Sync::toDisk && ::fsync(sibling.getDescriptor()) != 0)
+        return false;
+    if (!sibling.close())
         return false;
 
     if (injectedRenameFailure.load() || !replace(sibling.getFile(), target, sync))
         return false;
+    sibling.replacedTarget();
     if (sync == Sync::toDisk)
         syncFolder(folder);
     return true;

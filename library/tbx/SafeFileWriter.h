@@ -9,14 +9,19 @@
     The content goes to a hidden sibling file, which is flushed to disk and
     renamed over the target only when the writer and every write succeeded;
     otherwise the sibling is removed and the old file stays byte for byte.
-    Siblings that an earlier run left when it ended inside a write (a crash, a
-    kill) are removed by the next write of the same file.
+    The sibling is always a file newly created by the write itself, never
+    something already there under its name (such as a link that another user
+    planted in a folder that others may write). Siblings that an earlier run
+    left when it ended inside a write (a crash, a kill) are removed by the
+    next write of the same file.
 
     A target that is a symbolic link is written through it: the sibling goes
     beside the file the link resolves to and replaces that file, and the link
-    stays. The replacement takes the old file's mode (and owner or group,
-    where the user may set them); a file the user may not write is refused
-    and left as it is.
+    stays. In a sticky folder that others may write, only links of the user
+    or of the folder's owner are followed; a save through any other link is
+    refused and writes nothing. The replacement takes the old file's mode
+    (and owner or group, where the user may set them), or that of a newly
+    created file; a file the user may not write is refused and left as it is.
     Every file of the system's own formats is written through it. */
 class SafeFileWriter
 {
