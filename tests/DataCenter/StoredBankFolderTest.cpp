@@ -35,13 +35,6 @@ int takeLock(const juce::File& file)
     }
     return fd;
 }
-
-juce::MemoryBlock contentOf(const juce::File& file)
-{
-    juce::MemoryBlock block;
-    file.loadFileAsData(block);
-    return block;
-}
 } // namespace
 
 TEST(StoredBankFolder, EachEditorKeepsItsBanksApartAndOnlyUnusedFoldersAreRemoved)
@@ -57,6 +50,7 @@ TEST(StoredBankFolder, EachEditorKeepsItsBanksApartAndOnlyUnusedFoldersAreRemove
     // One that ended without removing its folder, and one that ended before
     // its lock file was made.
     const auto ended = usual.getChildFile("Banks-ended");
+    ASSERT_TRUE(ended.createDirectory());
     ASSERT_TRUE(ended.getChildFile("tempBank_3").replaceWithText("left behind"));
     ASSERT_TRUE(ended.getChildFile(StoredBankFolder::kLockFileName).create());
     const auto halfMade = usual.getChildFile("Banks-halfmade");
@@ -66,6 +60,7 @@ TEST(StoredBankFolder, EachEditorKeepsItsBanksApartAndOnlyUnusedFoldersAreRemove
     const auto flat = usual.getChildFile("tempBank_0");
     ASSERT_TRUE(flat.replaceWithText("an earlier editor's bank"));
     const auto linked = usual.getSiblingFile("linked");
+    ASSERT_TRUE(linked.createDirectory());
     ASSERT_TRUE(linked.getChildFile("tempBank_0").replaceWithText("linked"));
     const auto link = usual.getChildFile("Banks-link");
     ASSERT_EQ(::symlink(linked.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);

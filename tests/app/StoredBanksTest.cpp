@@ -133,13 +133,21 @@ protected:
              juce::String(window), juce::String(x), juce::String(y), "sleep", "0.3", "click", "1"});
     }
 
-    /** A picture of the window in the build's screenshot folder. */
+    /** A picture of the window in the build's screenshot folder, once it
+        has painted (a new window is black for a moment). */
     static void photograph(unsigned long window, const juce::String& name)
     {
         const auto folder = vxtest::getSnapshotFolder();
         folder.createDirectory();
-        run({"import", "-window", juce::String(window),
-             folder.getChildFile("stored_banks_" + name + ".png").getFullPathName()});
+        const auto file = folder.getChildFile("stored_banks_" + name + ".png").getFullPathName();
+        const auto painted = [&]
+        {
+            juce::ChildProcess mean;
+            return run({"import", "-window", juce::String(window), file}) &&
+                   mean.start(juce::StringArray{"convert", file, "-format", "%[fx:mean]", "info:"}) &&
+                   mean.readAllProcessOutput().getDoubleValue() > 0.0;
+        };
+        EXPECT_TRUE(waitFor(painted)) << name;
     }
 
     /** Restores the all-data file through the bank memory window, as a user
