@@ -21,6 +21,7 @@ const juce::String kTitle = "vexaGRAINBOX Editor - ";
 const juce::String kBankMemory = "Bank Memory";
 const juce::String kWriteWarning = "Write to the vexaGRAINBOX";
 const juce::String kRestoreChooser = "Restore All Banks";
+const juce::String kWriteSession = "Write All Banks";
 constexpr int kTimeoutMs = 60000;
 
 bool run(const juce::StringArray& command)
@@ -127,10 +128,10 @@ protected:
     }
 
     /** A click at a point of the window, after the pointer has rested on it. */
-    static void click(unsigned long window, int x, int y)
+    static bool click(unsigned long window, int x, int y)
     {
-        run({"xdotool", "windowfocus", "--sync", juce::String(window), "mousemove", "--window",
-             juce::String(window), juce::String(x), juce::String(y), "sleep", "0.3", "click", "1"});
+        return run({"xdotool", "windowfocus", "--sync", juce::String(window), "mousemove", "--window",
+                    juce::String(window), juce::String(x), juce::String(y), "sleep", "0.3", "click", "1"});
     }
 
     /** A picture of the window in the build's screenshot folder, once it
@@ -197,7 +198,10 @@ protected:
         const auto size = windows.sizeOf(chooser);
         const auto typed = [&]
         {
-            click(chooser, size.first / 2, size.second - kFilenameFromBottom);
+            // Keys go to the window that has the focus: only the chooser's.
+            if (!click(chooser, size.first / 2, size.second - kFilenameFromBottom) ||
+                windows.focusedWindow() != chooser)
+                return false;
             run({"xdotool", "key", "--clearmodifiers", "ctrl+a"});
             run({"xdotool", "type", "--delay", "10", file.getFullPathName()});
             photograph(chooser, name + "_chooser");
@@ -206,7 +210,17 @@ protected:
             run({"xdotool", "key", "Return", "sleep", "0.3", "key", "Return"});
             return waitFor([&] { return windows.findWindow(kRestoreChooser) == 0; }, 2000);
         };
-        return waitFor(typed, kTimeoutMs) && editor.isRunning();
+        if (!waitFor(typed, kTimeoutMs) || !editor.isRunning())
+            return false;
+        // The write to the instrument follows; then the window goes, so that
+        // it lies over nothing of the other editor's.
+        const bool written = waitFor([&] { return windows.findWindow(kWriteSession) == 0; });
+        const auto closed = [&]
+        {
+            windows.requestClose(bankMemory);
+            return waitFor([&] { return windows.findWindow(kBankMemory) == 0; }, 1000);
+        };
+        return written && waitFor(closed);
     }
 
     // Window coordinates of the bank memory window's Restore tab and of the
