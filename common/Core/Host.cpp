@@ -29,6 +29,7 @@
 #include "common/DataCenter/FileFormatManager.h"
 #include "common/DataCenter/SampleImportExportManager.h"
 #include "common/DataCenter/SampleSet.h"
+#include "common/GUI/Dialogs/MessageDisplay.h"
 #include "common/GUI/Main/MainWindow.h"
 #include "common/GUI/Model/ReceiveBankSelectionState.h"
 #include "common/GUI/Model/WriteBankSelectionState.h"
@@ -388,10 +389,27 @@ bool Host::createMainWindow(const juce::File& file)
 void Host::showStartupWarnings()
 {
     // The stored banks are prepared before any window exists; tell the user
-    // once the main window is up that they are held in memory instead.
+    // once the main window is up that they are held in memory instead, or
+    // outside the usual folder because another user has taken it.
     auto* allData = m_dataCenter != nullptr ? m_dataCenter->getAllData() : nullptr;
-    if (allData != nullptr && allData->getBankSet()->usesMemoryFallback())
+    if (allData == nullptr)
+        return;
+    if (allData->getBankSet()->usesMemoryFallback())
+    {
         showMessageBox("Error_FileFailedToPrepareTemporaryFile", juce::AlertWindow::WarningIcon, false);
+        return;
+    }
+    if (const auto foreign = allData->getBankSet()->getForeignTemporaryFolder(); foreign != juce::File())
+    {
+        const juce::String key = "Error_TemporaryFolderOfAnotherUser";
+        runWithModalRunner(
+            [&](ModalRunner&)
+            {
+                return MessageDisplay::show({}, getLocalizedString(key), foreign.getFullPathName(),
+                                            getLocalizedString(key + "_Detail2"),
+                                            juce::AlertWindow::WarningIcon, false, key);
+            });
+    }
 }
 
 bool Host::canOpenFileNow() const

@@ -61,6 +61,15 @@ StoredBankData* BankSet::getStoredBankData(int index) const
     return dynamic_cast<StoredBankData*>(getChildData(index));
 }
 
+juce::File BankSet::getForeignTemporaryFolder() const
+{
+    for (int i = 0; i < kNumBanks; ++i)
+        if (auto* slot = dynamic_cast<FileBasedStoredBankData*>(getStoredBankData(i)))
+            if (const auto foreign = slot->getForeignTemporaryFolder(); foreign != juce::File())
+                return foreign;
+    return {};
+}
+
 const BankDataInformation* BankSet::getBankDataInformation(int index) const
 {
     auto* slot = getStoredBankData(index);

@@ -49,6 +49,10 @@ public:
     /** True when a slot could not get its temporary file and keeps its bank
         in memory instead. */
     bool usesMemoryFallback() const { return m_memoryFallback; }
+    /** The per-user temporary folder when it belonged to another user and
+        the slots keep their files in a private folder of this run instead;
+        otherwise the nonexistent file. */
+    juce::File getForeignTemporaryFolder() const;
 
 private:
     void createSlots();

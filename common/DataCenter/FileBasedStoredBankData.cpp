@@ -12,7 +12,7 @@
 #include "common/DataCenter/ChunkReader.h"
 #include "library/tbx/ReadThroughInputStream.h"
 #include "library/tbx/SafeFileWriter.h"
-#include "platform/userstore/UserTemporaryFolder.h"
+#include "platform/userstore/StoredBankFolder.h"
 
 std::atomic<int> FileBasedStoredBankData::m_nextFileIndex{0};
 
@@ -110,14 +110,14 @@ private:
 
 FileBasedStoredBankData::FileBasedStoredBankData()
 {
-    const auto folder = UserTemporaryFolder::prepare();
-    if (folder == juce::File())
+    m_folder = StoredBankFolder::acquire();
+    if (m_folder == nullptr)
     {
         m_ready = false;
         return;
     }
 
-    m_file = folder.getChildFile("tempBank_" + juce::String(m_nextFileIndex++));
+    m_file = m_folder->getFolder().getChildFile("tempBank_" + juce::String(m_nextFileIndex++));
     if (m_file.exists() && !m_file.deleteRecursively())
     {
         m_ready = false;
@@ -141,6 +141,11 @@ FileBasedStoredBankData::~FileBasedStoredBankData()
 {
     if (m_file.existsAsFile())
         m_file.deleteFile();
+}
+
+juce::File FileBasedStoredBankData::getForeignTemporaryFolder() const
+{
+    return m_folder != nullptr ? m_folder->getForeignFolder() : juce::File();
 }
 
 bool FileBasedStoredBankData::isReady() const
@@ -226,6 +231,7 @@ bool FileBasedStoredBankData::swap(StoredBankData* other)
     if (file == nullptr)
         return StoredBankData::swap(other);
     std::swap(m_file, file->m_file);
+    std::swap(m_folder, file->m_folder);
     std::swap(m_information, file->m_information);
     return true;
 }

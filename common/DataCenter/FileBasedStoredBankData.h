@@ -1,11 +1,15 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "common/DataCenter/StoredBankData.h"
 
+class StoredBankFolder;
+
 /** A stored bank slot that keeps its bank as one "4807BnkD" chunk in a file
-    of its own in the per-user temporary folder. The file is only ever
+    of its own in this editor's stored bank folder (`StoredBankFolder`),
+    which no other editor of the user shares. The file is only ever
     replaced as a whole, so a failed store keeps the old bank. A new slot's
     file is empty and holds the default bank until another is stored. */
 class FileBasedStoredBankData : public StoredBankData
@@ -20,6 +24,10 @@ public:
         slot could not be prepared. */
     bool isReady() const override;
     const juce::File& getTemporaryFile() const { return m_file; }
+    /** The per-user temporary folder when it belonged to another user and
+        the file is kept in a private folder beside it instead; otherwise the
+        nonexistent file. */
+    juce::File getForeignTemporaryFolder() const;
 
     /** Writes the stored chunk as it is in the file; throws
         "Error_FileFailedToReadTemporaryFile" when the file is missing or is
@@ -38,6 +46,8 @@ public:
 
 private:
     bool m_ready = true;
+    /** The folder of the file, kept while the file is there. */
+    std::shared_ptr<StoredBankFolder> m_folder;
     juce::File m_file;
 
     static std::atomic<int> m_nextFileIndex;

@@ -31,9 +31,11 @@ list(APPEND vx_core_sources
   DataCenter/SequenceSet.cpp
   DataCenter/StoredBankData.cpp
   DataCenter/StoredGlobalSettings.cpp
-  # The per-user temporary folder and the clipboard's file store: Linux
-  # layers that the data model needs, kept with the platform code.
+  # The per-user temporary folder, the stored banks' folder and the
+  # clipboard's file store: Linux layers that the data model needs, kept
+  # with the platform code.
   ../platform/userstore/ClipboardFileStore.cpp
+  ../platform/userstore/StoredBankFolder.cpp
   ../platform/userstore/UserTemporaryFolder.cpp)
 list(APPEND vx_core_sources
   DataCenter/SequenceDataExporter.cpp

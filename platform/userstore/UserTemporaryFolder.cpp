@@ -51,3 +51,10 @@ juce::File UserTemporaryFolder::prepareOwnFolder(const juce::File& folder)
         return {};
     return folder;
 }
+
+bool UserTemporaryFolder::belongsToAnotherUser(const juce::File& path)
+{
+    struct stat info = {};
+    return path != juce::File() && lstat(path.getFullPathName().toRawUTF8(), &info) == 0 &&
+           info.st_uid != getuid();
+}

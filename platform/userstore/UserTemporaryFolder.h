@@ -3,8 +3,8 @@
 #include <juce_core/juce_core.h>
 
 /** The per-user private folder in the temporary directory:
-    <TMPDIR or /tmp>/vexaGRAINBOX-<uid>, mode 0700. It holds the stored bank
-    files and the clipboard. */
+    <TMPDIR or /tmp>/vexaGRAINBOX-<uid>, mode 0700. It holds the folders of
+    the running editors' stored bank files and the clipboard. */
 class UserTemporaryFolder
 {
 public:
@@ -22,4 +22,8 @@ public:
         inside this one): the folder, or the nonexistent file when it cannot
         be made safe. */
     static juce::File prepareOwnFolder(const juce::File& folder);
+
+    /** Whether something of another user's (a folder, a file or a symbolic
+        link) is at the path. */
+    static bool belongsToAnotherUser(const juce::File& path);
 };

@@ -1,6 +1,7 @@
 #include <climits>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "app/Application.h"
 #include "common/Core/ApplicationMessage.h"
@@ -15,6 +16,7 @@
 #include "common/DataCenter/DataCenter.h"
 #include "common/GUI/Model/ReceiveBankSelectionState.h"
 #include "library/tbx/CTBXResource.h"
+#include "platform/userstore/UserTemporaryFolder.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedModalRunner.h"
 
@@ -186,6 +188,28 @@ TEST_F(HostLifecycle, WithoutATemporaryFolderTheBanksStayInMemoryAndTheUserIsTol
     host->showStartupWarnings();
     ASSERT_EQ(runner.boxes().size(), 1u);
     EXPECT_EQ(runner.boxes()[0].key, "Error_FileFailedToPrepareTemporaryFile");
+}
+
+TEST_F(HostLifecycle, ATemporaryFolderOfAnotherUserIsNamedInTheWarning)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    const auto folder = UserTemporaryFolder::getPath();
+    folder.deleteRecursively();
+    ASSERT_TRUE(folder.createDirectory());
+    ASSERT_EQ(::chown(folder.getFullPathName().toRawUTF8(), 65534, 65534), 0);
+    vxtest::ScriptedModalRunner runner;
+    ASSERT_TRUE(Application::startHost());
+    auto* host = CTBXSingleton<Host>::sm_pInstance;
+    EXPECT_FALSE(host->getDataCenter()->getAllData()->getBankSet()->usesMemoryFallback());
+
+    host->showStartupWarnings();
+    ASSERT_EQ(runner.boxes().size(), 1u);
+    EXPECT_EQ(runner.boxes()[0].key, "Error_TemporaryFolderOfAnotherUser");
+    EXPECT_TRUE(runner.boxes()[0].message.contains("another user")) << runner.boxes()[0].message;
+    EXPECT_EQ(runner.boxes()[0].detail1, folder.getFullPathName());
+    Application::stopHost();
+    folder.deleteRecursively();
 }
 
 TEST_F(HostLifecycle, ASecondStartInTheSameProcessWorks)

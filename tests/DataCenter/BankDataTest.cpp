@@ -286,8 +286,10 @@ TEST(BankData, AFailedStoreKeepsTheOldBank)
     EXPECT_FALSE(stored);
     EXPECT_EQ(nameInSlot(all, 0), "FIRST");
     EXPECT_EQ(bytesOf(*all.getBankSet()->getStoredBankData(0)), before);
+    const auto* slot = dynamic_cast<FileBasedStoredBankData*>(all.getBankSet()->getStoredBankData(0));
+    ASSERT_NE(slot, nullptr);
     juce::Array<juce::File> files;
-    UserTemporaryFolder::getPath().findChildFiles(files, juce::File::findFiles, false, ".*");
+    slot->getTemporaryFile().getParentDirectory().findChildFiles(files, juce::File::findFiles, false, ".*");
     EXPECT_TRUE(files.isEmpty()) << "no sibling file is left behind";
 }
 
@@ -447,11 +449,13 @@ TEST(BankData, TheTemporaryFolderIsPrivate)
         EXPECT_EQ(info.st_mode & 0777, 0700u);
         EXPECT_TRUE(all.isReady());
         juce::Array<juce::File> files;
-        folder.findChildFiles(files, juce::File::findFiles, false, "tempBank_*");
+        folder.findChildFiles(files, juce::File::findFiles, true, "tempBank_*");
         EXPECT_EQ(files.size(), 8);
+        ASSERT_EQ(lstat(files[0].getParentDirectory().getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << "the run's own folder is private too";
     }
     juce::Array<juce::File> left;
-    folder.findChildFiles(left, juce::File::findFiles, false, "tempBank_*");
+    folder.findChildFiles(left, juce::File::findFiles, true, "tempBank_*");
     EXPECT_TRUE(left.isEmpty()) << "the slots remove their files";
 
     chmod(folder.getFullPathName().toRawUTF8(), 0777);

@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "common/Core/PreferencesFolder.h"
 #include "platform/linux/instance/HandOverListener.h"
 #include "platform/linux/instance/HandOverSender.h"
 #include "platform/linux/instance/InstanceFolder.h"
@@ -67,30 +68,77 @@ private:
 };
 } // namespace
 
-TEST(InstanceFolder, TheRuntimeFolderOnlyWhenItIsTheUsersAlone)
+TEST(InstanceFolder, TheRuntimeFolderOnlyWhenItIsTheUsersAloneElseThePreferencesFolder)
 {
     const ScopedFolder privateFolder(0700), groupWritable(0770), readableByAll(0755);
-    const auto fallback = UserTemporaryFolder::getPath();
+    const auto fallback = getPreferencesFolder();
     const auto missing = privateFolder.get().getChildFile("missing").getFullPathName();
+    // Every launch finds the same lock, whatever its temporary folder.
+    const auto notAFolder = privateFolder.get().getChildFile("plain file");
+    ASSERT_TRUE(notAFolder.replaceWithText("no folder"));
     const struct
     {
         const char* name;
         juce::String runtime;
+        juce::String temporary;
         juce::File expected;
     } rows[] = {
-        {"private", privateFolder.get().getFullPathName(), privateFolder.get()},
-        {"readable by all", readableByAll.get().getFullPathName(), readableByAll.get()},
-        {"group may write", groupWritable.get().getFullPathName(), fallback},
-        {"missing", missing, fallback},
-        {"relative", "run", fallback},
-        {"empty", "", fallback},
+        {"private", privateFolder.get().getFullPathName(), {}, privateFolder.get()},
+        {"readable by all", readableByAll.get().getFullPathName(), {}, readableByAll.get()},
+        {"group may write", groupWritable.get().getFullPathName(), {}, fallback},
+        {"missing", missing, {}, fallback},
+        {"relative", "run", {}, fallback},
+        {"empty", "", {}, fallback},
+        {"empty, another temporary folder", "", readableByAll.get().getFullPathName(), fallback},
+        {"empty, no usable temporary folder", "", notAFolder.getFullPathName(), fallback},
     };
     for (const auto& row : rows)
     {
         const vxtest::ScopedEnvironment runtime("XDG_RUNTIME_DIR", row.runtime);
+        const auto temporary = row.temporary.isNotEmpty()
+                                   ? std::make_unique<vxtest::ScopedEnvironment>("TMPDIR", row.temporary)
+                                   : nullptr;
         EXPECT_EQ(InstanceFolder::prepare(), row.expected) << row.name;
     }
     EXPECT_TRUE(InstanceFolder::isPrivateFolder(fallback));
+
+    // A preferences folder that others may write holds no lock.
+    ASSERT_EQ(chmod(fallback.getFullPathName().toRawUTF8(), 0770), 0);
+    EXPECT_EQ(InstanceFolder::preparePreferencesFolder(), juce::File());
+    ASSERT_EQ(chmod(fallback.getFullPathName().toRawUTF8(), 0700), 0);
+    EXPECT_EQ(InstanceFolder::preparePreferencesFolder(), fallback);
+}
+
+TEST(InstanceFolder, EarlierStoredBankFilesGoOnlyWhenNoEditorCanUseThem)
+{
+    const ScopedFolder runtime;
+    const auto temporary = UserTemporaryFolder::prepare();
+    ASSERT_NE(temporary, juce::File());
+    const auto earlier = temporary.getChildFile("tempBank_3");
+    const auto other = temporary.getChildFile("Clipboard");
+    const struct
+    {
+        const char* name;
+        juce::File lockedFolder; ///< where a running editor holds its lock
+        bool removed;
+    } rows[] = {
+        {"no editor runs", {}, true},
+        {"an editor holds the lock in the temporary folder", temporary, false},
+        {"an editor holds the lock in the runtime folder", runtime.get(), false},
+    };
+    for (const auto& row : rows)
+    {
+        ASSERT_TRUE(earlier.replaceWithText("an earlier editor's bank"));
+        ASSERT_TRUE(other.createDirectory());
+        {
+            const auto lock =
+                row.lockedFolder != juce::File() ? std::make_unique<InstanceLock>(row.lockedFolder) : nullptr;
+            ASSERT_TRUE(lock == nullptr || lock->isHeld()) << row.name;
+            InstanceFolder::removeEarlierStoredBanks(runtime.get());
+        }
+        EXPECT_EQ(earlier.exists(), !row.removed) << row.name;
+        EXPECT_TRUE(other.isDirectory()) << row.name;
+    }
 }
 
 TEST(InstanceLock, OnePerFolderHeldUntilItGoes)

@@ -4,14 +4,29 @@
 
 /** The per-user folder that holds the running editor's lock and its hand-over
     socket: $XDG_RUNTIME_DIR when it names a folder of the user's that nobody
-    else may write, otherwise the per-user temporary folder. */
+    else may write, otherwise the preferences folder, which every launch of
+    the user finds whatever its environment (the temporary folder may have
+    been taken by another user). */
 class InstanceFolder
 {
 public:
-    /** The folder, made when needed; the nonexistent file when neither is usable. */
+    /** The folder, made when needed; the nonexistent file when neither is
+        usable. Removes first the stored bank files that earlier versions
+        left in the per-user temporary folder, when none of them can still
+        be running. */
     static juce::File prepare();
 
     /** Whether the path is a real folder (not a symbolic link) owned by the
         user, which neither the group nor others may write. */
     static bool isPrivateFolder(const juce::File& folder);
+
+    /** The preferences folder, made when missing; the nonexistent file when
+        it is not a folder of the user's that only the user may write. */
+    static juce::File preparePreferencesFolder();
+
+    /** Removes the "tempBank_<n>" files that earlier versions kept straight
+        in the per-user temporary folder, while the locks such an editor
+        takes (in the runtime folder, or in the temporary folder itself) are
+        free; held by this call meanwhile, so that none starts. */
+    static void removeEarlierStoredBanks(const juce::File& runtimeFolder);
 };
