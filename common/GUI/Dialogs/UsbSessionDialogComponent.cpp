@@ -78,6 +78,7 @@ void UsbSessionDialogComponent::sessionEnded(UsbSession* session, bool succeeded
     m_ended = true;
     m_succeeded = succeeded;
     m_errorKey = session != nullptr ? session->getErrorMessageKey() : juce::String();
+    m_errorDetailKey = session != nullptr ? session->getErrorDetailKey() : juce::String();
     postMessage(new ApplicationMessage(MessageUsbSessionDialogUpdate));
 }
 
@@ -123,7 +124,7 @@ void UsbSessionDialogComponent::updateLabels()
 
     if (m_ended && m_errorKey.isNotEmpty())
     {
-        const auto detailKey = m_errorKey + "_Detail1";
+        const auto detailKey = m_errorDetailKey.isNotEmpty() ? m_errorDetailKey : m_errorKey + "_Detail1";
         const auto detail = hasLocalizedString(detailKey) ? getLocalizedString(detailKey) : juce::String();
         bool changed = makeMessageLabel();
         m_messageLabel->setText(getLocalizedString(m_errorKey), juce::dontSendNotification);

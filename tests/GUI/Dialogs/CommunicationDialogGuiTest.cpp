@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/Core/Exception.h"
 #include "common/Core/Utilities.h"
 #include "common/GUI/Dialogs/UsbSessionDialog.h"
 #include "common/GUI/Dialogs/UsbSessionDialogComponent.h"
@@ -48,6 +49,24 @@ protected:
             juce::Thread::sleep(2);
         return false;
     }
+};
+
+/** A job that fails at once with a key and a detail key. */
+class FailingJob : public UsbSession
+{
+public:
+    FailingJob(juce::String key, juce::String detailKey)
+        : m_key(std::move(key)), m_detailKey(std::move(detailKey))
+    {
+    }
+    ~FailingJob() override { waitForThreadToExit(-1); }
+
+protected:
+    bool process() override { throw Exception(m_key, m_detailKey); }
+
+private:
+    const juce::String m_key;
+    const juce::String m_detailKey;
 };
 
 /** The communication dialog over the simulated instrument through the real
@@ -153,6 +172,25 @@ TEST_F(CommunicationDialog, AFailureShowsItsMessageAndADetailOnlyWhenTheKeyHasOn
         EXPECT_FALSE(controller->isModalDialogShowing());
         instrument->clearFaults();
     }
+}
+
+TEST_F(CommunicationDialog, AFailuresDetailKeyReplacesTheDetailOfItsKey)
+{
+    const juce::String key = "Error_UsbTimeout";
+    const juce::String detailKey = "Error_UsbPortInvalid_Detail1";
+    ASSERT_TRUE(hasLocalizedString(key + "_Detail1"));
+    ASSERT_TRUE(actions->startUsbSession(new FailingJob(key, detailKey), "Command_Name_ReceiveSample", true,
+                                         GuiController::mainWindowSession));
+    auto& content = controller->getUsbSessionDialog()->getContent();
+    ASSERT_TRUE(vxtest::pumpUntil([&] { return content.isEnded(); }));
+    vxtest::pumpPostedMessages();
+    ASSERT_NE(content.getMessageLabel(), nullptr);
+    EXPECT_EQ(content.getMessageLabel()->getText(), getLocalizedString(key));
+    ASSERT_NE(content.getDetailBox(), nullptr);
+    EXPECT_EQ(content.getDetailBox()->getText(), getLocalizedString(detailKey));
+    EXPECT_EQ(content.getHeight(), UsbSessionDialogComponent::kDetailHeight);
+    content.getButton().triggerClick();
+    ASSERT_TRUE(vxtest::pumpUntil([&] { return !controller->isUsbSessionDialogShowing(); }));
 }
 
 TEST_F(CommunicationDialog, StatusTextsSetTheLayoutAndRepeatsDoNotResize)
