@@ -122,6 +122,17 @@ void UsbSessionDialogComponent::updateLabels()
     if (m_cancelling && !m_ended)
         return; // the waiting text stays until the session has ended
 
+    if (m_ended && m_errorKey.isEmpty() && m_errorDetailKey.isNotEmpty())
+    {
+        // A cancelled job has no error, but may leave a word for the next transfer.
+        bool changed = deleteMessageLabel();
+        changed = makeDetailLabel() || changed;
+        m_detailBox->setText(getLocalizedString(m_errorDetailKey), false);
+        if (changed)
+            setHeight(kNoteHeight);
+        return;
+    }
+
     if (m_ended && m_errorKey.isNotEmpty())
     {
         const auto detailKey = m_errorDetailKey.isNotEmpty() ? m_errorDetailKey : m_errorKey + "_Detail1";

@@ -17,7 +17,8 @@ class UsbSessionManager;
     when the error has one (the text of the session's detail key, else the
     error key's "_Detail1"), until OK. Cancel shows a waiting text at once and
     asks the manager to stop without waiting; the dialog then stays until the
-    session's end arrives, and offers OK. */
+    session's end arrives, and offers OK, with only the detail when the
+    cancelled session left one. */
 class UsbSessionDialogComponent : public juce::Component,
                                   public UsbSessionListener,
                                   private juce::Button::Listener,
@@ -28,6 +29,8 @@ public:
     static constexpr int kPlainHeight = 100;
     static constexpr int kMessageHeight = 124;
     static constexpr int kDetailHeight = 190;
+    /** A detail without a message line: what a cancelled session left to say. */
+    static constexpr int kNoteHeight = 166;
     /** How long a cancelled session's thread may take to end. */
     static constexpr int kCancelTimeOutMs = 69000;
 
