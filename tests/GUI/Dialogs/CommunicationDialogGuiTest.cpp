@@ -210,6 +210,7 @@ TEST_F(CommunicationDialog, ABrokenDataWriteAndAnUnplugSayWhatBecameOfTheInstrum
     const auto replug = [&]
     {
         instrument->setUnplugged(true);
+        ASSERT_TRUE(vxtest::pumpUntil([&] { return !manager->isUsbPortOpen(); }));
         instrument->setUnplugged(false);
         ASSERT_TRUE(vxtest::pumpUntil([&] { return manager->isUsbPortValid(); }));
         EXPECT_FALSE(manager->mayInstrumentWaitForData());
@@ -263,6 +264,7 @@ TEST_F(CommunicationDialog, ABrokenDataWriteAndAnUnplugSayWhatBecameOfTheInstrum
     photograph("communication-dialog-disconnected", UsbSessionDialogComponent::kDetailHeight);
     content->getButton().triggerClick();
     ASSERT_TRUE(vxtest::pumpUntil([&] { return !controller->isUsbSessionDialogShowing(); }));
+    ASSERT_TRUE(vxtest::pumpUntil([&] { return !manager->isUsbPortOpen(); }));
     instrument->setUnplugged(false);
     ASSERT_TRUE(vxtest::pumpUntil([&] { return manager->isUsbPortValid(); }));
 }
