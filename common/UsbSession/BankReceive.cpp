@@ -145,7 +145,7 @@ bool BankReceive::receive(BankData& work)
             const bool received = sampleChild.execute();
             m_inSampleStep.store(false);
             if (!received)
-                throwError(sampleChild.getErrorMessageKey());
+                throwError(sampleChild.getErrorMessageKey(), sampleChild.getErrorDetailKey());
             SampleData::PackedSampleParameter parameter{};
             std::memcpy(parameter.bytes.data(),
                         block + sampleParametersOffset + SampleData::kPackedParameterSize * i,
@@ -164,7 +164,7 @@ bool BankReceive::receive(BankData& work)
                 sequenceChild.setSequence(work.getSequenceData(i), i);
                 setStatusString(m_sequencePre + getSequenceNumberString(i) + m_sequencePost);
                 if (!sequenceChild.execute())
-                    throwError(sequenceChild.getErrorMessageKey());
+                    throwError(sequenceChild.getErrorMessageKey(), sequenceChild.getErrorDetailKey());
                 m_patternsDone.store(i + 1);
                 setProgress(progressOfItemsDone());
             }

@@ -128,7 +128,7 @@ bool BankWrite::write(BankData& bank)
             sampleChild.setSample(bank.getSampleData(i), i, SampleWrite::headerAndData);
             setStatusString(m_samplePre + getSampleNumberString(i) + m_samplePost);
             if (!sampleChild.execute())
-                throwError(sampleChild.getErrorMessageKey());
+                throwError(sampleChild.getErrorMessageKey(), sampleChild.getErrorDetailKey());
             m_samplesDone.store(i + 1);
         }
 
@@ -146,7 +146,7 @@ bool BankWrite::write(BankData& bank)
                 setStatusString(m_sequencePre + getSequenceNumberString(j) + m_sequencePost);
                 sequenceChild.setSequence(bank.getSequenceData(j), j);
                 if (!sequenceChild.execute())
-                    throwError(sequenceChild.getErrorMessageKey());
+                    throwError(sequenceChild.getErrorMessageKey(), sequenceChild.getErrorDetailKey());
                 m_patternsDone.store(j + 1);
             }
         }

@@ -17,6 +17,8 @@ DirectUsbAccessBase::DirectUsbAccessBase(UsbTiming timing)
       m_readBuffer(rawReadSize, true)
 {
     m_interpreter->setDefaultCableNumber(messageCable);
+    // A reply's packets may be split across two reads.
+    m_interpreter->setPacketProcessMode(UsbMidiInterpreter::CarryPartialPacket);
     touchActivity();
 }
 
@@ -49,6 +51,7 @@ int DirectUsbAccessBase::open()
         // Nothing of an earlier connection may prefix the first reply.
         m_interpreter->resetAll();
         clearReceivedMessages();
+        m_rawWriteBroken.store(false);
     }
     return code;
 }
@@ -105,7 +108,11 @@ bool DirectUsbAccessBase::sendCommand(SysExCommand& command, int blockSize, UsbA
     {
         const int n = juce::jmin(block, total - sent);
         if (sendRawData(bytes + sent, n) != UsbPipeResult::ok)
+        {
+            if (command.canSendDataDirectly())
+                m_rawWriteBroken.store(true);
             return false;
+        }
         sent += n;
         if (callback != nullptr)
             callback->commandProgressUpdated(this, command.getCommandId(),
@@ -192,7 +199,8 @@ void DirectUsbAccessBase::beginReceive(bool specific, const juce::Array<SysExCom
         m_receiveEnded = false;
     }
 
-    // A receive that ended without its reply may have left half a message behind.
+    // A receive that ended without its reply may have left half a message, or
+    // half a packet, behind.
     m_interpreter->resetAll();
     discardPendingInput();
 
@@ -365,6 +373,8 @@ void DirectUsbAccessBase::receiveOne()
                     {
                         m_markerMatched = 0;
                         m_rawMode = true;
+                        // Bytes carried from before the marker belong to no packet of the data.
+                        m_interpreter->resetAll();
                         m_rawData.ensureSize(static_cast<size_t>(m_expectedSize));
                         if (handleRawBytes(data + n, received - n))
                             break;

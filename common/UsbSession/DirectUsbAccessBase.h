@@ -14,7 +14,9 @@
 /** The USB transport over two bulk pipes: packetising, the receive thread,
     reassembly, raw data and the queue of received messages.
 
-    SysEx messages travel as USB-MIDI event packets on cable 1; the raw data of
+    SysEx messages travel as USB-MIDI event packets on cable 1, which may arrive
+    split across reads: a partial packet is carried to the next read, and
+    dropped at the start of each receive and when raw data begins. The raw data of
     samples and patterns goes out as plain bytes and comes in as plain bytes
     after a 64-byte marker. A backend supplies the pipes (sendRawData,
     receiveRawData) and opening and closing the device (openDevice,
@@ -64,6 +66,7 @@ public:
     void drainInput() override;
     void stopReceiveCommand() override;
     std::unique_ptr<SysExCommand> waitCommand() override;
+    bool takeBrokenRawWrite() override { return m_rawWriteBroken.exchange(false); }
 
     UsbTiming getTiming() const override { return m_timing; }
 
@@ -115,6 +118,7 @@ private:
     std::unique_ptr<UsbMidiInterpreter> m_interpreter;
     std::atomic<int> m_timeOutMs{UsbTiming::defaultTimeOutMs};
     std::atomic<juce::int64> m_lastActivityMs{0};
+    std::atomic<bool> m_rawWriteBroken{false};
 
     /** Held to start or stop the receive thread, and by open and close. */
     juce::CriticalSection m_controlLock;

@@ -76,6 +76,14 @@ public:
         receive has ended without one, or when the transport is closed. */
     virtual std::unique_ptr<SysExCommand> waitCommand() = 0;
 
+    /** True when the opened device has gone (pulled out, or found missing by a
+        transfer) since it was opened. */
+    virtual bool wasDisconnected() const { return false; }
+    /** True once after a write of raw data (sample or pattern data) stopped
+        before its end: the instrument, told how many bytes follow, may still
+        wait for the rest. The call clears it. */
+    virtual bool takeBrokenRawWrite() { return false; }
+
     /** The durations this transport runs with, for the jobs' own waits and time-outs. */
     virtual UsbTiming getTiming() const { return {}; }
 };

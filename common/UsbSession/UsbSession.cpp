@@ -109,7 +109,7 @@ bool UsbSession::execute()
     }
     catch (const Exception& e)
     {
-        setErrorMessageKey(e.getMessageKey());
+        setErrorMessageKey(e.getMessageKey(), e.getDetailKey());
         result = false;
     }
     catch (...)
@@ -151,10 +151,17 @@ juce::String UsbSession::getErrorMessageKey() const
     return m_errorMessageKey;
 }
 
-void UsbSession::setErrorMessageKey(const juce::String& key)
+juce::String UsbSession::getErrorDetailKey() const
+{
+    const juce::ScopedLock lock(m_textLock);
+    return m_errorDetailKey;
+}
+
+void UsbSession::setErrorMessageKey(const juce::String& key, const juce::String& detailKey)
 {
     const juce::ScopedLock lock(m_textLock);
     m_errorMessageKey = key;
+    m_errorDetailKey = detailKey;
 }
 
 void UsbSession::setProgress(double progress)
@@ -219,14 +226,14 @@ int UsbSession::runDeviceInquiry()
 {
     DeviceInquiry inquiry;
     if (!inquiry.execute())
-        throwError(inquiry.getErrorMessageKey());
+        throwError(inquiry.getErrorMessageKey(), inquiry.getErrorDetailKey());
     m_channel = inquiry.getChannel();
     return m_channel;
 }
 
-void UsbSession::throwError(const juce::String& key)
+void UsbSession::throwError(const juce::String& key, const juce::String& detailKey)
 {
-    throw Exception(key.isNotEmpty() ? key : juce::String("Error_UnknownError"));
+    throw Exception(key.isNotEmpty() ? key : juce::String("Error_UnknownError"), detailKey);
 }
 
 bool UsbSession::runChild(UsbSession& child)
@@ -237,7 +244,7 @@ bool UsbSession::runChild(UsbSession& child)
     // that ended cancelled is this job's cancel, not a failure.
     if (shouldCancel() || child.shouldCancel())
         return false;
-    throwError(child.getErrorMessageKey());
+    throwError(child.getErrorMessageKey(), child.getErrorDetailKey());
 }
 
 std::unique_ptr<SysExCommand> UsbSession::runStep(UsbSessionStep& step)
@@ -309,7 +316,7 @@ bool UsbSession::runFrame(const std::function<bool()>& body)
     }
     catch (const Exception& e)
     {
-        setErrorMessageKey(e.getMessageKey());
+        setErrorMessageKey(e.getMessageKey(), e.getDetailKey());
         result = false;
     }
     catch (...)

@@ -57,7 +57,10 @@ public:
     double getProgress() const { return m_progress.load(); }
     juce::String getStatusString() const;
     juce::String getErrorMessageKey() const;
-    void setErrorMessageKey(const juce::String& key);
+    /** The key of the failure's detail line; empty when the error key's own detail applies. */
+    juce::String getErrorDetailKey() const;
+    /** Sets the error key and its detail key (none by default). */
+    void setErrorMessageKey(const juce::String& key, const juce::String& detailKey = {});
 
     /** Stores the progress and, when it changed, tells the listeners. */
     void setProgress(double progress);
@@ -90,9 +93,9 @@ protected:
     /** Runs a child job on this thread: true when it succeeded, false when this
         job or the child was cancelled; otherwise throws the child's error key. */
     bool runChild(UsbSession& child);
-    /** Throws Exception with key; an empty key still reads as a failure
-        ("Error_UnknownError"). */
-    [[noreturn]] static void throwError(const juce::String& key);
+    /** Throws Exception with key and detailKey; an empty key still reads as a
+        failure ("Error_UnknownError"). */
+    [[noreturn]] static void throwError(const juce::String& key, const juce::String& detailKey = {});
     /** Leaves bank dump mode: LeaveBankDumpMode with its end-of-session byte (1 when
         endOfSession or while cancelling), answered by BankDumpModeResult. A
         nominal time-out above 0 is set first. Throws Exception on failure; while
@@ -149,6 +152,7 @@ private:
     mutable juce::CriticalSection m_textLock;
     juce::String m_statusString;
     juce::String m_errorMessageKey;
+    juce::String m_errorDetailKey;
     int m_channel = 0;
 
     std::mutex m_waitMutex;

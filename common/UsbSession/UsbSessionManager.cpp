@@ -142,6 +142,7 @@ bool UsbSessionManager::openAttachedInstrument()
     if (m_usbAccess == nullptr || m_portOpen.load() || m_usbAccess->open() != UsbAccess::opened)
         return false;
     m_portOpen.store(true);
+    m_instrumentMayWait.store(false);
     broadcastMessage(new ApplicationMessage(MessageDeviceChanged, 1), this);
     return true;
 }
@@ -293,8 +294,37 @@ void UsbSessionManager::sessionStatusStringUpdated(UsbSession*, const juce::Stri
     relay(relayedStatus);
 }
 
-void UsbSessionManager::sessionEnded(UsbSession*, bool succeeded)
+void UsbSessionManager::explainEnd(UsbSession& session, bool succeeded)
 {
+    auto* access = m_usbAccess.get();
+    const bool rawWriteBroke = access != nullptr && access->takeBrokenRawWrite();
+    if (succeeded)
+    {
+        m_instrumentMayWait.store(false);
+        return;
+    }
+    const auto key = session.getErrorMessageKey();
+    if (access != nullptr && access->wasDisconnected())
+    {
+        // Plugged in again, the instrument starts afresh.
+        m_instrumentMayWait.store(false);
+        if (key.isNotEmpty())
+            session.setErrorMessageKey(key, disconnectedDetailKey);
+        return;
+    }
+    // A cancelled job has no key, but its broken write still leaves the instrument waiting.
+    if (rawWriteBroke)
+        m_instrumentMayWait.store(true);
+    else if (!m_instrumentMayWait.load() || key != "Error_UsbTimeout")
+        return;
+    if (session.getErrorDetailKey().isEmpty())
+        session.setErrorMessageKey(key, rawDataWaitDetailKey);
+}
+
+void UsbSessionManager::sessionEnded(UsbSession* session, bool succeeded)
+{
+    if (session != nullptr)
+        explainEnd(*session, succeeded);
     {
         const juce::ScopedLock lock(m_relayLock);
         m_relayedResult = succeeded;
@@ -369,6 +399,7 @@ void UsbSessionManager::deviceChanged()
             return;
         m_usbAccess->close();
         m_portOpen.store(false);
+        m_instrumentMayWait.store(false);
         broadcastMessage(new ApplicationMessage(MessageDeviceChanged, 0), this);
     }
     // Another instrument still attached is opened at once, as one plugged in:

@@ -69,6 +69,14 @@ public:
     /** Whether the transport is opened and usable; false without one. */
     bool isUsbPortValid() const;
     bool isUsbPortOpen() const { return m_portOpen.load(); }
+    /** Whether a write broke inside raw data since the last job that succeeded
+        and the last time the instrument came or went. */
+    bool mayInstrumentWaitForData() const { return m_instrumentMayWait.load(); }
+
+    /** The detail key of a failure while the instrument was disconnected. */
+    static constexpr const char* disconnectedDetailKey = "Error_UsbDisconnected_Detail";
+    /** The detail key of the hint that the instrument may still wait for raw data. */
+    static constexpr const char* rawDataWaitDetailKey = "Error_UsbInstrumentMayWaitForData_Detail";
 
     /** Takes the job over and starts it on its own thread. Refused (false, the job
         deleted) while the current job has not yet had its end relayed. With
@@ -102,6 +110,10 @@ public:
     void deviceChanged() override;
 
 private:
+    /** At a job's end, on its thread: adds the detail that names a disconnection,
+        or the hint that the instrument may still wait for raw data, and keeps
+        whether it may. */
+    void explainEnd(UsbSession& session, bool succeeded);
     void relay(RelayedEvent event);
     void retire(std::unique_ptr<UsbSession> session);
     /** Opens the port on whatever instrument is attached and, when it opened,
@@ -113,6 +125,9 @@ private:
     std::atomic<bool> m_portOpen{false};
     /** A device change came while a job ran: the port is opened once its end is relayed. */
     bool m_openWhenJobEnds = false;
+    /** Set when a write broke inside raw data; cleared by a job that succeeds
+        and when the instrument leaves or comes. */
+    std::atomic<bool> m_instrumentMayWait{false};
 
     /** Guards the current job and the transport. Never held while waiting or
         calling listeners. */

@@ -172,6 +172,7 @@ void SimulatedInstrument::forgetSessionState()
     m_rawIn.reset();
     m_rawInSize = 0;
     m_outUnplugIn = -1;
+    m_outHaltIn = -1;
     m_interpreter.resetAll();
 }
 
@@ -309,12 +310,14 @@ UsbPipeResult SimulatedInstrument::hostWrite(const void* data, int size, int tim
                                ? (m_rawTarget == RawTarget::sample ? SysExCommand::SampleDataDirect
                                                                    : SysExCommand::SequenceDataDirect)
                                : messageIdOfWrite(bytes, size);
-            for (const auto& rule :
-                 fire(FaultRule::Direction::toDevice, id, {FaultRule::outStall, FaultRule::unplugAtByte},
-                      "the write of " + SysExCommand::getCommandName(id)))
+            for (const auto& rule : fire(FaultRule::Direction::toDevice, id,
+                                         {FaultRule::outStall, FaultRule::unplugAtByte, FaultRule::outHalt},
+                                         "the write of " + SysExCommand::getCommandName(id)))
             {
                 if (rule.kind == FaultRule::outStall)
                     stallMs = juce::jmax(stallMs, rule.value);
+                else if (rule.kind == FaultRule::outHalt)
+                    m_outHaltIn = juce::jmax(0, rule.value);
                 else
                     m_outUnplugIn = juce::jmax(0, rule.value);
             }
@@ -338,11 +341,23 @@ UsbPipeResult SimulatedInstrument::hostWrite(const void* data, int size, int tim
 
         int take = size;
         bool unplugAfter = false;
+        bool halted = false;
         if (m_outUnplugIn >= 0)
         {
             take = juce::jmin(size, m_outUnplugIn);
             m_outUnplugIn -= take;
             unplugAfter = m_outUnplugIn == 0;
+        }
+        if (m_outHaltIn >= 0 && m_outHaltIn < take)
+        {
+            take = m_outHaltIn;
+            m_outHaltIn = -1;
+            halted = true;
+            m_log.addNote("OUT halted after " + juce::String(take) + " bytes of a write");
+        }
+        else if (m_outHaltIn >= 0)
+        {
+            m_outHaltIn -= take;
         }
         if (take > 0)
         {
@@ -371,7 +386,9 @@ UsbPipeResult SimulatedInstrument::hostWrite(const void* data, int size, int tim
             unplugNow();
             unpluggedCallback = m_plugChanged;
         }
-        if (take < size)
+        if (halted)
+            result = UsbPipeResult::stalled;
+        else if (take < size)
             result = UsbPipeResult::noDevice;
     }
     m_inChanged.notify_all();
@@ -1021,6 +1038,7 @@ void SimulatedInstrument::Shaping::add(const FaultRule& rule)
     case FaultRule::replace:
     case FaultRule::outStall:
     case FaultRule::openCode:
+    case FaultRule::outHalt:
         break;
     }
 }
@@ -1048,7 +1066,8 @@ SimulatedInstrument::fire(FaultRule::Direction direction, int commandId,
                                         "unplug at byte",
                                         "identity",
                                         "leave result",
-                                        "open code"};
+                                        "open code",
+                                        "OUT halt"};
     std::vector<FaultRule> fired;
     for (auto it = m_rules.begin(); it != m_rules.end();)
     {

@@ -145,7 +145,8 @@ public:
             unplugAtByte, ///< unplugged after value bytes of the message (host's: OUT; instrument's: IN)
             identity,     ///< identity reply with these channel, familyCode and manufacturer (-1 keeps)
             leaveResult,  ///< BankDumpModeResult carries value
-            openCode      ///< the next open() returns value (no matching)
+            openCode,     ///< the next open() returns value (no matching)
+            outHalt       ///< host message: OUT halts after value bytes of it; that write fails stalled
         };
 
         enum class Direction
@@ -292,6 +293,8 @@ private:
     Shaping m_answerShaping;
     /** Bytes of host writes still taken before an injected unplug; -1 when none is due. */
     int m_outUnplugIn = -1;
+    /** Bytes of host writes still taken before an injected halt; -1 when none is due. */
+    int m_outHaltIn = -1;
     std::function<void(bool)> m_plugChanged;
 
     UsbMidiInterpreter m_interpreter;

@@ -17,6 +17,7 @@ public:
 
     bool isOpened() const override { return m_opened.load(); }
     bool isValid() const override;
+    bool wasDisconnected() const override { return m_instrument->isUnplugged(); }
 
     UsbPipeResult sendRawData(const void* data, int size) override;
     UsbPipeResult receiveRawData(void* data, int size, int& received) override;

@@ -129,6 +129,30 @@ TEST_F(DirectUsbAccessBaseTest, AFailedWriteEndsTheSend)
     }
 }
 
+TEST_F(DirectUsbAccessBaseTest, OnlyAFailedWriteOfRawDataIsABrokenRawWrite)
+{
+    const struct
+    {
+        int id;
+        UsbPipeResult result;
+        bool broken;
+    } cases[] = {
+        {SysExCommand::SampleDataDirect, UsbPipeResult::stalled, true},
+        {SysExCommand::SequenceDataDirect, UsbPipeResult::timeout, true},
+        {SysExCommand::SampleDataDirect, UsbPipeResult::ok, false},
+        {SysExCommand::SampleHeaderDump, UsbPipeResult::stalled, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        access.writeResult = c.result;
+        SysExCommand command(c.id, toBlock(pattern(1000)));
+        EXPECT_EQ(access.sendCommand(command, 100, nullptr), c.result == UsbPipeResult::ok);
+        EXPECT_EQ(access.takeBrokenRawWrite(), c.broken);
+        EXPECT_FALSE(access.takeBrokenRawWrite()) << "taking it clears it";
+    }
+}
+
 TEST_F(DirectUsbAccessBaseTest, ReceivesTheAwaitedReply)
 {
     access.onWrite = [&](const Bytes& written)
@@ -266,6 +290,26 @@ TEST_F(DirectUsbAccessBaseTest, ShortReadsAndOddPiecesAreByteExact)
     EXPECT_EQ(hex(header->getDataRef()), "D0 07 00 00 B0 04 00 FF");
 }
 
+TEST_F(DirectUsbAccessBaseTest, PacketsSplitAcrossReadsMakeTheWholeReply)
+{
+    const Bytes packets = ScriptedPipeAccess::packetsOf(sampleHeaderReply(12));
+    for (const size_t piece : {size_t{1}, size_t{5}, size_t{7}})
+    {
+        SCOPED_TRACE(piece);
+        access.onWrite = [&](const Bytes&)
+        {
+            for (size_t pos = 0; pos < packets.size(); pos += piece)
+                access.push({UsbPipeResult::ok, Bytes(packets.begin() + static_cast<std::ptrdiff_t>(pos),
+                                                      packets.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                            packets.size(), pos + piece)))});
+        };
+        auto header = exchange(SysExCommand::SampleHeaderDump, SysExCommand::RequestSampleHeader);
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(header->getParameter(SysExCommand::Sample), 12);
+        EXPECT_EQ(hex(header->getDataRef()), "D0 07 00 00 B0 04 00 FF");
+    }
+}
+
 TEST_F(DirectUsbAccessBaseTest, AMarkerIsNoReplyUnlessRawDataIsAwaited)
 {
     access.onWrite = [&](const Bytes&)
@@ -372,21 +416,26 @@ TEST_F(DirectUsbAccessBaseTest, ReadErrorsBackOffAndGoOn)
 
 TEST_F(DirectUsbAccessBaseTest, StaleHalfMessagesDoNotPrefixTheNextReply)
 {
-    const Bytes packets = ScriptedPipeAccess::packetsOf(sampleHeaderReply(7));
-    access.push({UsbPipeResult::ok, Bytes(packets.begin(), packets.begin() + 8)});
-    access.setTimeOutMilliseconds(shortTimeOutMs);
-    juce::Array<SysExCommand::CommandId> ids{SysExCommand::SampleHeaderDump};
-    access.startReceiveSpecificCommand(ids, nullptr);
-    EXPECT_EQ(access.waitCommand(), nullptr);
+    // Whole packets of half a message, and half a packet more.
+    for (const int stale : {8, 10})
+    {
+        SCOPED_TRACE(stale);
+        const Bytes packets = ScriptedPipeAccess::packetsOf(sampleHeaderReply(7));
+        access.push({UsbPipeResult::ok, Bytes(packets.begin(), packets.begin() + stale)});
+        access.setTimeOutMilliseconds(shortTimeOutMs);
+        juce::Array<SysExCommand::CommandId> ids{SysExCommand::SampleHeaderDump};
+        access.startReceiveSpecificCommand(ids, nullptr);
+        EXPECT_EQ(access.waitCommand(), nullptr);
 
-    access.setTimeOutMilliseconds(UsbTiming::jobTimeOutMs);
-    access.onWrite = [&](const Bytes&) { access.pushMessage(simpleReply(SysExCommand::Reply27)); };
-    auto reply = exchange(SysExCommand::Reply27, SysExCommand::SampleHeaderDump);
-    ASSERT_NE(reply, nullptr);
-    EXPECT_EQ(reply->getCommandId(), SysExCommand::Reply27);
-    juce::MemoryBlock wire;
-    reply->getSysExData(wire, true);
-    EXPECT_EQ(hex(wire), hex(simpleReply(SysExCommand::Reply27)));
+        access.setTimeOutMilliseconds(UsbTiming::jobTimeOutMs);
+        access.onWrite = [&](const Bytes&) { access.pushMessage(simpleReply(SysExCommand::Reply27)); };
+        auto reply = exchange(SysExCommand::Reply27, SysExCommand::SampleHeaderDump);
+        ASSERT_NE(reply, nullptr);
+        EXPECT_EQ(reply->getCommandId(), SysExCommand::Reply27);
+        juce::MemoryBlock wire;
+        reply->getSysExData(wire, true);
+        EXPECT_EQ(hex(wire), hex(simpleReply(SysExCommand::Reply27)));
+    }
 }
 
 TEST_F(DirectUsbAccessBaseTest, CloseEndsWaitsAndLaterStarts)

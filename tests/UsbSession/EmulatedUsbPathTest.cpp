@@ -259,6 +259,7 @@ TEST_F(EmulatedUsbPath, UnplugsMidTransferEndTheJobAndTheHotplugReopensThePort)
     const auto readOutcome = runJob(std::make_unique<BankReceive>(&currentBank(), -1, false, false));
     EXPECT_FALSE(readOutcome.result);
     EXPECT_EQ(readOutcome.key, "Error_UsbTimeout");
+    EXPECT_EQ(readOutcome.detail, UsbSessionManager::disconnectedDetailKey);
     EXPECT_TRUE(emulated->modelWasPulledOut());
     emulated->unplug();
     EXPECT_EQ(deviceChanges(recorder, 1), std::vector<int>{0});
@@ -280,11 +281,50 @@ TEST_F(EmulatedUsbPath, UnplugsMidTransferEndTheJobAndTheHotplugReopensThePort)
     SampleData sample;
     banktest::fillSample(sample, 2, 5000, 48000.0, 1);
     EXPECT_EQ(runJob(std::make_unique<SampleWrite>(&sample, 1, SampleWrite::headerAndData)),
-              (Outcome{false, "Error_UsbFailedToSendSampleData"}));
+              (Outcome{false, "Error_UsbFailedToSendSampleData", UsbSessionManager::disconnectedDetailKey}));
     emulated->unplug();
     EXPECT_EQ(deviceChanges(recorder, 3), (std::vector<int>{0, 1, 0}));
     EXPECT_EQ(toBytes(instrument->getBank(0).samples[1].pcm), toBytes(before.samples[1].pcm));
 
+    emulated->plugIn();
+    EXPECT_EQ(deviceChanges(recorder, 4), (std::vector<int>{0, 1, 0, 1}));
+    EXPECT_TRUE(pumpUntil([&] { return manager->isUsbPortOpen(); }, 30000));
+    EXPECT_EQ(runJob(std::make_unique<SampleWrite>(&sample, 1, SampleWrite::headerAndData)),
+              (Outcome{true, {}}));
+    EXPECT_EQ(toBytes(instrument->getBank(0).samples[1].pcm), imagesOf(sample)[2]);
+}
+
+TEST_F(EmulatedUsbPath, AWriteBrokenInsideTheRawDataTellsThatTheInstrumentMayWait)
+{
+    hearPlugging();
+    ASSERT_TRUE(manager->openUsbPort());
+    BroadcastRecorder recorder;
+    const juce::String hint = UsbSessionManager::rawDataWaitDetailKey;
+    SampleData sample;
+    banktest::fillSample(sample, 2, 20000, 48000.0, 1);
+    SampleData parameters;
+
+    // The inquiry, the header and the first block pass; the pipe stalls inside the data.
+    emulated->stallBulkOutAfter(3);
+    EXPECT_EQ(runJob(std::make_unique<SampleWrite>(&sample, 1, SampleWrite::headerAndData)),
+              (Outcome{false, "Error_UsbFailedToSendSampleData", hint}));
+    EXPECT_GT(requests("CLEAR_HALT"), 0);
+    EXPECT_EQ(runJob(std::make_unique<SampleWrite>(&parameters, 1, SampleWrite::parameterOnly)),
+              (Outcome{false, "Error_UsbTimeout", hint}));
+
+    // Plugged in again, it waits for nothing.
+    emulated->unplug();
+    emulated->plugIn();
+    EXPECT_EQ(deviceChanges(recorder, 2), (std::vector<int>{0, 1}));
+    EXPECT_TRUE(pumpUntil([&] { return manager->isUsbPortOpen(); }, 30000));
+    EXPECT_FALSE(manager->mayInstrumentWaitForData());
+
+    // The instrument takes nothing of the data for longer than the write time-out.
+    instrument->injectFault(Rule::onHost(Rule::outStall, C::SampleDataDirect, 600000));
+    EXPECT_EQ(runJob(std::make_unique<SampleWrite>(&sample, 1, SampleWrite::headerAndData)),
+              (Outcome{false, "Error_UsbFailedToSendSampleData", hint}));
+    instrument->clearFaults();
+    emulated->unplug();
     emulated->plugIn();
     EXPECT_EQ(deviceChanges(recorder, 4), (std::vector<int>{0, 1, 0, 1}));
     EXPECT_TRUE(pumpUntil([&] { return manager->isUsbPortOpen(); }, 30000));

@@ -206,7 +206,7 @@ TEST_F(JobFrameTest, FaultsAgainstTheInquiry)
          {"Error_UsbFailedToSendDeviceInquiryRequest"},
          true},
     };
-    for (const int size : {4, 8, 12})
+    for (const int size : {1, 4, 5, 8, 12})
         rows.push_back({"short packets of " + juce::String(size),
                         {Rule::onInstrument(Rule::shortPackets, reply, size)},
                         {}});
@@ -261,7 +261,7 @@ TEST_F(JobFrameTest, FaultsAgainstASysExAndARawStep)
          {"Error_UsbFailedToSendSampleDataRequest"},
          true},
     };
-    for (const int size : {4, 8, 12})
+    for (const int size : {1, 4, 5, 8, 12})
         rows.push_back({"short packets of " + juce::String(size),
                         {Rule::onInstrument(Rule::shortPackets, header, size),
                          Rule::onInstrument(Rule::shortPackets, raw, size)},
@@ -361,4 +361,26 @@ TEST_F(JobFrameTest, AChildThatEndsCancelledIsTheParentsCancel)
     FrameJob failingParent([&failing](FrameJob& job) { return job.runChild(failing); });
     EXPECT_FALSE(failingParent.execute());
     EXPECT_EQ(failingParent.getErrorMessageKey(), "Error_UsbTimeout");
+}
+
+// A failure's detail key travels with its key, from a child to its parent, and
+// a cancel clears both.
+TEST_F(JobFrameTest, AFailuresDetailKeyTravelsWithItsKey)
+{
+    FrameJob failing([](FrameJob&) -> bool
+                     { throw Exception("Error_UsbTimeout", "Error_UsbTimeout_Detail1"); });
+    FrameJob parent([&failing](FrameJob& job) { return job.runChild(failing); });
+    EXPECT_FALSE(parent.execute());
+    EXPECT_EQ(parent.getErrorMessageKey(), "Error_UsbTimeout");
+    EXPECT_EQ(parent.getErrorDetailKey(), "Error_UsbTimeout_Detail1");
+
+    FrameJob cancelled(
+        [](FrameJob& job) -> bool
+        {
+            job.cancel();
+            throw Exception("Error_UsbTimeout", "Error_UsbTimeout_Detail1");
+        });
+    EXPECT_FALSE(cancelled.execute());
+    EXPECT_EQ(cancelled.getErrorMessageKey(), "");
+    EXPECT_EQ(cancelled.getErrorDetailKey(), "");
 }

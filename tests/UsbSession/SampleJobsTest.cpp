@@ -50,6 +50,12 @@ void announce(SimulatedInstrument& instrument, int sample, juce::uint32 size)
     instrument.setBank(0, bank);
 }
 
+/** Cancels a session as it starts, before any of its steps. */
+struct CancelAtStart : UsbSessionListener
+{
+    void sessionAboutToStart(UsbSession* session) override { session->cancel(); }
+};
+
 class SampleJobs : public TransferFixture
 {
 protected:
@@ -299,4 +305,81 @@ TEST_F(SampleJobs, AFailedReceiveChangesNothing)
     EXPECT_FALSE(undo.canUndo());
     EXPECT_FALSE(dataCenter->isModified());
     EXPECT_EQ(dataChangedMessages, 0);
+}
+
+// A write that breaks inside the raw data leaves the instrument waiting for the
+// rest: the failure says so, and so does each later time-out, until the
+// instrument is plugged in again or a job succeeds.
+TEST_F(SampleJobs, AWriteBrokenInsideTheRawDataTellsThatTheInstrumentMayWait)
+{
+    useTiming(timeOutTiming);
+    const juce::String hint = UsbSessionManager::rawDataWaitDetailKey;
+    const int longNak = timeOutTiming.scaledTimeOut(UsbTiming::writeTimeOutMs) * 20;
+    SampleData sample;
+    banktest::fillSample(sample, 2, 20000, 48000.0, 1);
+    SampleData parameters;
+    CancelAtStart cancelAtStart;
+    const auto replug = [&]
+    {
+        instrument->setUnplugged(true);
+        manager->deviceChanged();
+        instrument->setUnplugged(false);
+        manager->deviceChanged();
+        ASSERT_TRUE(manager->isUsbPortOpen());
+    };
+
+    const struct
+    {
+        const char* name;
+        Rule rule;
+        bool cancel;
+    } cases[] = {
+        {"a stall inside the data", Rule::onHost(Rule::outHalt, C::SampleDataDirect, 20000), false},
+        {"a long NAK", Rule::onHost(Rule::outStall, C::SampleDataDirect, longNak), false},
+        {"a cancel before the data go out", Rule::onHost(Rule::outStall, C::SampleDataDirect, longNak), true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        instrument->injectFault(c.rule);
+        Outcome broken;
+        if (c.cancel)
+        {
+            // Cancelled as it starts, the single write goes on and breaks all the same.
+            listener.clear();
+            auto job = std::make_unique<SampleWrite>(&sample, 1, SampleWrite::headerAndData);
+            auto* raw = job.get();
+            raw->addListener(&cancelAtStart);
+            ASSERT_TRUE(manager->startSession(std::move(job)));
+            ASSERT_TRUE(pumpUntil([&] { return listener.ended(); }));
+            EXPECT_TRUE(raw->shouldCancel());
+            broken = {listener.events().back().result, raw->getErrorMessageKey(), raw->getErrorDetailKey()};
+        }
+        else
+        {
+            broken = write(sample, 1, SampleWrite::headerAndData);
+        }
+        EXPECT_EQ(broken, (Outcome{false, c.cancel ? "" : "Error_UsbFailedToSendSampleData", hint}));
+        EXPECT_TRUE(manager->mayInstrumentWaitForData());
+
+        // The instrument takes the next requests as its data and answers none.
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(write(parameters, 1, SampleWrite::parameterOnly),
+                      (Outcome{false, "Error_UsbTimeout", hint}));
+
+        // Plugged in again it waits for nothing: a time-out is only a time-out.
+        replug();
+        EXPECT_FALSE(manager->mayInstrumentWaitForData());
+        instrument->injectFault(Rule::onHost(Rule::drop, C::DeviceInquiryRequest));
+        EXPECT_EQ(write(parameters, 1, SampleWrite::parameterOnly), (Outcome{false, "Error_UsbTimeout"}));
+        EXPECT_EQ(write(sample, 1, SampleWrite::headerAndData), (Outcome{true, {}}));
+    }
+
+    // A job that succeeds ends the hint as well.
+    instrument->injectFault(Rule::onHost(Rule::outHalt, C::SampleDataDirect, 100));
+    EXPECT_EQ(write(sample, 1, SampleWrite::headerAndData),
+              (Outcome{false, "Error_UsbFailedToSendSampleData", hint}));
+    EXPECT_EQ(run([](FrameJob&) { return true; }), "");
+    EXPECT_FALSE(manager->mayInstrumentWaitForData());
+    replug();
 }

@@ -143,7 +143,7 @@ TEST_F(TransferEndToEnd, AnUnplugEndsTheJobAtOnceAndAReplugWorksFirstTime)
     // Cut off in the middle of sample 5's raw data.
     instrument->injectFault(nth(Rule::onInstrument(Rule::unplugAtByte, C::SampleDataDirect, 64 + 200), 6));
     EXPECT_EQ(runJob(std::make_unique<BankReceive>(&currentBank(), -1, false, false)),
-              (Outcome{false, "Error_UsbTimeout"}));
+              (Outcome{false, "Error_UsbTimeout", UsbSessionManager::disconnectedDetailKey}));
     EXPECT_LE(instrument->getNoDeviceReads(), 3);
     ASSERT_TRUE(pumpUntil([&] { return !recorder.messages.empty(); }));
     EXPECT_EQ(recorder.messages.front(), std::make_pair(static_cast<int>(MessageDeviceChanged), 0));
@@ -159,10 +159,12 @@ TEST_F(TransferEndToEnd, AnUnplugEndsTheJobAtOnceAndAReplugWorksFirstTime)
     EXPECT_EQ(bankImages(currentBank()), bankImages(remote));
     expectNoViolations();
 
-    // A write cut off in its raw data fails with the send key.
+    // A write cut off in its raw data fails with the send key; the instrument,
+    // plugged in again, waits for nothing.
     instrument->injectFault(Rule::onHost(Rule::unplugAtByte, C::SampleDataDirect, 100));
     SampleData sample;
     banktest::fillSample(sample, 2, 5000, 48000.0, 1);
     EXPECT_EQ(runJob(std::make_unique<SampleWrite>(&sample, 1, SampleWrite::headerAndData)),
-              (Outcome{false, "Error_UsbFailedToSendSampleData"}));
+              (Outcome{false, "Error_UsbFailedToSendSampleData", UsbSessionManager::disconnectedDetailKey}));
+    EXPECT_FALSE(manager->mayInstrumentWaitForData());
 }

@@ -29,15 +29,26 @@ using usbtest::toBytes;
 /** How one job ended, as the manager relayed it. */
 struct Outcome
 {
+    Outcome() = default;
+    Outcome(bool result_, juce::String key_, juce::String detail_ = {})
+        : result(result_), key(std::move(key_)), detail(std::move(detail_))
+    {
+    }
+
     bool result = false;
     juce::String key;
+    juce::String detail;
 
-    bool operator==(const Outcome& o) const { return result == o.result && key == o.key; }
+    bool operator==(const Outcome& o) const
+    {
+        return result == o.result && key == o.key && detail == o.detail;
+    }
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Outcome& o)
 {
-    return os << (o.result ? "true" : "false") << " '" << o.key << "'";
+    os << (o.result ? "true" : "false") << " '" << o.key << "'";
+    return o.detail.isEmpty() ? os : os << " '" << o.detail << "'";
 }
 
 /** The rule, firing first on the n-th matching message. */
@@ -114,7 +125,7 @@ protected:
         EXPECT_TRUE(pumpUntil([&] { return listener.ended(); }));
         pumpPending();
         const auto events = listener.events();
-        return {!events.empty() && events.back().result, raw->getErrorMessageKey()};
+        return {!events.empty() && events.back().result, raw->getErrorMessageKey(), raw->getErrorDetailKey()};
     }
 
     /** The host's messages since the last clear, without the device inquiries

@@ -78,6 +78,7 @@ void UsbSessionDialogComponent::sessionEnded(UsbSession* session, bool succeeded
     m_ended = true;
     m_succeeded = succeeded;
     m_errorKey = session != nullptr ? session->getErrorMessageKey() : juce::String();
+    m_errorDetailKey = session != nullptr ? session->getErrorDetailKey() : juce::String();
     postMessage(new ApplicationMessage(MessageUsbSessionDialogUpdate));
 }
 
@@ -121,9 +122,20 @@ void UsbSessionDialogComponent::updateLabels()
     if (m_cancelling && !m_ended)
         return; // the waiting text stays until the session has ended
 
+    if (m_ended && m_errorKey.isEmpty() && m_errorDetailKey.isNotEmpty())
+    {
+        // A cancelled job has no error, but may leave a word for the next transfer.
+        bool changed = deleteMessageLabel();
+        changed = makeDetailLabel() || changed;
+        m_detailBox->setText(getLocalizedString(m_errorDetailKey), false);
+        if (changed)
+            setHeight(kNoteHeight);
+        return;
+    }
+
     if (m_ended && m_errorKey.isNotEmpty())
     {
-        const auto detailKey = m_errorKey + "_Detail1";
+        const auto detailKey = m_errorDetailKey.isNotEmpty() ? m_errorDetailKey : m_errorKey + "_Detail1";
         const auto detail = hasLocalizedString(detailKey) ? getLocalizedString(detailKey) : juce::String();
         bool changed = makeMessageLabel();
         m_messageLabel->setText(getLocalizedString(m_errorKey), juce::dontSendNotification);

@@ -14,9 +14,11 @@ class UsbSessionManager;
     The session manager's relay only hands values over; all widget work runs
     from a message the component posts to itself. A successful session closes
     the dialog; a failed one shows its error text, with a read-only detail
-    when the error has one, until OK. Cancel shows a waiting text at once and
+    when the error has one (the text of the session's detail key, else the
+    error key's "_Detail1"), until OK. Cancel shows a waiting text at once and
     asks the manager to stop without waiting; the dialog then stays until the
-    session's end arrives, and offers OK. */
+    session's end arrives, and offers OK, with only the detail when the
+    cancelled session left one. */
 class UsbSessionDialogComponent : public juce::Component,
                                   public UsbSessionListener,
                                   private juce::Button::Listener,
@@ -27,6 +29,8 @@ public:
     static constexpr int kPlainHeight = 100;
     static constexpr int kMessageHeight = 124;
     static constexpr int kDetailHeight = 190;
+    /** A detail without a message line: what a cancelled session left to say. */
+    static constexpr int kNoteHeight = 166;
     /** How long a cancelled session's thread may take to end. */
     static constexpr int kCancelTimeOutMs = 69000;
 
@@ -73,6 +77,7 @@ private:
     double m_progress = 0.0;
     juce::String m_statusText;
     juce::String m_errorKey;
+    juce::String m_errorDetailKey;
     bool m_cancelling = false;
     bool m_closeRequested = false;
     std::unique_ptr<ProgressBarComponent> m_progressBar;

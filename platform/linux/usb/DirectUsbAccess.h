@@ -48,6 +48,8 @@ public:
     bool isOpened() const override { return m_opened.load(); }
     /** Opened, not gone and the bulk-in pipe not halted; does no I/O. */
     bool isValid() const override;
+    /** Set by libusb's no-device error and by the hot-plug notice of this device. */
+    bool wasDisconnected() const override { return m_gone.load(); }
 
     UsbPipeResult sendRawData(const void* data, int size) override;
     UsbPipeResult receiveRawData(void* data, int size, int& received) override;

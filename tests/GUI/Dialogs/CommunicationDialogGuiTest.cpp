@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "common/Core/Exception.h"
 #include "common/Core/Utilities.h"
+#include "common/DataCenter/SampleData.h"
 #include "common/GUI/Dialogs/UsbSessionDialog.h"
 #include "common/GUI/Dialogs/UsbSessionDialogComponent.h"
 #include "common/UsbSession/BankReceive.h"
+#include "common/UsbSession/SampleWrite.h"
 #include "common/UsbSession/SysExCommand.h"
 #include "common/UsbSession/UsbSession.h"
 #include "common/UsbSession/UsbSessionManager.h"
@@ -48,6 +51,30 @@ protected:
             juce::Thread::sleep(2);
         return false;
     }
+};
+
+/** Cancels a session as it starts, before any of its steps. */
+struct CancelAtStart : UsbSessionListener
+{
+    void sessionAboutToStart(UsbSession* session) override { session->cancel(); }
+};
+
+/** A job that fails at once with a key and a detail key. */
+class FailingJob : public UsbSession
+{
+public:
+    FailingJob(juce::String key, juce::String detailKey)
+        : m_key(std::move(key)), m_detailKey(std::move(detailKey))
+    {
+    }
+    ~FailingJob() override { waitForThreadToExit(-1); }
+
+protected:
+    bool process() override { throw Exception(m_key, m_detailKey); }
+
+private:
+    const juce::String m_key;
+    const juce::String m_detailKey;
 };
 
 /** The communication dialog over the simulated instrument through the real
@@ -153,6 +180,91 @@ TEST_F(CommunicationDialog, AFailureShowsItsMessageAndADetailOnlyWhenTheKeyHasOn
         EXPECT_FALSE(controller->isModalDialogShowing());
         instrument->clearFaults();
     }
+}
+
+TEST_F(CommunicationDialog, AFailuresDetailKeyReplacesTheDetailOfItsKey)
+{
+    const juce::String key = "Error_UsbTimeout";
+    const juce::String detailKey = "Error_UsbPortInvalid_Detail1";
+    ASSERT_TRUE(hasLocalizedString(key + "_Detail1"));
+    ASSERT_TRUE(actions->startUsbSession(new FailingJob(key, detailKey), "Command_Name_ReceiveSample", true,
+                                         GuiController::mainWindowSession));
+    auto& content = controller->getUsbSessionDialog()->getContent();
+    ASSERT_TRUE(vxtest::pumpUntil([&] { return content.isEnded(); }));
+    vxtest::pumpPostedMessages();
+    ASSERT_NE(content.getMessageLabel(), nullptr);
+    EXPECT_EQ(content.getMessageLabel()->getText(), getLocalizedString(key));
+    ASSERT_NE(content.getDetailBox(), nullptr);
+    EXPECT_EQ(content.getDetailBox()->getText(), getLocalizedString(detailKey));
+    EXPECT_EQ(content.getHeight(), UsbSessionDialogComponent::kDetailHeight);
+    content.getButton().triggerClick();
+    ASSERT_TRUE(vxtest::pumpUntil([&] { return !controller->isUsbSessionDialogShowing(); }));
+}
+
+TEST_F(CommunicationDialog, ABrokenDataWriteAndAnUnplugSayWhatBecameOfTheInstrument)
+{
+    SampleData sample;
+    sample.setSize(2, 20000, 48000.0);
+    const juce::String hint = UsbSessionManager::rawDataWaitDetailKey;
+    const juce::String gone = UsbSessionManager::disconnectedDetailKey;
+    const auto replug = [&]
+    {
+        instrument->setUnplugged(true);
+        instrument->setUnplugged(false);
+        ASSERT_TRUE(vxtest::pumpUntil([&] { return manager->isUsbPortValid(); }));
+        EXPECT_FALSE(manager->mayInstrumentWaitForData());
+    };
+
+    // The write stalls inside the data: the failure says the instrument may still wait.
+    instrument->injectFault(Rule::onHost(Rule::outHalt, SysExCommand::SampleDataDirect, 20000));
+    ASSERT_TRUE(actions->startUsbSession(new SampleWrite(&sample, 1, SampleWrite::headerAndData),
+                                         "Command_Name_TransmitSample", true,
+                                         GuiController::mainWindowSession));
+    auto* content = &controller->getUsbSessionDialog()->getContent();
+    ASSERT_TRUE(vxtest::pumpUntil([&] { return content->isEnded(); }));
+    vxtest::pumpPostedMessages();
+    ASSERT_NE(content->getMessageLabel(), nullptr);
+    EXPECT_EQ(content->getMessageLabel()->getText(), getLocalizedString("Error_UsbFailedToSendSampleData"));
+    ASSERT_NE(content->getDetailBox(), nullptr);
+    EXPECT_EQ(content->getDetailBox()->getText(), getLocalizedString(hint));
+    photograph("communication-dialog-instrument-may-wait", UsbSessionDialogComponent::kDetailHeight);
+    content->getButton().triggerClick();
+    ASSERT_TRUE(vxtest::pumpUntil([&] { return !controller->isUsbSessionDialogShowing(); }));
+    replug();
+
+    // Cancelled, the single write goes on and stalls all the same: no error, but the hint.
+    instrument->injectFault(Rule::onHost(Rule::outHalt, SysExCommand::SampleDataDirect, 20000));
+    CancelAtStart cancelAtStart;
+    auto* cancelled = new SampleWrite(&sample, 1, SampleWrite::headerAndData);
+    cancelled->addListener(&cancelAtStart);
+    ASSERT_TRUE(actions->startUsbSession(cancelled, "Command_Name_TransmitSample", true,
+                                         GuiController::mainWindowSession));
+    content = &controller->getUsbSessionDialog()->getContent();
+    ASSERT_TRUE(vxtest::pumpUntil([&] { return content->isEnded(); }));
+    vxtest::pumpPostedMessages();
+    EXPECT_EQ(content->getMessageLabel(), nullptr);
+    ASSERT_NE(content->getDetailBox(), nullptr);
+    EXPECT_EQ(content->getDetailBox()->getText(), getLocalizedString(hint));
+    EXPECT_EQ(content->getButton().getButtonText(), getLocalizedString("Button_Ok"));
+    photograph("communication-dialog-cancelled-instrument-may-wait", UsbSessionDialogComponent::kNoteHeight);
+    content->getButton().triggerClick();
+    ASSERT_TRUE(vxtest::pumpUntil([&] { return !controller->isUsbSessionDialogShowing(); }));
+    replug();
+
+    // Pulled out inside a sample's data: the step's own key, and the disconnection as its detail.
+    instrument->injectFault(Rule::onInstrument(Rule::unplugAtByte, SysExCommand::SampleDataDirect, 64 + 60));
+    content = &startBankReceive();
+    ASSERT_TRUE(vxtest::pumpUntil([&] { return content->isEnded(); }));
+    vxtest::pumpPostedMessages();
+    ASSERT_NE(content->getMessageLabel(), nullptr);
+    EXPECT_EQ(content->getMessageLabel()->getText(), getLocalizedString("Error_UsbTimeout"));
+    ASSERT_NE(content->getDetailBox(), nullptr);
+    EXPECT_EQ(content->getDetailBox()->getText(), getLocalizedString(gone));
+    photograph("communication-dialog-disconnected", UsbSessionDialogComponent::kDetailHeight);
+    content->getButton().triggerClick();
+    ASSERT_TRUE(vxtest::pumpUntil([&] { return !controller->isUsbSessionDialogShowing(); }));
+    instrument->setUnplugged(false);
+    ASSERT_TRUE(vxtest::pumpUntil([&] { return manager->isUsbPortValid(); }));
 }
 
 TEST_F(CommunicationDialog, StatusTextsSetTheLayoutAndRepeatsDoNotResize)
