@@ -282,7 +282,7 @@ void EmulatedUsbInstrument::plugIn()
                 for (const size_t at : endpointAttributes)
                     reported[at] = interruptTransfer;
             umockdev_testbed_set_attribute_binary(testbed, m_sysPath.c_str(), "descriptors", reported.data(),
-                                                  reported.size());
+                                                  static_cast<gint>(reported.size()));
             // The node itself: the ioctl handler answers on it once attached.
             gchar* root = umockdev_testbed_get_root_dir(testbed);
             m_nodeFile = std::string(root) + m_node;

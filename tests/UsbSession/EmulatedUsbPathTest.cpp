@@ -74,6 +74,16 @@ protected:
         BankTransferFixture::TearDown();
         DeviceChangeNotifier::setEventSourceFactory(nullptr);
         emulated.reset();
+        secondDevice.reset();
+    }
+
+    /** A second instrument, plugged in; it goes after the manager that may hold it. */
+    SimulatedInstrument& plugInSecondInstrument()
+    {
+        secondModel = std::make_shared<SimulatedInstrument>();
+        secondDevice = std::make_unique<EmulatedUsbInstrument>(secondModel);
+        secondDevice->plugIn();
+        return *secondModel;
     }
 
     /** A new manager whose notifier hears libusb's device events: its hot-plug
@@ -130,6 +140,8 @@ protected:
 
     vxtest::ScopedEnvironment realInstrument{"VXGBX_INSTRUMENT", ""};
     std::unique_ptr<EmulatedUsbInstrument> emulated;
+    std::shared_ptr<SimulatedInstrument> secondModel;
+    std::unique_ptr<EmulatedUsbInstrument> secondDevice;
 };
 } // namespace
 
@@ -401,12 +413,9 @@ TEST_F(EmulatedUsbPath, WhenTheOpenInstrumentLeavesTheOtherIsOpenedAtOnceAndTheN
     BankData first;
     fillTransferBank(first, "FIRST", 1111, 3);
     instrument->setBank(0, instrumentBankOf(first));
-    const auto secondModel = std::make_shared<SimulatedInstrument>();
     BankData second;
     fillTransferBank(second, "SECOND", 1222, 5);
-    secondModel->setBank(0, instrumentBankOf(second));
-    EmulatedUsbInstrument secondDevice(secondModel);
-    secondDevice.plugIn();
+    plugInSecondInstrument().setBank(0, instrumentBankOf(second));
     prepareLocalState();
 
     BroadcastRecorder recorder;
@@ -426,9 +435,7 @@ TEST_F(EmulatedUsbPath, AJobNeverReachesAnInstrumentPluggedOrLeftWhileItRuns)
 {
     hearPlugging();
     ASSERT_TRUE(manager->openUsbPort());
-    const auto secondModel = std::make_shared<SimulatedInstrument>();
-    EmulatedUsbInstrument secondDevice(secondModel);
-    secondDevice.plugIn();
+    plugInSecondInstrument();
 
     // The job asks its instrument, holds until its instrument has gone, then asks again.
     std::atomic<bool> asked{false};

@@ -361,8 +361,10 @@ TEST_F(UsbSessionManagerTest, UnpluggedMidRawReceiveTimesOutAtOnceAndAReplugWork
     instrument->injectFault(Rule::onInstrument(Rule::unplugAtByte, C::SampleDataDirect, 64 + 20000));
     EXPECT_EQ(run([](FrameJob& j) { return headerAndDataBody(j, 0); }), "Error_UsbTimeout");
     EXPECT_LE(instrument->getNoDeviceReads(), 2) << "the receive ends at the first read that finds no device";
-    ASSERT_TRUE(pumpUntil([&] { return !recorder.messages.empty(); }));
-    EXPECT_EQ(recorder.messages.front(), std::make_pair(static_cast<int>(MessageDeviceChanged), 0));
+    // Connected by the job, then gone.
+    ASSERT_TRUE(pumpUntil([&] { return recorder.messages.size() >= 2; }));
+    EXPECT_EQ(recorder.messages,
+              (std::vector<std::pair<int, int>>{{MessageDeviceChanged, 1}, {MessageDeviceChanged, 0}}));
     EXPECT_FALSE(manager->isUsbPortOpen());
     EXPECT_FALSE(access().isOpened());
 
