@@ -26,7 +26,13 @@ public:
         alreadyOpen = 3,
         deviceNotFound = 4,
         deviceNotOpened = 5,
-        portInvalid = 6
+        portInvalid = 6,
+        /** The user may not open the device (its permissions). */
+        accessDenied = 7,
+        /** Another program or driver holds the instrument's interface. */
+        deviceBusy = 8,
+        /** The device has no MIDI-streaming interface with a bulk-in and a bulk-out pipe. */
+        notAnInstrument = 9
     };
 
     virtual ~UsbAccess() = default;

@@ -24,21 +24,28 @@ UsbSessionManager::UsbAccessFactory& installedFactory()
     return factory;
 }
 
-/** The key openUsbPort throws for an open() code. */
-juce::String keyOfOpenCode(int code)
+/** The exception openUsbPort throws for an open() code: the key, and for the
+    causes of a device that would not open, the detail line naming the cause. */
+Exception exceptionOfOpenCode(int code)
 {
     switch (code)
     {
     case UsbAccess::driverMissing:
-        return "Error_UsbNotInstalledVeskDriver";
+        return Exception("Error_UsbNotInstalledVeskDriver");
     case UsbAccess::deviceNotFound:
-        return "Error_UsbDeviceNotFound_Mac";
+        return Exception("Error_UsbDeviceNotFound_Mac");
     case UsbAccess::deviceNotOpened:
-        return "Error_UsbFailedToOpenDevice";
+        return Exception("Error_UsbFailedToOpenDevice");
+    case UsbAccess::accessDenied:
+        return Exception("Error_UsbFailedToOpenDevice", "Error_UsbFailedToOpenDevice_AccessDenied");
+    case UsbAccess::deviceBusy:
+        return Exception("Error_UsbFailedToOpenDevice", "Error_UsbFailedToOpenDevice_Busy");
+    case UsbAccess::notAnInstrument:
+        return Exception("Error_UsbFailedToOpenDevice", "Error_UsbFailedToOpenDevice_NotAnInstrument");
     case UsbAccess::portInvalid:
-        return "Error_UsbPortInvalid";
+        return Exception("Error_UsbPortInvalid");
     default:
-        return "Error_UnknownError";
+        return Exception("Error_UnknownError");
     }
 }
 } // namespace
@@ -125,8 +132,18 @@ bool UsbSessionManager::openUsbPort()
         return true;
     const int code = m_usbAccess->open();
     if (code != UsbAccess::opened)
-        throw Exception(keyOfOpenCode(code));
+        throw exceptionOfOpenCode(code);
     m_portOpen.store(true);
+    return true;
+}
+
+bool UsbSessionManager::openAttachedInstrument()
+{
+    if (m_usbAccess == nullptr || m_portOpen.load() || m_usbAccess->open() != UsbAccess::opened)
+        return false;
+    m_portOpen.store(true);
+    m_instrumentMayWait.store(false);
+    broadcastMessage(new ApplicationMessage(MessageDeviceChanged, 1), this);
     return true;
 }
 
@@ -179,6 +196,7 @@ bool UsbSessionManager::startSession(std::unique_ptr<UsbSession> session, bool r
     retire(std::move(old));
     started->addListener(this);
 
+    const bool wasOpen = m_portOpen.load();
     if (!requireOpenPort && !openUsbPort())
     {
         started->setErrorMessageKey("Error_UsbFailedToOpenUsbPort");
@@ -190,6 +208,9 @@ bool UsbSessionManager::startSession(std::unique_ptr<UsbSession> session, bool r
         return false;
     }
 
+    // An instrument the job opened itself is shown before the job talks to it.
+    if (!wasOpen && m_portOpen.load())
+        broadcastMessage(new ApplicationMessage(MessageDeviceChanged, 1), this);
     {
         const juce::ScopedLock lock(m_lock);
         m_currentStarted = true;
@@ -334,6 +355,7 @@ void UsbSessionManager::handleMessage(const juce::Message& message)
         result = m_relayedResult;
     }
 
+    const bool jobEnded = posted->getParam2() == relayedEnd;
     ++m_deliveryDepth;
     const auto listeners = m_listeners;
     for (auto* listener : listeners)
@@ -360,6 +382,11 @@ void UsbSessionManager::handleMessage(const juce::Message& message)
     }
     if (--m_deliveryDepth == 0)
         m_retiredSessions.clear();
+    if (jobEnded && m_openWhenJobEnds && !isSessionRunning())
+    {
+        m_openWhenJobEnds = false;
+        openAttachedInstrument();
+    }
 }
 
 void UsbSessionManager::deviceChanged()
@@ -374,11 +401,14 @@ void UsbSessionManager::deviceChanged()
         m_portOpen.store(false);
         m_instrumentMayWait.store(false);
         broadcastMessage(new ApplicationMessage(MessageDeviceChanged, 0), this);
+    }
+    // Another instrument still attached is opened at once, as one plugged in:
+    // the lamp shows it before a job can reach it. A job that runs keeps the
+    // instrument it began with, so the open waits for the job's end.
+    if (isSessionRunning())
+    {
+        m_openWhenJobEnds = true;
         return;
     }
-    if (m_usbAccess->open() != UsbAccess::opened)
-        return;
-    m_portOpen.store(true);
-    m_instrumentMayWait.store(false);
-    broadcastMessage(new ApplicationMessage(MessageDeviceChanged, 1), this);
+    openAttachedInstrument();
 }

@@ -18,6 +18,10 @@
     job to its own listeners on the message thread (message 29 to itself),
     cancels on request without waiting, sends live parameter changes while no
     job runs, and follows the instrument being plugged in and out (message 28).
+    When the open instrument leaves and another is attached, that one is opened
+    at once, as one plugged in, unless a job runs: then it is opened when the
+    job's end has been relayed, so a job never changes instrument midway. A
+    job that opens the port itself tells everyone (message 28) before it runs.
 
     The transport comes from the factory the application installs
     (setUsbAccessFactory): this library never names a backend. Message thread
@@ -56,7 +60,9 @@ public:
     int getAccessMode() const { return m_accessMode; }
 
     /** Opens the transport: true when open; false without a transport; throws
-        Exception with the key of the open code when opening fails. */
+        Exception with the key of the open code when opening fails, with a
+        detail key naming the cause where the transport knows it (access
+        denied, busy, not an instrument). */
     bool openUsbPort();
     /** The port stays open until the instrument leaves. */
     void closeUsbPort() {}
@@ -110,10 +116,15 @@ private:
     void explainEnd(UsbSession& session, bool succeeded);
     void relay(RelayedEvent event);
     void retire(std::unique_ptr<UsbSession> session);
+    /** Opens the port on whatever instrument is attached and, when it opened,
+        tells everyone (message 28 with 1); failures stay silent. */
+    bool openAttachedInstrument();
 
     int m_accessMode = accessModeDirectUsb;
     std::unique_ptr<UsbAccess> m_usbAccess;
     std::atomic<bool> m_portOpen{false};
+    /** A device change came while a job ran: the port is opened once its end is relayed. */
+    bool m_openWhenJobEnds = false;
     /** Set when a write broke inside raw data; cleared by a job that succeeds
         and when the instrument leaves or comes. */
     std::atomic<bool> m_instrumentMayWait{false};

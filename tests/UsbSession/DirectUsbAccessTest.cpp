@@ -109,6 +109,8 @@ struct FakeLibUsb
     std::unique_ptr<SyntheticConfig> config = std::make_unique<SyntheticConfig>(instrumentLayout());
     int configResult = LIBUSB_SUCCESS;
     int openResult = LIBUSB_SUCCESS;
+    /** Results of the first opens, by device in list order; openResult after them. */
+    std::deque<int> firstOpenResults;
     int claimResult = LIBUSB_SUCCESS;
     int clearHaltResult = LIBUSB_SUCCESS;
 
@@ -182,10 +184,16 @@ const LibUsbFunctions scriptedFunctions{
     [](libusb_config_descriptor*) {},
     [](libusb_device*, libusb_device_handle** handle)
     {
-        if (fake->openResult == LIBUSB_SUCCESS)
+        int result = fake->openResult;
+        if (!fake->firstOpenResults.empty())
+        {
+            result = fake->firstOpenResults.front();
+            fake->firstOpenResults.pop_front();
+        }
+        if (result == LIBUSB_SUCCESS)
             ++fake->opens;
-        *handle = fake->openResult == LIBUSB_SUCCESS ? fakeHandle : nullptr;
-        return fake->openResult;
+        *handle = result == LIBUSB_SUCCESS ? fakeHandle : nullptr;
+        return result;
     },
     [](libusb_device_handle*) { ++fake->closes; },
     [](libusb_device_handle*, int enable)
@@ -355,11 +363,30 @@ TEST_F(DirectUsbAccessTest, MapsOpenFailuresToCodes)
         {"no MIDI interface",
          [](FakeLibUsb& f)
          { f.config = std::make_unique<SyntheticConfig>(std::vector<std::vector<AltSetting>>{}); },
+         UsbAccess::notAnInstrument},
+        {"no permission", [](FakeLibUsb& f) { f.openResult = LIBUSB_ERROR_ACCESS; }, UsbAccess::accessDenied},
+        {"claimed elsewhere", [](FakeLibUsb& f) { f.claimResult = LIBUSB_ERROR_BUSY; },
+         UsbAccess::deviceBusy},
+        {"claim refused", [](FakeLibUsb& f) { f.claimResult = LIBUSB_ERROR_ACCESS; },
+         UsbAccess::accessDenied},
+        {"gone while opening", [](FakeLibUsb& f) { f.openResult = LIBUSB_ERROR_NO_DEVICE; },
+         UsbAccess::deviceNotFound},
+        {"other open error", [](FakeLibUsb& f) { f.openResult = LIBUSB_ERROR_IO; },
          UsbAccess::deviceNotOpened},
-        {"no permission", [](FakeLibUsb& f) { f.openResult = LIBUSB_ERROR_ACCESS; },
-         UsbAccess::deviceNotOpened},
-        {"interface busy", [](FakeLibUsb& f) { f.claimResult = LIBUSB_ERROR_BUSY; },
-         UsbAccess::deviceNotOpened},
+        {"the second of two instruments opens",
+         [](FakeLibUsb& f)
+         {
+             f.listResult = 2;
+             f.firstOpenResults = {LIBUSB_ERROR_ACCESS};
+         },
+         UsbAccess::opened},
+        {"neither of two instruments opens: the first one's cause",
+         [](FakeLibUsb& f)
+         {
+             f.listResult = 2;
+             f.firstOpenResults = {LIBUSB_ERROR_BUSY, LIBUSB_ERROR_ACCESS};
+         },
+         UsbAccess::deviceBusy},
     };
     for (const auto& c : cases)
     {

@@ -9,7 +9,10 @@
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <glib/gstdio.h>
@@ -33,6 +36,25 @@ std::uint8_t descriptors[] = {
     7, 5, 0x01, 2, 64, 0, 0,
     // endpoint 2 IN, bulk, 64 bytes
     7, 5, 0x82, 2, 64, 0, 0};
+
+/** Where the transfer types of the two endpoints are within the descriptors. */
+constexpr size_t endpointAttributes[] = {39, 46};
+/** The transfer type of an interrupt endpoint. */
+constexpr std::uint8_t interruptTransfer = 3;
+
+/** The next address on the bus and the next port, for every emulated device of the process. */
+std::atomic<int> nextAddress{2};
+std::atomic<int> nextPort{1};
+
+/** The calling thread's capabilities. */
+bool threadCapabilities(__user_cap_data_struct (&data)[2], bool set)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return syscall(set ? SYS_capset : SYS_capget, &header, data) == 0;
+}
+
+/** The capabilities that let a thread open files their permissions refuse it. */
+constexpr std::uint32_t permissionOverrides = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
 
 /** The process's one testbed, and the way to its worker thread.
 
@@ -170,8 +192,31 @@ const char* requestName(unsigned long request)
 }
 } // namespace
 
-EmulatedUsbInstrument::EmulatedUsbInstrument(std::shared_ptr<SimulatedInstrument> model)
-    : m_model(std::move(model))
+EmulatedUsbInstrument::ScopedFilePermissionsApply::ScopedFilePermissionsApply()
+{
+    __user_cap_data_struct data[2]{};
+    if (!threadCapabilities(data, false) || (data[0].effective & permissionOverrides) == 0)
+        return;
+    data[0].effective &= ~permissionOverrides;
+    m_dropped = threadCapabilities(data, true);
+    if (!m_dropped)
+        throw std::runtime_error("the thread's capabilities cannot be lowered");
+}
+
+EmulatedUsbInstrument::ScopedFilePermissionsApply::~ScopedFilePermissionsApply()
+{
+    if (!m_dropped)
+        return;
+    __user_cap_data_struct data[2]{};
+    if (threadCapabilities(data, false))
+    {
+        data[0].effective |= data[0].permitted & permissionOverrides;
+        threadCapabilities(data, true);
+    }
+}
+
+EmulatedUsbInstrument::EmulatedUsbInstrument(std::shared_ptr<SimulatedInstrument> model, Interface kind)
+    : m_model(std::move(model)), m_interface(kind), m_port(nextPort++)
 {
     // A pull-out that the model's own faults cause reaches the pending URBs at once.
     m_model->setPlugChangeCallback(
@@ -210,7 +255,8 @@ void EmulatedUsbInstrument::plugIn()
     if (m_plugged)
         return;
     // A device that comes back gets a new address, as on a real bus.
-    ++m_address;
+    m_address = nextAddress++;
+    const std::string sysName = "1-" + std::to_string(m_port);
     char number[16];
     std::snprintf(number, sizeof number, "%d\n", m_address);
     char major[24];
@@ -220,10 +266,10 @@ void EmulatedUsbInstrument::plugIn()
     m_node = node;
 
     Testbed::get().run(
-        [this, &number, &major, &node](UMockdevTestbed* testbed)
+        [this, &number, &major, &node, &sysName](UMockdevTestbed* testbed)
         {
             gchar* path = umockdev_testbed_add_device(
-                testbed, "usb", "1-1", nullptr, "busnum", "1\n", "devnum", number, "speed", "12\n",
+                testbed, "usb", sysName.c_str(), nullptr, "busnum", "1\n", "devnum", number, "speed", "12\n",
                 "bConfigurationValue", "1\n", "bNumConfigurations", "1\n", "idVendor", "1209\n", "idProduct",
                 "0001\n", "dev", major, nullptr, "DEVNAME", node, "DEVTYPE", "usb_device", "PRODUCT",
                 "1209/1/100", "BUSNUM", "001", "DEVNUM", node + 17, nullptr);
@@ -231,8 +277,12 @@ void EmulatedUsbInstrument::plugIn()
                 throw std::runtime_error("umockdev could not add the device");
             m_sysPath = path;
             g_free(path);
-            umockdev_testbed_set_attribute_binary(testbed, m_sysPath.c_str(), "descriptors", descriptors,
-                                                  sizeof descriptors);
+            std::vector<std::uint8_t> reported(std::begin(descriptors), std::end(descriptors));
+            if (m_interface == Interface::interruptPipes)
+                for (const size_t at : endpointAttributes)
+                    reported[at] = interruptTransfer;
+            umockdev_testbed_set_attribute_binary(testbed, m_sysPath.c_str(), "descriptors", reported.data(),
+                                                  static_cast<gint>(reported.size()));
             // The node itself: the ioctl handler answers on it once attached.
             gchar* root = umockdev_testbed_get_root_dir(testbed);
             m_nodeFile = std::string(root) + m_node;
@@ -241,6 +291,7 @@ void EmulatedUsbInstrument::plugIn()
             g_mkdir_with_parents(folder.c_str(), 0755);
             g_file_set_contents(m_nodeFile.c_str(), "", 0, nullptr);
         });
+    applyNodeMode();
 
     m_model->setUnplugged(false);
     m_modelPulledOut.store(false);
@@ -290,6 +341,19 @@ void EmulatedUsbInstrument::unplug()
             m_handler = nullptr;
         });
     m_plugged = false;
+}
+
+void EmulatedUsbInstrument::setDenyAccess(bool deny)
+{
+    m_denyAccess = deny;
+    if (m_plugged)
+        applyNodeMode();
+}
+
+void EmulatedUsbInstrument::applyNodeMode()
+{
+    if (chmod(m_nodeFile.c_str(), m_denyAccess ? 0 : 0666) != 0)
+        throw std::runtime_error("the emulated node's permissions cannot be set");
 }
 
 EmulatedUsbInstrument::RequestCounts EmulatedUsbInstrument::getRequestCounts() const

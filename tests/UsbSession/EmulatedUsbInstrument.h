@@ -41,10 +41,22 @@ public:
     /** The usbdevfs requests the handler answered, by name, with counts. */
     using RequestCounts = std::map<std::string, int>;
 
-    explicit EmulatedUsbInstrument(std::shared_ptr<SimulatedInstrument> model);
+    /** What the device reports as its interface. */
+    enum class Interface
+    {
+        /** The instrument's MIDI-streaming interface with its two bulk pipes. */
+        instrument,
+        /** The same interface with interrupt pipes: no instrument the editor supports. */
+        interruptPipes
+    };
+
+    explicit EmulatedUsbInstrument(std::shared_ptr<SimulatedInstrument> model,
+                                   Interface kind = Interface::instrument);
     ~EmulatedUsbInstrument();
 
-    /** Adds the device at a new address with an add uevent. */
+    /** Adds the device at a new address with an add uevent. Every emulated
+        device of the process has its own port and addresses, so two may be
+        plugged in at once. */
     void plugIn();
     /** Fails pending and later URBs with ENODEV, pulls the model out, sends the
         remove uevent and removes the device. */
@@ -56,6 +68,10 @@ public:
 
     /** Claiming the interface fails with EBUSY, as when another driver holds it. */
     void setRefuseClaim(bool refuse) { m_refuseClaim.store(refuse); }
+    /** The device node gets no permissions at all, as without the udev rule; the
+        opening thread must also lack the right to override them (see
+        ScopedFilePermissionsApply). */
+    void setDenyAccess(bool deny);
     /** After that many more bulk-out URBs pass, the next one stalls (EPIPE) without
         reaching the model. */
     void stallBulkOutAfter(int passing) { m_outsBeforeStall.store(passing); }
@@ -68,6 +84,21 @@ public:
     const std::string& getNodePath() const { return m_node; }
     int getBusNumber() const { return 1; }
     int getDeviceAddress() const { return m_address; }
+
+    /** While it lives, file permissions apply to the calling thread even for
+        root: it drops the capabilities that override them from the thread's
+        effective set and gives them back at the end. */
+    class ScopedFilePermissionsApply
+    {
+    public:
+        ScopedFilePermissionsApply();
+        ~ScopedFilePermissionsApply();
+        ScopedFilePermissionsApply(const ScopedFilePermissionsApply&) = delete;
+        ScopedFilePermissionsApply& operator=(const ScopedFilePermissionsApply&) = delete;
+
+    private:
+        bool m_dropped = false;
+    };
 
     EmulatedUsbInstrument(const EmulatedUsbInstrument&) = delete;
     EmulatedUsbInstrument& operator=(const EmulatedUsbInstrument&) = delete;
@@ -100,7 +131,12 @@ private:
     void finish(const std::shared_ptr<Urb>& urb, int status, int actual);
     bool shouldStopRead(const Urb& urb);
 
+    void applyNodeMode();
+
     const std::shared_ptr<SimulatedInstrument> m_model;
+    const Interface m_interface;
+    /** The port on the bus, different for every emulated device of the process. */
+    const int m_port;
     _UMockdevIoctlBase* m_handler = nullptr;
     std::string m_sysPath;
     std::string m_node;
@@ -109,6 +145,7 @@ private:
     bool m_plugged = false;
 
     std::atomic<bool> m_refuseClaim{false};
+    bool m_denyAccess = false;
     std::atomic<int> m_outsBeforeStall{-1};
     std::atomic<int> m_submitted{0};
     std::atomic<bool> m_modelPulledOut{false};

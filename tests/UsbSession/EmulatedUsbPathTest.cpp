@@ -2,6 +2,7 @@
 // under the session manager and the transfer jobs, against the instrument
 // emulated as a USB device by umockdev. Runs under umockdev-wrapper.
 
+#include <atomic>
 #include <memory>
 
 #include "common/Core/MessageIds.h"
@@ -73,6 +74,16 @@ protected:
         BankTransferFixture::TearDown();
         DeviceChangeNotifier::setEventSourceFactory(nullptr);
         emulated.reset();
+        secondDevice.reset();
+    }
+
+    /** A second instrument, plugged in; it goes after the manager that may hold it. */
+    SimulatedInstrument& plugInSecondInstrument()
+    {
+        secondModel = std::make_shared<SimulatedInstrument>();
+        secondDevice = std::make_unique<EmulatedUsbInstrument>(secondModel);
+        secondDevice->plugIn();
+        return *secondModel;
     }
 
     /** A new manager whose notifier hears libusb's device events: its hot-plug
@@ -129,6 +140,8 @@ protected:
 
     vxtest::ScopedEnvironment realInstrument{"VXGBX_INSTRUMENT", ""};
     std::unique_ptr<EmulatedUsbInstrument> emulated;
+    std::shared_ptr<SimulatedInstrument> secondModel;
+    std::unique_ptr<EmulatedUsbInstrument> secondDevice;
 };
 } // namespace
 
@@ -391,4 +404,72 @@ TEST_F(EmulatedUsbPath, TheDeviceListPollSeesTheDeviceLeaveAndComeBack)
     EXPECT_TRUE(pumpUntil([&] { return manager->isUsbPortOpen(); }, 30000));
     EXPECT_EQ(runJob(std::make_unique<GlobalReceive>(dataCenter->getAllData()->getGlobalData())),
               (Outcome{true, {}}));
+}
+
+TEST_F(EmulatedUsbPath, WhenTheOpenInstrumentLeavesTheOtherIsOpenedAtOnceAndTheNextJobUsesIt)
+{
+    hearPlugging();
+    ASSERT_TRUE(manager->openUsbPort());
+    BankData first;
+    fillTransferBank(first, "FIRST", 1111, 3);
+    instrument->setBank(0, instrumentBankOf(first));
+    BankData second;
+    fillTransferBank(second, "SECOND", 1222, 5);
+    plugInSecondInstrument().setBank(0, instrumentBankOf(second));
+    prepareLocalState();
+
+    BroadcastRecorder recorder;
+    emulated->unplug();
+    // Gone and connected again: the lamp, which reads the port, is on at both.
+    EXPECT_EQ(deviceChanges(recorder, 2), (std::vector<int>{0, 1}));
+    EXPECT_TRUE(manager->isUsbPortValid());
+
+    // The job finds the port open on the instrument the lamp shows, and opens nothing itself.
+    EXPECT_EQ(runJob(std::make_unique<BankReceive>(&currentBank(), -1, false, false)), (Outcome{true, {}}));
+    EXPECT_EQ(bankImages(currentBank()), bankImages(second));
+    EXPECT_EQ(deviceChanges(recorder, 2), (std::vector<int>{0, 1}));
+    EXPECT_TRUE(secondModel->getWireLog().getExchanges().contains("DeviceInquiryRequest"));
+}
+
+TEST_F(EmulatedUsbPath, AJobNeverReachesAnInstrumentPluggedOrLeftWhileItRuns)
+{
+    hearPlugging();
+    ASSERT_TRUE(manager->openUsbPort());
+    plugInSecondInstrument();
+
+    // The job asks its instrument, holds until its instrument has gone, then asks again.
+    std::atomic<bool> asked{false};
+    std::atomic<bool> release{false};
+    auto job = std::make_unique<FrameJob>(
+        [&](FrameJob& j)
+        {
+            j.beginJob();
+            j.runDeviceInquiry();
+            asked.store(true);
+            for (int i = 0; i < 6000 && !release.load(); ++i)
+                juce::Thread::sleep(10);
+            j.runDeviceInquiry();
+            return true;
+        });
+    auto* held = job.get();
+    listener.clear();
+    ASSERT_TRUE(manager->startSession(std::move(job)));
+    ASSERT_TRUE(pumpUntil([&] { return asked.load(); }, 30000));
+
+    BroadcastRecorder recorder;
+    emulated->unplug();
+    EXPECT_EQ(deviceChanges(recorder, 1), std::vector<int>{0});
+    EXPECT_FALSE(manager->isUsbPortOpen());
+    release.store(true);
+    ASSERT_TRUE(pumpUntil([&] { return listener.ended(); }, 30000));
+    EXPECT_FALSE(listener.events().back().result);
+    EXPECT_TRUE(held->getErrorMessageKey().startsWith("Error_Usb")) << held->getErrorMessageKey();
+    EXPECT_FALSE(secondModel->getWireLog().getExchanges().contains("DeviceInquiryRequest"));
+
+    // Once the job's end is shown, the other instrument is opened and shown.
+    EXPECT_EQ(deviceChanges(recorder, 2), (std::vector<int>{0, 1}));
+    EXPECT_TRUE(manager->isUsbPortValid());
+    EXPECT_EQ(runJob(std::make_unique<GlobalReceive>(dataCenter->getAllData()->getGlobalData())),
+              (Outcome{true, {}}));
+    EXPECT_TRUE(secondModel->getWireLog().getExchanges().contains("DeviceInquiryRequest"));
 }

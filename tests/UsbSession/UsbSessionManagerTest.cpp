@@ -34,6 +34,15 @@ bool waitForeverBody(FrameJob& job)
     return true;
 }
 
+/** Counts the device change notices, heard after the manager. */
+struct NoticeCounter : DeviceChangeNotifierListener
+{
+    NoticeCounter() { CTBXSingleton<DeviceChangeNotifier>::sm_pInstance->addListener(this); }
+    ~NoticeCounter() override { CTBXSingleton<DeviceChangeNotifier>::sm_pInstance->removeListener(this); }
+    void deviceChanged() override { ++count; }
+    int count = 0;
+};
+
 bool exchangesContain(SimulatedInstrument& instrument, const char* text)
 {
     return instrument.getWireLog().getExchanges().contains(text);
@@ -85,13 +94,22 @@ TEST_F(UsbSessionManagerTest, RunsOneJobAtATimeAndCancelsWithoutWaiting)
 
 TEST_F(UsbSessionManagerTest, OpenFailuresGiveTheirKeys)
 {
-    const std::pair<int, const char*> cases[] = {{2, "Error_UsbNotInstalledVeskDriver"},
-                                                 {4, "Error_UsbDeviceNotFound_Mac"},
-                                                 {5, "Error_UsbFailedToOpenDevice"},
-                                                 {6, "Error_UsbPortInvalid"},
-                                                 {1, "Error_UnknownError"},
-                                                 {3, "Error_UnknownError"}};
-    for (const auto& [code, key] : cases)
+    struct Case
+    {
+        int code;
+        const char* key;
+        const char* detailKey;
+    };
+    const Case cases[] = {{2, "Error_UsbNotInstalledVeskDriver", ""},
+                          {4, "Error_UsbDeviceNotFound_Mac", ""},
+                          {5, "Error_UsbFailedToOpenDevice", ""},
+                          {6, "Error_UsbPortInvalid", ""},
+                          {1, "Error_UnknownError", ""},
+                          {3, "Error_UnknownError", ""},
+                          {7, "Error_UsbFailedToOpenDevice", "Error_UsbFailedToOpenDevice_AccessDenied"},
+                          {8, "Error_UsbFailedToOpenDevice", "Error_UsbFailedToOpenDevice_Busy"},
+                          {9, "Error_UsbFailedToOpenDevice", "Error_UsbFailedToOpenDevice_NotAnInstrument"}};
+    for (const auto& [code, key, detailKey] : cases)
     {
         instrument->injectFault(Rule::onHost(Rule::openCode, Rule::anyCommand, code));
         try
@@ -102,6 +120,7 @@ TEST_F(UsbSessionManagerTest, OpenFailuresGiveTheirKeys)
         catch (const Exception& e)
         {
             EXPECT_EQ(e.getMessageKey(), key) << "code " << code;
+            EXPECT_EQ(e.getDetailKey(), detailKey) << "code " << code;
         }
         EXPECT_FALSE(manager->isUsbPortOpen());
     }
@@ -281,6 +300,58 @@ TEST_F(UsbSessionManagerTest, DeviceChangesFollowTheTransport)
     EXPECT_FALSE(access().isOpened());
 }
 
+TEST_F(UsbSessionManagerTest, APortAJobOpensIsShownAndNoneOpensWhileAJobRuns)
+{
+    restartHearingPlugging();
+    BroadcastRecorder recorder;
+    const auto deviceChanges = [&]
+    {
+        std::vector<int> changes;
+        for (const auto& m : recorder.messages)
+            if (m.first == MessageDeviceChanged)
+                changes.push_back(m.second);
+        return changes;
+    };
+
+    // The port a job opens is shown as connected.
+    EXPECT_EQ(run([](FrameJob& j) { return headerAndDataBody(j, 0); }), "");
+    pumpPending();
+    EXPECT_EQ(deviceChanges(), std::vector<int>{1});
+
+    // Pulled out and plugged in again while a job holds: the port stays closed
+    // until the job's end has been relayed.
+    std::atomic<bool> asked{false};
+    std::atomic<bool> release{false};
+    auto job = std::make_unique<FrameJob>(
+        [&](FrameJob& j)
+        {
+            j.beginJob();
+            j.runDeviceInquiry();
+            asked.store(true);
+            for (int i = 0; i < 6000 && !release.load(); ++i)
+                juce::Thread::sleep(10);
+            j.runDeviceInquiry();
+            return true;
+        });
+    listener.clear();
+    ASSERT_TRUE(manager->startSession(std::move(job)));
+    ASSERT_TRUE(pumpUntil([&] { return asked.load(); }));
+    NoticeCounter notices;
+    instrument->setUnplugged(true);
+    ASSERT_TRUE(pumpUntil([&] { return deviceChanges().size() == 2; }));
+    instrument->getWireLog().clear();
+    instrument->setUnplugged(false);
+    // The plug-in's notice reaches the manager, which leaves the port closed.
+    ASSERT_TRUE(pumpUntil([&] { return notices.count == 2; }));
+    EXPECT_FALSE(manager->isUsbPortOpen());
+    release.store(true);
+    ASSERT_TRUE(pumpUntil([&] { return listener.ended(); }));
+    EXPECT_FALSE(listener.events().back().result);
+    EXPECT_FALSE(instrument->getWireLog().getExchanges().contains("DeviceInquiryRequest"));
+    ASSERT_TRUE(pumpUntil([&] { return manager->isUsbPortValid(); }));
+    EXPECT_EQ(deviceChanges(), (std::vector<int>{1, 0, 1}));
+}
+
 TEST_F(UsbSessionManagerTest, UnpluggedMidRawReceiveTimesOutAtOnceAndAReplugWorksFirstTime)
 {
     // The notifier hears the simulated instrument's plugging.
@@ -290,8 +361,10 @@ TEST_F(UsbSessionManagerTest, UnpluggedMidRawReceiveTimesOutAtOnceAndAReplugWork
     instrument->injectFault(Rule::onInstrument(Rule::unplugAtByte, C::SampleDataDirect, 64 + 20000));
     EXPECT_EQ(run([](FrameJob& j) { return headerAndDataBody(j, 0); }), "Error_UsbTimeout");
     EXPECT_LE(instrument->getNoDeviceReads(), 2) << "the receive ends at the first read that finds no device";
-    ASSERT_TRUE(pumpUntil([&] { return !recorder.messages.empty(); }));
-    EXPECT_EQ(recorder.messages.front(), std::make_pair(static_cast<int>(MessageDeviceChanged), 0));
+    // Connected by the job, then gone.
+    ASSERT_TRUE(pumpUntil([&] { return recorder.messages.size() >= 2; }));
+    EXPECT_EQ(recorder.messages,
+              (std::vector<std::pair<int, int>>{{MessageDeviceChanged, 1}, {MessageDeviceChanged, 0}}));
     EXPECT_FALSE(manager->isUsbPortOpen());
     EXPECT_FALSE(access().isOpened());
 

@@ -21,7 +21,11 @@ int MessageDisplay::show(const juce::String& key, juce::AlertWindow::AlertIconTy
 
 int MessageDisplay::show(const Exception& exception)
 {
-    return show(exception.getMessageKey(), juce::AlertWindow::WarningIcon, false);
+    const auto& key = exception.getMessageKey();
+    if (exception.getDetailKey().isEmpty())
+        return show(key, juce::AlertWindow::WarningIcon, false);
+    return show({}, getLocalizedString(key), getLocalizedString(exception.getDetailKey()),
+                detailText(key, "_Detail2"), juce::AlertWindow::WarningIcon, false, key);
 }
 
 int MessageDisplay::show(const juce::String& title, const juce::String& message, const juce::String& detail1,

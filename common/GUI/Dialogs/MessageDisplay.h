@@ -14,6 +14,7 @@ class MessageDisplay : private CTBXSingleton<MessageDisplay>
 public:
     /** Returns 1 for OK, 0 for Cancel. */
     static int show(const juce::String& key, juce::AlertWindow::AlertIconType icon, bool withCancel);
+    /** The exception's message; its detail key, when it has one, gives the first detail line. */
     static int show(const Exception& exception);
     static int show(const juce::String& title, const juce::String& message, const juce::String& detail1,
                     const juce::String& detail2, juce::AlertWindow::AlertIconType icon, bool withCancel,

@@ -105,16 +105,20 @@ int DirectUsbAccess::openDevice()
     if (count < 0 || list == nullptr)
         return deviceNotFound;
 
-    libusb_device* found = nullptr;
-    for (ssize_t i = 0; i < count && found == nullptr; ++i)
+    // With more than one instrument, the first that opens is taken; when none
+    // does, the first one's failure tells why.
+    int code = deviceNotFound;
+    for (ssize_t i = 0; i < count && code != opened; ++i)
     {
         libusb_device_descriptor descriptor{};
         if (m_functions.getDeviceDescriptor(list[i], &descriptor) != LIBUSB_SUCCESS)
             continue;
-        if (descriptor.idVendor == vendorId && descriptor.idProduct == m_productId)
-            found = list[i];
+        if (descriptor.idVendor != vendorId || descriptor.idProduct != m_productId)
+            continue;
+        const int result = openFoundDevice(list[i]);
+        if (result == opened || code == deviceNotFound)
+            code = result;
     }
-    const int code = found != nullptr ? openFoundDevice(found) : deviceNotFound;
     m_functions.freeDeviceList(list, 1);
     if (code == opened)
     {
@@ -127,25 +131,45 @@ int DirectUsbAccess::openDevice()
     return code;
 }
 
+int DirectUsbAccess::toOpenResult(int libusbResult)
+{
+    switch (libusbResult)
+    {
+    case LIBUSB_SUCCESS:
+        return opened;
+    case LIBUSB_ERROR_ACCESS:
+        return accessDenied;
+    case LIBUSB_ERROR_BUSY:
+        return deviceBusy;
+    case LIBUSB_ERROR_NO_DEVICE:
+        return deviceNotFound;
+    default:
+        return deviceNotOpened;
+    }
+}
+
 int DirectUsbAccess::openFoundDevice(libusb_device* device)
 {
     libusb_config_descriptor* config = nullptr;
-    if (m_functions.getActiveConfigDescriptor(device, &config) != LIBUSB_SUCCESS || config == nullptr)
-        return deviceNotOpened;
+    const int configResult = m_functions.getActiveConfigDescriptor(device, &config);
+    if (configResult != LIBUSB_SUCCESS || config == nullptr)
+        return configResult == LIBUSB_SUCCESS ? deviceNotOpened : toOpenResult(configResult);
     const PipeSelection pipes = selectPipes(*config);
     m_functions.freeConfigDescriptor(config);
     if (!pipes.isComplete())
-        return deviceNotOpened;
+        return notAnInstrument;
 
     libusb_device_handle* handle = nullptr;
-    if (m_functions.open(device, &handle) != LIBUSB_SUCCESS || handle == nullptr)
-        return deviceNotOpened;
+    const int openResult = m_functions.open(device, &handle);
+    if (openResult != LIBUSB_SUCCESS || handle == nullptr)
+        return openResult == LIBUSB_SUCCESS ? deviceNotOpened : toOpenResult(openResult);
     // Where detaching is not supported, claiming below tells whether the interface is free.
     m_functions.setAutoDetachKernelDriver(handle, 1);
-    if (m_functions.claimInterface(handle, pipes.interfaceNumber) != LIBUSB_SUCCESS)
+    const int claimResult = m_functions.claimInterface(handle, pipes.interfaceNumber);
+    if (claimResult != LIBUSB_SUCCESS)
     {
         m_functions.close(handle);
-        return deviceNotOpened;
+        return toOpenResult(claimResult);
     }
     m_handle = handle;
     m_pipes = pipes;

@@ -9,13 +9,16 @@
 
 /** The USB transport to the real instrument, over libusb.
 
-    Opens the first device with the instrument's vendor and product id, claims
+    Opens the first device with the instrument's vendor and product id that
+    opens (the others are skipped when several are attached), claims
     the MIDI-streaming interface (class 1, subclass 3, protocol 0, alternate
     setting 0) of its active configuration with the kernel driver detached
     while it is held, and moves bytes over its first bulk-in and bulk-out
     endpoints. Reads are slices of at most 200 ms, asking a multiple of the
     endpoint's packet size; bytes that come beyond what the caller asked are
-    kept for the next read. The libusb calls go through a LibUsbFunctions
+    kept for the next read. A device that cannot be opened gives the cause
+    libusb reports: access denied, busy, or not an instrument (no class 1/3/0
+    interface with bulk pipes). The libusb calls go through a LibUsbFunctions
     table, so that tests can script them. */
 class DirectUsbAccess : public DirectUsbAccessBase
 {
@@ -56,6 +59,8 @@ public:
     static PipeSelection selectPipes(const libusb_config_descriptor& config);
     /** A libusb transfer result as a pipe result. */
     static UsbPipeResult toPipeResult(int libusbResult);
+    /** A libusb error of opening or claiming as an open() code. */
+    static int toOpenResult(int libusbResult);
 
     /** Marks every opened transport on the device at that bus and address as gone,
         so that its isValid() is false at once; called when a device leaves. */
