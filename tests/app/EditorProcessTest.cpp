@@ -277,8 +277,10 @@ TEST_F(EditorProcess, ALaunchWithoutADisplayEndsAtOnceUnlessItHandsItsFilesOver)
         const auto output = editor.waitForEnd();
         EXPECT_EQ(editor.getExitCode(), 1u);
         // A debug build of the framework names its version first.
-        auto lines = juce::StringArray::fromLines(output.trim());
-        lines.removeMatchingStrings("JUCE v*");
+        juce::StringArray lines;
+        for (const auto& line : juce::StringArray::fromLines(output.trim()))
+            if (!line.startsWith("JUCE v"))
+                lines.add(line);
         ASSERT_EQ(lines.size(), 1) << output;
         EXPECT_TRUE(lines[0].contains("display")) << output;
         EXPECT_FALSE(journal.exists()) << "nothing started";
