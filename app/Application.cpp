@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include <csignal>
+#include <iostream>
 
 #include "common/AudioEngine/AudioPlayerManager.h"
 #include "common/Core/ActionManager.h"
@@ -11,13 +12,15 @@
 #include "common/Core/Utilities.h"
 #include "common/GUI/Dialogs/JuceModalRunner.h"
 #include "common/GUI/Dialogs/MessageDisplay.h"
+#include "library/tbx/CTBXResource.h"
 #include "platform/UsbPlatform.h"
 #include "platform/linux/instance/HandOverListener.h"
-#include "platform/linux/instance/HandOverSender.h"
+#include "platform/linux/instance/InstanceClaim.h"
 #include "platform/linux/instance/InstanceFolder.h"
 #include "platform/linux/instance/InstanceLock.h"
 #include "platform/linux/x11/DisplayLossHandler.h"
 #include "platform/linux/x11/QueuedEventWaker.h"
+#include "platform/linux/x11/WindowManagerAtoms.h"
 
 namespace
 {
@@ -38,15 +41,20 @@ Application::Application() = default;
 
 Application::~Application() = default;
 
-void Application::initialise(const juce::String& commandLine)
+void Application::initialise(const juce::String&)
 {
-    if (!becomeTheUsersEditor(commandLine))
+    // The arguments as the system gave them: the joined command line loses
+    // quotes and blanks that belong to file names.
+    const auto files = becomeTheUsersEditor(filesOfArguments(getCommandLineParameterArray()));
+    if (m_ending)
+        return;
+    if (!WindowManagerAtoms::hasDisplay())
     {
-        // The running editor opens the files; this launch has nothing more to do.
-        m_handedOver = true;
-        quit();
+        endAtOnce(1, "Launch_NeedsDisplay");
         return;
     }
+    if (m_instanceLock != nullptr && m_instanceLock->isHeld())
+        listenForLaterLaunches();
     installTerminationHandler();
     // The desktop opens the display; the handler then takes the place of the
     // window system's own, before any window exists.
@@ -59,13 +67,13 @@ void Application::initialise(const juce::String& commandLine)
         quit();
         return;
     }
-    m_fileToOpen = parseCommandLine(commandLine);
     auto* host = CTBXSingleton<Host>::sm_pInstance;
-    if (!host->createMainWindow(m_fileToOpen))
+    if (!host->createMainWindow(juce::File()))
     {
         quit();
         return;
     }
+    openDocuments(files);
     // Developers open the debug window through the environment; nothing else does.
     if (juce::SystemStats::getEnvironmentVariable("VXGBX_DEBUG_WINDOW", {}) == "1")
         host->showDebugWindow();
@@ -74,7 +82,7 @@ void Application::initialise(const juce::String& commandLine)
 void Application::shutdown()
 {
     // A launch that handed its files over started nothing of its own.
-    if (m_handedOver)
+    if (m_ending)
         return;
     // Later launches are refused from here on; the lock goes once the stored
     // banks and the preferences are written, so that one of them may then
@@ -100,53 +108,56 @@ juce::ApplicationCommandTarget* Application::getNextCommandTarget()
     return host != nullptr ? host->getActionManager() : nullptr;
 }
 
-bool Application::becomeTheUsersEditor(const juce::String& commandLine)
+juce::Array<juce::File> Application::becomeTheUsersEditor(const juce::Array<juce::File>& files)
 {
-    juce::StringArray paths;
-    for (const auto& file : filesOfCommandLine(commandLine))
-        paths.add(file.getFullPathName());
-
     // Without a private folder there is nowhere safe for a lock: run alone.
-    const auto folder = InstanceFolder::prepare();
-    if (folder == juce::File())
-        return true;
-    // The running editor refuses the files while it cannot open them (a
-    // dialog is open, or it is quitting): try again until it takes them or
-    // has ended and left the lock to this launch.
-    const auto giveUpAt =
-        juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(kHandOverPatienceMs);
-    for (;;)
+    m_instanceFolder = InstanceFolder::prepare();
+    if (m_instanceFolder == juce::File())
+        return files;
+    juce::StringArray paths;
+    for (const auto& file : files)
+        paths.add(file.getFullPathName());
+    InstanceClaim claim(m_instanceFolder, paths);
+    switch (claim.getOutcome())
     {
-        m_instanceLock = std::make_unique<InstanceLock>(folder);
-        if (m_instanceLock->isHeld())
-            break;
-        if (!m_instanceLock->isHeldByAnother())
-        {
-            // The lock file cannot be used: an editor that answers at once still
-            // takes the files, so that two never share the stored banks.
-            return !HandOverSender::send(folder, paths, 0);
-        }
-        m_instanceLock.reset();
-        if (HandOverSender::send(folder, paths, kHandOverRetryMs))
-            return false;
-        if (juce::Time::getMillisecondCounter() >= giveUpAt)
-            return false;
-        juce::Thread::sleep(kHandOverRetryMs);
+    case InstanceClaim::Outcome::handedOver:
+        // The running editor opens the files; this launch has nothing more to do.
+        m_ending = true;
+        quit();
+        return {};
+    case InstanceClaim::Outcome::notHandedOver:
+        if (claim.getPathsLeft().isEmpty())
+            endAtOnce(1, "Launch_NotHandedOver");
+        else
+            endAtOnce(1, "Launch_FilesNotHandedOver", claim.getPathsLeft());
+        return {};
+    case InstanceClaim::Outcome::editor:
+        break;
     }
+    m_instanceLock = claim.takeLock();
+    juce::Array<juce::File> left;
+    for (const auto& path : claim.getPathsLeft())
+        left.add(juce::File(path));
+    return left;
+}
+
+void Application::listenForLaterLaunches()
+{
     m_handOver = std::make_unique<HandOverListener>(
-        folder,
+        m_instanceFolder,
         [](const juce::StringArray& received, HandOverListener::Answer answer)
         {
             juce::Array<juce::File> files;
             for (const auto& path : received)
-                if (juce::File::isAbsolutePath(path))
+                if (path.startsWithChar('/'))
                     files.add(juce::File(path));
-            // Taken only when they are opened now: a quitting editor, or one
-            // that shows a dialog, would drop them.
+            // Taken once they are queued, also while a dialog shows: the Host
+            // opens each when no dialog is showing. A quitting editor would
+            // drop them.
             const bool posted = juce::MessageManager::callAsync(
                 [files, answer]
                 {
-                    if (canOpenHandedOverFiles() && answer(true))
+                    if (canTakeHandedOverFiles() && answer(true))
                         openDocuments(files);
                     else
                         answer(false);
@@ -154,36 +165,56 @@ bool Application::becomeTheUsersEditor(const juce::String& commandLine)
             if (!posted)
                 answer(false);
         });
-    return true;
 }
 
-bool Application::canOpenHandedOverFiles()
+bool Application::canTakeHandedOverFiles()
 {
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
     auto* host = CTBXSingleton<Host>::sm_pInstance;
     return messageManager != nullptr && !messageManager->hasStopMessageBeenSent() && host != nullptr &&
-           host->canOpenFileNow();
+           host->canTakeOpenRequests();
 }
 
-juce::Array<juce::File> Application::filesOfCommandLine(const juce::String& commandLine)
+juce::Array<juce::File> Application::filesOfArguments(const juce::StringArray& arguments,
+                                                      const juce::File& workingFolder)
 {
     juce::Array<juce::File> files;
-    for (const auto& token : tokeniseCommandLine(commandLine))
-        if (token.isNotEmpty() && !token.startsWithChar('-'))
-            files.add(juce::File::getCurrentWorkingDirectory().getChildFile(token));
+    bool options = true;
+    for (const auto& argument : arguments)
+    {
+        if (options && argument == "--")
+        {
+            options = false;
+            continue;
+        }
+        if ((options && argument.startsWithChar('-')) || argument.isEmpty())
+            continue;
+        // Joined by hand: the framework would read a leading '~' as a home folder.
+        files.add(juce::File(
+            argument.startsWithChar('/') ? argument : workingFolder.getFullPathName() + "/" + argument));
+    }
     return files;
+}
+
+void Application::endAtOnce(int exitCode, const juce::String& key, const juce::StringArray& paths)
+{
+    // The Host, which holds the texts, does not exist yet.
+    const CTBXResource texts;
+    std::cerr << texts.GetLocalizedString(key) << '\n';
+    for (const auto& path : paths)
+        std::cerr << "  " << path << '\n';
+    std::cerr.flush();
+    m_ending = true;
+    setApplicationReturnValue(exitCode);
+    quit();
 }
 
 void Application::openDocuments(const juce::Array<juce::File>& files)
 {
-    auto* host = CTBXSingleton<Host>::sm_pInstance;
-    if (host == nullptr)
+    if (CTBXSingleton<Host>::sm_pInstance == nullptr)
         return;
     for (const auto& file : files)
-    {
-        host->setFileToOpen(file);
         broadcastMessage(new ApplicationMessage(MessageOpenDocument, file), nullptr);
-    }
 }
 
 bool Application::startHost()
@@ -211,53 +242,6 @@ bool Application::startHost()
 void Application::stopHost()
 {
     CTBXSingleton<Host>::DestroyInstance();
-}
-
-juce::StringArray Application::tokeniseCommandLine(const juce::String& commandLine)
-{
-    juce::StringArray tokens;
-    juce::String current;
-    bool quoted = false;
-    for (auto p = commandLine.getCharPointer(); !p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-        if (!quoted)
-        {
-            if (c == '"')
-                quoted = true;
-            else if (c == ' ')
-            {
-                tokens.add(current);
-                current.clear();
-            }
-            else
-                current += juce::String::charToString(c);
-        }
-        else if (c == '"')
-        {
-            tokens.add(current);
-            current.clear();
-            quoted = false;
-        }
-        else
-            current += juce::String::charToString(c);
-    }
-    if (current.isNotEmpty())
-        tokens.add(current);
-    return tokens;
-}
-
-juce::File Application::parseCommandLine(const juce::String& commandLine)
-{
-    for (const auto& token : tokeniseCommandLine(commandLine))
-    {
-        if (token.startsWithChar('-'))
-            continue;
-        if (token.isEmpty())
-            return {};
-        return juce::File::getCurrentWorkingDirectory().getChildFile(token);
-    }
-    return {};
 }
 
 void Application::installTerminationHandler()

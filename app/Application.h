@@ -12,7 +12,8 @@ class QueuedEventWaker;
 
     One editor runs per user: the first launch holds the user's instance lock
     for the whole run and listens for later launches, which hand their files
-    over to it and quit. */
+    over to it and quit. A launch that would be the editor without a display
+    ends at once. */
 class Application : public juce::JUCEApplication
 {
 public:
@@ -31,7 +32,8 @@ public:
     /** Commands no window takes end at the ActionManager. */
     juce::ApplicationCommandTarget* getNextCommandTarget() override;
 
-    /** Stores each file in turn as the file to open and posts one open message per file. */
+    /** Posts one open message per file, each carrying its file; the Host
+        opens them in turn. */
     static void openDocuments(const juce::Array<juce::File>& files);
 
     /** Creates the Host; when that fails, shows "Error_FailedToStartApplication"
@@ -39,32 +41,34 @@ public:
     static bool startHost();
     static void stopHost();
 
-    /** The command line split into tokens: blanks separate, double quotes group. */
-    static juce::StringArray tokeniseCommandLine(const juce::String& commandLine);
-    /** The first token that does not begin with '-', as a file. */
-    static juce::File parseCommandLine(const juce::String& commandLine);
-    /** Every token that does not begin with '-', as a file of the working folder. */
-    static juce::Array<juce::File> filesOfCommandLine(const juce::String& commandLine);
+    /** The files the arguments name, in their order. Arguments that begin
+        with '-' are options (this program knows none) up to "--", after
+        which every argument names a file; a relative name is taken in the
+        working folder. */
+    static juce::Array<juce::File>
+    filesOfArguments(const juce::StringArray& arguments,
+                     const juce::File& workingFolder = juce::File::getCurrentWorkingDirectory());
 
 private:
     static void installTerminationHandler();
-    /** Takes the user's instance lock and starts listening for later launches;
-        false when another editor of the user runs, which then has this
-        launch's files (or did not take them within kHandOverPatienceMs). */
-    bool becomeTheUsersEditor(const juce::String& commandLine);
-    /** Whether files handed over now are opened: not while quitting or while
-        a dialog is open. */
-    static bool canOpenHandedOverFiles();
+    /** Takes the user's instance lock and starts listening for later
+        launches, or hands the files to the editor of the user that runs
+        already. Returns the files this launch opens itself; sets m_ending
+        when the launch has nothing more to do. */
+    juce::Array<juce::File> becomeTheUsersEditor(const juce::Array<juce::File>& files);
+    /** Listens for later launches, whose files are queued while this editor
+        is not quitting. */
+    void listenForLaterLaunches();
+    /** Whether files handed over now are taken: not while quitting. */
+    static bool canTakeHandedOverFiles();
+    /** Ends the launch at once with the exit code, after one or more lines
+        on standard error, looked up by key (and the paths, one a line). */
+    void endAtOnce(int exitCode, const juce::String& key, const juce::StringArray& paths = {});
 
-    /** How long a later launch waits for the running editor to take its
-        files, or to end and leave it the lock. */
-    static constexpr int kHandOverPatienceMs = 60000;
-    /** The pause between two tries, and the time each waits for the socket. */
-    static constexpr int kHandOverRetryMs = 250;
-
-    juce::File m_fileToOpen;
+    juce::File m_instanceFolder;
     std::unique_ptr<InstanceLock> m_instanceLock;
     std::unique_ptr<HandOverListener> m_handOver;
     std::unique_ptr<QueuedEventWaker> m_queuedEventWaker;
-    bool m_handedOver = false;
+    /** Set when the launch ends before it started anything of its own. */
+    bool m_ending = false;
 };

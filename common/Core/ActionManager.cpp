@@ -796,7 +796,9 @@ bool ActionManager::performAbout()
 
 bool ActionManager::performQuit()
 {
-    const bool mayQuit = FileDiscardChecker().execute();
+    // The Host refuses open requests while it asks and once it quits.
+    auto* host = CTBXSingleton<Host>::sm_pInstance;
+    const bool mayQuit = host != nullptr ? host->receiveQuitRequest() : FileDiscardChecker().execute();
     // In a test there is no application object, and quitting would end the test's message loop.
     if (mayQuit && juce::JUCEApplicationBase::getInstance() != nullptr)
         juce::JUCEApplicationBase::quit();

@@ -9,6 +9,7 @@
 #include "common/Core/FileDiscardChecker.h"
 #include "common/Core/GuiController.h"
 #include "common/Core/Host.h"
+#include "common/Core/LifecycleJournal.h"
 #include "common/Core/PreferencesData.h"
 #include "common/Core/TransmitNoticeManager.h"
 #include "common/Core/Utilities.h"
@@ -444,6 +445,8 @@ void FileManager::handleMessage(const juce::Message& message)
     const int sample = appMessage->getParam2();
     const bool loaded = file.hasFileExtension(kSampleExtension) ? executeLoadMsSample(sample, file)
                                                                 : executeImportSample(sample, file);
+    if (loaded)
+        LifecycleJournal::record("loaded " + file.getFullPathName());
     if (auto* host = getHost(); loaded && host != nullptr)
     {
         host->resetCurrentSampleToPlayer(true);

@@ -24,6 +24,11 @@ GuiController::GuiController() : m_transmitNotices(std::make_unique<TransmitNoti
             if (auto* commands = host->getCommandManager())
                 commands->commandStatusChanged();
     };
+    m_modalDialogClosed = []
+    {
+        if (auto* host = CTBXSingleton<Host>::sm_pInstance)
+            host->modalDialogClosed();
+    };
 }
 
 GuiController::~GuiController()

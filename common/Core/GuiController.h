@@ -117,7 +117,8 @@ public:
 private:
     MainComponent* getMainComponent() const;
     /** Command-bound buttons follow their commands' enablement, which the
-        flag changes: they are told on every change. */
+        flag changes: they are told on every change. The Host hears when the
+        flag goes, to open the files that waited for it. */
     void setModalDialogShowing(bool showing)
     {
         if (m_modalDialogShowing == showing)
@@ -125,6 +126,8 @@ private:
         m_modalDialogShowing = showing;
         if (m_commandStatusChanged)
             m_commandStatusChanged();
+        if (!showing && m_modalDialogClosed)
+            m_modalDialogClosed();
     }
 
     std::unique_ptr<MainWindow> m_mainWindow;
@@ -134,6 +137,7 @@ private:
     int m_currentEditPage = 0;
     bool m_modalDialogShowing = false;
     std::function<void()> m_commandStatusChanged;
+    std::function<void()> m_modalDialogClosed;
     std::unique_ptr<TransmitNoticeManager> m_transmitNotices;
     UsbSessionType m_usbSessionType = mainWindowSession;
 

@@ -18,6 +18,7 @@
 #include "common/Core/ImageResourceManager.h"
 #include "common/Core/LifecycleJournal.h"
 #include "common/Core/MessageEngine.h"
+#include "common/Core/OpenRequestQueue.h"
 #include "common/Core/PreferencesData.h"
 #include "common/Core/StringTable.h"
 #include "common/Core/Utilities.h"
@@ -80,6 +81,12 @@ void Host::releaseLastSingleton()
 }
 
 Host::Host()
+    : m_openRequests(std::make_unique<OpenRequestQueue>([this] { return canOpenFileNow(); },
+                                                        [this](const juce::File& file)
+                                                        {
+                                                            m_fileToOpen = file;
+                                                            openShouldOpenFile();
+                                                        }))
 {
     try
     {
@@ -350,9 +357,13 @@ void Host::broadcastChangeMessage()
 
 bool Host::receiveQuitRequest()
 {
-    if (m_guiController == nullptr || m_guiController->isModalDialogShowing())
+    // Files that wait to be opened were taken: they are opened first.
+    if (m_guiController == nullptr || m_guiController->isModalDialogShowing() || m_openRequests->size() > 0)
         return false;
-    return FileDiscardChecker().execute();
+    // Files handed over while the question shows would be lost with the editor.
+    m_quitting = true;
+    m_quitting = FileDiscardChecker().execute();
+    return m_quitting;
 }
 
 bool Host::isReady() const
@@ -442,9 +453,36 @@ void Host::openShouldOpenFile()
         m_fileManager->executeImportSequenceFromSmf(0, m_fileToOpen);
         changeEditTargetType(3);
         break;
+    case 0:
+        showOpenedElsewhere("OpenDocument_AllDataFile", m_fileToOpen);
+        break;
+    case 4:
+        showOpenedElsewhere("OpenDocument_GlobalFile", m_fileToOpen);
+        break;
     default:
         break;
     }
+}
+
+void Host::showOpenedElsewhere(const juce::String& key, const juce::File& file)
+{
+    runWithModalRunner(
+        [&](ModalRunner&)
+        {
+            return MessageDisplay::show({}, getLocalizedString(key), file.getFullPathName(),
+                                        getLocalizedString(key + "_Detail2"), juce::AlertWindow::InfoIcon,
+                                        false, key);
+        });
+}
+
+int Host::getNumFilesWaitingToOpen() const
+{
+    return m_openRequests->size();
+}
+
+void Host::modalDialogClosed()
+{
+    m_openRequests->resume();
 }
 
 void Host::showDebugWindow()
@@ -465,7 +503,7 @@ void Host::handleMessage(const juce::Message& message)
         return;
     if (const auto* file = appMessage->getFile())
         m_fileToOpen = *file;
-    openShouldOpenFile();
+    m_openRequests->add(m_fileToOpen);
 }
 
 void Host::changeListenerCallback(juce::ChangeBroadcaster* source)

@@ -21,6 +21,7 @@ class AudioPlayerManager;
 class DataCenter;
 class DebugWindow;
 class FileManager;
+class OpenRequestQueue;
 class GuiController;
 class ReceiveBankSelectionState;
 class SampleImportExportManager;
@@ -72,19 +73,30 @@ public:
     void showDebugWindow();
     DebugWindow* getDebugWindow() const { return m_debugWindow.get(); }
 
-    /** True when the application may quit now. */
+    /** True when the application may quit now: not while a modal dialog
+        shows or files wait to be opened. From the save question on, open
+        requests are refused, and again taken when the question is cancelled. */
     bool receiveQuitRequest();
+    /** Whether open requests are taken now: not once quitting has begun. */
+    bool canTakeOpenRequests() const { return !m_quitting; }
     bool isReady() const;
 
     bool createMainWindow(const juce::File& file);
     /** Shows, once the main window exists, what went wrong while the data were
         prepared at start-up. */
     void showStartupWarnings();
+    /** Opens the file to open as its kind asks; an all-data or global file
+        is named in a box that says where it is opened. */
     void openShouldOpenFile();
     /** Whether openShouldOpenFile() would open a file now: the services are
         there and no modal dialog is showing. */
     bool canOpenFileNow() const;
     void setFileToOpen(const juce::File& file) { m_fileToOpen = file; }
+    /** The files of the open messages not opened yet. */
+    int getNumFilesWaitingToOpen() const;
+    /** Told by the GUI controller when a modal dialog has closed: the next
+        waiting file is opened then. */
+    void modalDialogClosed();
 
     static constexpr int kLocalizedStringReadBufferSize = 5120;
 
@@ -95,6 +107,9 @@ private:
     void createSingleton(const char* name);
     void releaseLastSingleton();
     void loadFrameworkStrings();
+    /** The box for a file that is opened elsewhere: the key's text, the
+        file's path, and where to open it (the key's "_Detail2"). */
+    static void showOpenedElsewhere(const juce::String& key, const juce::File& file);
 
     void handleMessage(const juce::Message& message) override;
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
@@ -113,6 +128,9 @@ private:
     WaveSelectedStatus m_sampleSelectedStatus;
     WaveGraphViewInfo m_waveGraphViewInfo;
     juce::File m_fileToOpen;
+    /** Every open message's file, opened in turn while no dialog shows. */
+    std::unique_ptr<OpenRequestQueue> m_openRequests;
+    bool m_quitting = false;
     std::unique_ptr<ReceiveBankSelectionState> m_receiveBankSelection;
     std::unique_ptr<WriteBankSelectionState> m_writeBankSelection;
     std::unique_ptr<DebugWindow> m_debugWindow;

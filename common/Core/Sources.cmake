@@ -5,6 +5,7 @@ list(APPEND vx_core_sources
   Core/LifecycleJournal.cpp
   Core/MessageEngine.cpp
   Core/ModalRunner.cpp
+  Core/OpenRequestQueue.cpp
   Core/PreferencesData.cpp
   Core/StringTable.cpp
   Core/ThreadRunningAction.cpp

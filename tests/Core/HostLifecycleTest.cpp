@@ -271,21 +271,34 @@ TEST_F(HostLifecycle, EditStateChangesOutsideTheirRangeAreIgnored)
     EXPECT_EQ(recorder.ids, juce::Array<int>({1}));
 }
 
-TEST(CommandLine, TheFirstTokenWithoutADashNamesTheFile)
+TEST(CommandLine, EveryArgumentAfterTheOptionsNamesAFileAsTheSystemGaveIt)
 {
-    const auto cwd = juce::File::getCurrentWorkingDirectory();
-    const std::pair<const char*, juce::File> cases[] = {
-        {"", juce::File()},
-        {"-psn_0_123 /music/set.vxgbx_bank", juce::File("/music/set.vxgbx_bank")},
-        {"\"/my music/live set.vxgbx_seq\" -x", juce::File("/my music/live set.vxgbx_seq")},
-        {"-a -b", juce::File()},
-        {"-a  /second/after/empty", juce::File()},
-        {"relative.vxgbx_all", cwd.getChildFile("relative.vxgbx_all")},
+    const juce::File work("/work/folder");
+    const struct
+    {
+        juce::StringArray arguments;
+        juce::StringArray expected;
+    } cases[] = {
+        {{}, {}},
+        {{"-psn_0_123", "/music/set.vxgbx_bank"}, {"/music/set.vxgbx_bank"}},
+        {{"/my music/live set.vxgbx_seq", "-x"}, {"/my music/live set.vxgbx_seq"}},
+        {{"-a", "-b"}, {}},
+        {{"-a", "", "second.wav"}, {"/work/folder/second.wav"}},
+        {{"relative.vxgbx_all", "b.wav"}, {"/work/folder/relative.vxgbx_all", "/work/folder/b.wav"}},
+        // Quotes and blanks belong to the names.
+        {{"Kit \"B\".vxgbx_bank", "a\"b.vxgbx_bank"},
+         {"/work/folder/Kit \"B\".vxgbx_bank", "/work/folder/a\"b.vxgbx_bank"}},
+        // "--" ends the options: what follows is a file, whatever it starts with.
+        {{"-v", "--", "-kit.vxgbx_bank", "--"}, {"/work/folder/-kit.vxgbx_bank", "/work/folder/--"}},
+        {{"~kit.wav", "sub/../x.wav"}, {"/work/folder/~kit.wav", "/work/folder/x.wav"}},
     };
-    for (const auto& [line, expected] : cases)
-        EXPECT_EQ(Application::parseCommandLine(line), expected) << line;
-
-    EXPECT_EQ(Application::tokeniseCommandLine("a \"b c\" d"), juce::StringArray({"a", "b c", "", "d"}));
+    for (const auto& c : cases)
+    {
+        juce::StringArray paths;
+        for (const auto& file : Application::filesOfArguments(c.arguments, work))
+            paths.add(file.getFullPathName());
+        EXPECT_EQ(paths, c.expected) << c.arguments.joinIntoString("|");
+    }
 }
 
 TEST_F(HostLifecycle, TheWaveformScaleFromThePreferencesIsKeptWithinItsRange)

@@ -89,6 +89,38 @@ protected:
                SafeFileWriter::write(file, [&](juce::OutputStream& s) { return bank.saveToStream(&s); });
     }
 
+    /** Closes the editor's window once a second until the save question
+        shows: the editor refuses while a dialog shows or files wait to be
+        opened, so every file it took has been opened by then. It then ends
+        by a signal, in order. */
+    void endAfterTheSaveQuestion(vxtest::EditorRun& editor, unsigned long window)
+    {
+        int pid = 0;
+        ASSERT_TRUE(waitFor([&] { return !editor.isRunning() || (pid = windows.processOf(window)) > 0; },
+                            kStartTimeoutMs));
+        ASSERT_GT(pid, 0);
+        const auto asked = [&]
+        {
+            for (const auto shown : windows.findWindows(kTitle))
+                windows.requestClose(shown);
+            return waitFor([&] { return !editor.isRunning() || windows.findWindow(kQuestion) != 0; }, 1000);
+        };
+        ASSERT_TRUE(waitFor(asked, kStartTimeoutMs)) << "no save question";
+        ASSERT_TRUE(editor.isRunning());
+        ::kill(pid, SIGTERM);
+    }
+
+    /** The journal's steps that begin with the prefix, without it. */
+    static juce::StringArray stepsOf(const juce::File& journal, const juce::String& prefix)
+    {
+        juce::StringArray steps, found;
+        steps.addLines(journal.loadFileAsString());
+        for (const auto& step : steps)
+            if (step.startsWith(prefix))
+                found.add(step.fromFirstOccurrenceOf(prefix, false, false));
+        return found;
+    }
+
     static inline std::unique_ptr<vxtest::X11Windows> display;
     vxtest::X11Windows& windows = *display;
     vxtest::EditorRun* current = nullptr;
@@ -159,6 +191,114 @@ TEST_F(EditorProcess, ASecondLaunchHandsItsFileToTheRunningEditorAndQuits)
     juce::StringArray steps;
     steps.addLines(journal.loadFileAsString());
     EXPECT_TRUE(steps.contains("open " + file.getFullPathName())) << steps.joinIntoString("\n");
+}
+
+TEST_F(EditorProcess, FiftyFilesHandedOverAreEachOpenedInTurn)
+{
+    const vxtest::EditorUser user(root.getChildFile("user"));
+    const auto journal = root.getChildFile("journal.txt");
+    vxtest::EditorRun running(user, root, {}, journal);
+    const auto window = waitForWindow(running);
+    ASSERT_NE(window, 0u);
+
+    // Each is imported into sample 0 behind a progress dialog of its own.
+    const auto elsewhere = root.getChildFile("elsewhere");
+    ASSERT_TRUE(elsewhere.createDirectory().wasOk());
+    juce::StringArray names, expected;
+    for (int i = 0; i < 50; ++i)
+    {
+        const auto name = "s" + juce::String(i).paddedLeft('0', 2) + ".wav";
+        ASSERT_TRUE(vxtest::writeTone(elsewhere.getChildFile(name)));
+        names.add(name);
+        expected.add(elsewhere.getChildFile(name).getFullPathName());
+    }
+    vxtest::EditorRun second(user, elsewhere, names);
+    ASSERT_TRUE(waitFor([&] { return !second.isRunning(); }, kStartTimeoutMs)) << "the second launch stayed";
+    const auto output = second.waitForEnd();
+    EXPECT_EQ(second.getExitCode(), 0u) << output;
+    EXPECT_TRUE(vxtest::EditorRun::assertionLines(output).isEmpty()) << output;
+
+    endAfterTheSaveQuestion(running, window);
+    expectOrderlyEnd(running, journal);
+    EXPECT_EQ(stepsOf(journal, "loaded "), expected);
+}
+
+TEST_F(EditorProcess, NamesOpenAsTheSystemGaveThemAtAFirstLaunchAndAtAHandOver)
+{
+    const vxtest::EditorUser user(root.getChildFile("user"));
+    const auto folder = root.getChildFile("banks");
+    // The names, and the files a split of the joined command line would open instead.
+    const juce::StringArray names{"Kit \"B\".vxgbx_bank", "a\"b.vxgbx_bank", "-kit.vxgbx_bank"};
+    for (const auto& name : juce::StringArray{names[0], names[1], names[2], "Kit ", "ab.vxgbx_bank"})
+        ASSERT_TRUE(writeHandedBank(folder.getChildFile(name)));
+    const juce::StringArray arguments{names[0], names[1], "--", names[2]};
+    juce::StringArray expected;
+    for (const auto& name : names)
+        expected.add(folder.getChildFile(name).getFullPathName());
+
+    {
+        SCOPED_TRACE("first launch");
+        const auto journal = root.getChildFile("first.txt");
+        vxtest::EditorRun first(user, folder, arguments, journal);
+        ASSERT_NE(waitForWindow(first), 0u);
+        ASSERT_TRUE(closeWindows(first));
+        expectOrderlyEnd(first, journal);
+        EXPECT_EQ(stepsOf(journal, "open "), expected);
+    }
+    {
+        SCOPED_TRACE("hand-over");
+        const auto journal = root.getChildFile("running.txt");
+        vxtest::EditorRun running(user, root, {}, journal);
+        ASSERT_NE(waitForWindow(running), 0u);
+        vxtest::EditorRun second(user, folder, arguments);
+        ASSERT_TRUE(waitFor([&] { return !second.isRunning(); }, kStartTimeoutMs));
+        second.waitForEnd();
+        EXPECT_EQ(second.getExitCode(), 0u);
+        ASSERT_TRUE(closeWindows(running));
+        expectOrderlyEnd(running, journal);
+        EXPECT_EQ(stepsOf(journal, "open "), expected);
+    }
+}
+
+TEST_F(EditorProcess, ALaunchWithoutADisplayEndsAtOnceUnlessItHandsItsFilesOver)
+{
+    const vxtest::EditorUser user(root.getChildFile("user"));
+    const struct
+    {
+        const char* name;
+        juce::StringArray environment, unset;
+    } rows[] = {{"no DISPLAY", {}, {"DISPLAY"}}, {"a display that cannot be opened", {"DISPLAY=:65535"}, {}}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const auto journal = root.getChildFile("journal.txt");
+        vxtest::EditorRun editor(user, root, {}, journal, row.environment, row.unset);
+        ASSERT_TRUE(waitFor([&] { return !editor.isRunning(); }, kStartTimeoutMs)) << "it stayed";
+        const auto output = editor.waitForEnd();
+        EXPECT_EQ(editor.getExitCode(), 1u);
+        // A debug build of the framework names its version first.
+        juce::StringArray lines;
+        for (const auto& line : juce::StringArray::fromLines(output.trim()))
+            if (!line.startsWith("JUCE v"))
+                lines.add(line);
+        ASSERT_EQ(lines.size(), 1) << output;
+        EXPECT_TRUE(lines[0].contains("display")) << output;
+        EXPECT_FALSE(journal.exists()) << "nothing started";
+    }
+
+    // With an editor running, a launch without a display hands its file over.
+    const auto journal = root.getChildFile("running.txt");
+    vxtest::EditorRun running(user, root, {}, journal);
+    ASSERT_NE(waitForWindow(running), 0u);
+    const auto file = root.getChildFile("elsewhere").getChildFile("handed over.vxgbx_bank");
+    ASSERT_TRUE(writeHandedBank(file));
+    vxtest::EditorRun second(user, file.getParentDirectory(), {file.getFileName()}, {}, {}, {"DISPLAY"});
+    ASSERT_TRUE(waitFor([&] { return !second.isRunning(); }, kStartTimeoutMs));
+    const auto output = second.waitForEnd();
+    EXPECT_EQ(second.getExitCode(), 0u) << output;
+    ASSERT_TRUE(closeWindows(running));
+    expectOrderlyEnd(running, journal);
+    EXPECT_EQ(stepsOf(journal, "open "), juce::StringArray{file.getFullPathName()});
 }
 
 TEST_F(EditorProcess, ALaunchWhileTheEditorIsQuittingWaitsAndThenOpensItsFileItself)

@@ -23,11 +23,13 @@ juce::StringArray EditorUser::environment() const
 
 EditorRun::EditorRun(const EditorUser& user, const juce::File& workingFolder,
                      const juce::StringArray& arguments, const juce::File& journal,
-                     const juce::StringArray& environment)
+                     const juce::StringArray& environment, const juce::StringArray& unset)
 {
     // env sets the user's folders; the shell enters the working folder and
     // becomes the editor, so the editor is the process that was started.
     juce::StringArray command{"/usr/bin/env", "-u", "VXGBX_LIFECYCLE_JOURNAL"};
+    for (const auto& name : unset)
+        command.addArray({"-u", name});
     command.addArray(user.environment());
     command.addArray({"VXGBX_NO_AUDIO=1", "VXGBX_INSTRUMENT=simulated"});
     if (journal != juce::File())

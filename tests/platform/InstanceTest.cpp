@@ -10,6 +10,7 @@
 #include "common/Core/PreferencesFolder.h"
 #include "platform/linux/instance/HandOverListener.h"
 #include "platform/linux/instance/HandOverSender.h"
+#include "platform/linux/instance/InstanceClaim.h"
 #include "platform/linux/instance/InstanceFolder.h"
 #include "platform/linux/instance/InstanceLock.h"
 #include "platform/userstore/UserTemporaryFolder.h"
@@ -260,4 +261,70 @@ TEST(HandOver, AListenerThatStopsWhileTheEditorDecidesTakesNothing)
     EXPECT_FALSE(sent.get());
     EXPECT_FALSE(answerLater(true));
     EXPECT_FALSE(HandOverListener::socketFile(folder.get()).exists());
+}
+
+TEST(InstanceClaim, TheFirstLaunchIsTheEditorAndALaterOneHandsOverInBatchesTheListenerTakes)
+{
+    const ScopedFolder folder;
+    juce::StringArray paths{"/data/Kit \"B\".vxgbx_bank", "/data/-kit.vxgbx_bank"};
+    InstanceClaim first(folder.get(), paths);
+    ASSERT_EQ(first.getOutcome(), InstanceClaim::Outcome::editor);
+    EXPECT_EQ(first.getPathsLeft(), paths) << "the editor opens them itself";
+    const auto lock = first.takeLock();
+    ASSERT_TRUE(lock != nullptr && lock->isHeld());
+
+    // More paths than one hand-over may carry.
+    for (int i = 0; i < HandOverListener::kMaxPaths + 5; ++i)
+        paths.add("/data/s" + juce::String(i) + ".wav");
+    Received received;
+    const HandOverListener listener(folder.get(), received.receiver());
+    const InstanceClaim later(folder.get(), paths);
+    EXPECT_EQ(later.getOutcome(), InstanceClaim::Outcome::handedOver);
+    EXPECT_TRUE(later.getPathsLeft().isEmpty());
+    juce::StringArray all;
+    for (const auto& batch : received.batches())
+        all.addArray(batch);
+    EXPECT_EQ(received.batches().size(), 2u);
+    EXPECT_EQ(all, paths) << "every path once, in order";
+}
+
+TEST(InstanceClaim, BatchesKeepToTheListenersLimits)
+{
+    EXPECT_EQ(InstanceClaim::batchesOf({}).size(), 1) << "a launch without files still hands over";
+    const juce::String longPath = "/" + juce::String::repeatedString("x", HandOverListener::kMaxBytes / 3);
+    const auto batches = InstanceClaim::batchesOf({longPath, longPath, longPath, "/a"});
+    ASSERT_EQ(batches.size(), 2);
+    EXPECT_EQ(batches[0].size(), 2);
+    ASSERT_EQ(batches[1].size(), 2);
+    EXPECT_EQ(batches[1][1], "/a");
+}
+
+TEST(InstanceClaim, AnEditorThatKeepsRefusingIsGivenUpWithTheFilesItDidNotTake)
+{
+    const ScopedFolder folder;
+    const InstanceLock held(folder.get());
+    ASSERT_TRUE(held.isHeld());
+    // The running editor is quitting: it refuses everything.
+    const HandOverListener refusing(folder.get(),
+                                    [](const juce::StringArray&, const HandOverListener::Answer& answer)
+                                    { answer(false); });
+    const juce::StringArray paths{"/data/a.wav", "/data/b.wav"};
+    const InstanceClaim claim(folder.get(), paths, 300);
+    EXPECT_EQ(claim.getOutcome(), InstanceClaim::Outcome::notHandedOver);
+    EXPECT_EQ(claim.getPathsLeft(), paths);
+}
+
+TEST(HandOver, AHandOverNamingTooManyPathsIsDropped)
+{
+    const ScopedFolder folder;
+    Received received;
+    const HandOverListener listener(folder.get(), received.receiver());
+    juce::StringArray paths;
+    for (int i = 0; i <= HandOverListener::kMaxPaths; ++i)
+        paths.add("/p" + juce::String(i));
+    EXPECT_FALSE(HandOverSender::send(folder.get(), paths));
+    paths.remove(0);
+    EXPECT_TRUE(HandOverSender::send(folder.get(), paths));
+    ASSERT_EQ(received.batches().size(), 1u);
+    EXPECT_EQ(received.batches()[0].size(), HandOverListener::kMaxPaths);
 }

@@ -36,6 +36,8 @@ public:
         juce::String title;
         juce::String message;
         juce::String key;
+        juce::String detail1;
+        juce::String detail2;
         juce::File folder;
         juce::String filter;
         ModalChooser::Kind chooserKind = ModalChooser::Kind::open;
@@ -68,6 +70,8 @@ public:
         call.title = box.title;
         call.message = box.message;
         call.key = box.key;
+        call.detail1 = box.detail1;
+        call.detail2 = box.detail2;
         call.buttons = box.buttons;
         call.icon = box.icon;
         record(call);

@@ -1,5 +1,6 @@
 #include "platform/linux/instance/HandOverListener.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -193,6 +194,8 @@ void HandOverListener::serve(int connection)
             return;
         bytes.insert(bytes.end(), buffer, buffer + count);
     }
+    if (std::count(bytes.begin(), bytes.end(), '\0') > kMaxPaths)
+        return;
     if (!askReceiver(splitPaths(bytes)))
         return;
     const char taken = 1;

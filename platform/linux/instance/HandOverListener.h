@@ -17,7 +17,8 @@
     again or become the editor itself.
 
     A connection is read up to kMaxBytes and for at most kReadTimeoutMs, and
-    only from a peer of the same user; anything else is dropped. */
+    only from a peer of the same user; it may name at most kMaxPaths paths.
+    Anything else is dropped. */
 class HandOverListener
 {
 public:
@@ -40,6 +41,7 @@ public:
 
     static constexpr const char* kFileName = "vexaGRAINBOX-editor.socket";
     static constexpr int kMaxBytes = 1 << 20;
+    static constexpr int kMaxPaths = 1024;
     static constexpr int kReadTimeoutMs = 5000;
     /** Shorter than the time a sender waits for the reply byte. */
     static constexpr int kAnswerTimeoutMs = 8000;

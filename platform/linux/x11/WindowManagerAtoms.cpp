@@ -24,6 +24,9 @@ const char* const kNames[] = {"WM_PROTOCOLS",
                               "_NET_WM_ACTION_MINIMIZE",
                               "_NET_WM_ACTION_CLOSE",
                               nullptr};
+
+/** The connection that interned the atoms, open until the process ends. */
+Display* keptDisplay = nullptr;
 } // namespace
 
 const char* const* WindowManagerAtoms::names()
@@ -37,10 +40,16 @@ void WindowManagerAtoms::internBeforeFirstWindow()
     // connection that made them, but not a reset of the server, which an X
     // server without other clients (Xvfb under xvfb-run) makes as soon as its
     // last connection closes, before the window system has opened its own.
-    static Display* const display = XOpenDisplay(nullptr);
-    if (display == nullptr)
+    if (keptDisplay == nullptr)
+        keptDisplay = XOpenDisplay(nullptr);
+    if (keptDisplay == nullptr)
         return;
     for (auto* name = kNames; *name != nullptr; ++name)
-        XInternAtom(display, *name, False);
-    XSync(display, False);
+        XInternAtom(keptDisplay, *name, False);
+    XSync(keptDisplay, False);
+}
+
+bool WindowManagerAtoms::hasDisplay()
+{
+    return keptDisplay != nullptr;
 }

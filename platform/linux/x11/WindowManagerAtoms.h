@@ -16,6 +16,10 @@ public:
         there is none. Call before the first window is created. */
     static void internBeforeFirstWindow();
 
+    /** Whether internBeforeFirstWindow() found a display it could open: a
+        launch that would open windows without one ends at once instead. */
+    static bool hasDisplay();
+
     /** The atoms interned, ending with a null pointer. */
     static const char* const* names();
 };
