@@ -8,6 +8,7 @@ werror="${VXGBX_WERROR:-OFF}"
 [ "${CI:-}" = "true" ] && werror=ON
 
 debug_dir="$root/build/debug"
+release_dir="$root/build/release"
 asan_dir="$root/build/asan"
 tsan_dir="$root/build/tsan"
 
@@ -18,16 +19,30 @@ configure() {
   cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
 }
 
-# The debug build: every target, the GUI tests among them.
+# The debug build: every target, the GUI tests among them; no benchmarks.
 build_debug() {
   configure "$debug_dir" -DCMAKE_BUILD_TYPE=Debug -DVXGBX_WERROR="$werror"
   cmake --build "$debug_dir" -j "$jobs"
 }
 
-# AddressSanitizer and UndefinedBehaviorSanitizer: everything but the GUI tests.
+# configure_release [cmake args...]: the optimised build of scripts/run and
+# scripts/bench, without the tests.
+configure_release() {
+  configure "$release_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF "$@"
+}
+
+# The release build: the editor and the benchmarks, for the warnings that
+# only the optimiser finds.
+build_release() {
+  configure_release -DVXGBX_WERROR="$werror"
+  cmake --build "$release_dir" -j "$jobs"
+}
+
+# AddressSanitizer and UndefinedBehaviorSanitizer: everything but the GUI
+# tests; the benchmarks too, whose quick runs (label bench) it runs.
 build_asan() {
   configure "$asan_dir" -DCMAKE_BUILD_TYPE=Debug -DVXGBX_SANITIZE=ON -DVXGBX_GUI_TESTS=OFF \
-    -DVXGBX_WERROR="$werror"
+    -DVXGBX_BENCH=ON -DVXGBX_WERROR="$werror"
   cmake --build "$asan_dir" -j "$jobs"
 }
 

@@ -5,17 +5,33 @@
 #include "common/AudioEngine/PcmRingBuffer.h"
 #include "common/AudioEngine/PlayerMessages.h"
 #include "library/audioconv/CRealTimeFsConverterPcmOutput.h"
+#include "library/tbx/CTBXAiffChunkList.h"
 #include "library/tbx/CTBXRiffChunkList.h"
 #include "library/tbx/TBXUtilities.h"
 
 namespace
 {
-/** A reader of the file. A WAVE file is read through its chunk walk, as a
-    plain WAVE file of its format and its sample frames, so that a header
-    that claims more than the file holds never reaches the format reader;
-    one that claims more channels than a preview plays is refused before a
-    reader builds them. Other files go to the format readers as they are;
-    what is no regular file (a named pipe, a device) is not opened. */
+/** A reader of the sound stream of a walked file, or null without one. */
+template <typename ChunkList, typename Format>
+std::unique_ptr<juce::AudioFormatReader>
+createSoundReader(const ChunkList& chunks, std::unique_ptr<juce::InputStream> in, int maxChannels)
+{
+    if (!chunks.hasSound() || !chunks.countsFit() || chunks.getNumChannels() > maxChannels)
+        return {};
+    auto sound = chunks.createSoundStream(std::move(in));
+    if (sound == nullptr)
+        return {};
+    Format format;
+    // The reader takes the stream, or deletes it when it cannot read it.
+    return std::unique_ptr<juce::AudioFormatReader>(format.createReaderFor(sound.release(), true));
+}
+
+/** A reader of the file, which must be a WAVE or an AIFF file. Either is read
+    through its chunk walk, as a plain file of its format and its sample
+    frames, so that a header that claims more than the file holds never
+    reaches the format reader; one that claims more channels than a preview
+    plays is refused before a reader builds them. Any other file, and what
+    is no regular file (a named pipe, a device), is not opened. */
 std::unique_ptr<juce::AudioFormatReader> createPreviewReader(const juce::File& file, int maxChannels)
 {
     if (!isRegularFile(file))
@@ -23,22 +39,20 @@ std::unique_ptr<juce::AudioFormatReader> createPreviewReader(const juce::File& f
     std::unique_ptr<juce::InputStream> in(file.createInputStream());
     if (in == nullptr)
         return {};
-    const CTBXRiffChunkList chunks(*in);
-    if (!chunks.isWave())
-    {
-        in.reset();
-        juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
-        return std::unique_ptr<juce::AudioFormatReader>(formats.createReaderFor(file));
-    }
-    if (!chunks.hasSound() || !chunks.countsFit() || chunks.getNumChannels() > maxChannels)
-        return {};
-    auto sound = chunks.createSoundStream(std::move(in));
-    if (sound == nullptr)
-        return {};
-    juce::WavAudioFormat wav;
-    // The reader takes the stream, or deletes it when it cannot read it.
-    return std::unique_ptr<juce::AudioFormatReader>(wav.createReaderFor(sound.release(), true));
+    const CTBXRiffChunkList wave(*in);
+    if (wave.isWave())
+        return createSoundReader<CTBXRiffChunkList, juce::WavAudioFormat>(wave, std::move(in), maxChannels);
+    const CTBXAiffChunkList aiff(*in);
+    if (aiff.isAiff())
+        return createSoundReader<CTBXAiffChunkList, juce::AiffAudioFormat>(aiff, std::move(in), maxChannels);
+    return {};
+}
+
+/** Whether the readers decode frames of that many bits; any other depth
+    would come back as silence. */
+bool isReadableDepth(unsigned int bits)
+{
+    return bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
 juce::int64 ceilDiv(juce::int64 a, juce::int64 b)
@@ -87,6 +101,7 @@ void PreviewPlayer::setFile(const juce::File& file)
     auto reader = createPreviewReader(file, kMaxChannels);
     if (reader != nullptr &&
         (reader->numChannels == 0 || reader->numChannels > kMaxChannels ||
+         !isReadableDepth(reader->bitsPerSample) ||
          !(reader->sampleRate >= kMinRate && reader->sampleRate <= kMaxRate) || reader->lengthInSamples < 0))
         reader.reset();
 

@@ -26,9 +26,10 @@ public:
     explicit PreviewPlayer(juce::TimeSliceThread& readAheadThread);
     ~PreviewPlayer() override;
 
-    /** Loads the file, or leaves the player without a file when it can't be
-        read or is out of bounds (0 or more than 8 channels, a rate outside
-        1000-768000 Hz). Does nothing before the first prepareToStart. */
+    /** Loads the file, or leaves the player without a file when it is no
+        WAVE or AIFF file, can't be read or is out of bounds (0 or more than
+        8 channels, a rate outside 1000-768000 Hz, frames of other than 8,
+        16, 24 or 32 bits). Does nothing before the first prepareToStart. */
     void setFile(const juce::File& file);
     bool hasFile() const;
 

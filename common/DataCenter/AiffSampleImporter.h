@@ -2,9 +2,10 @@
 
 #include "common/DataCenter/JuceFormatSampleImporter.h"
 
-/** Imports an AIFF or AIFF-C file. Its chunks are walked first: JUCE's
-    reader trusts the marker, comment and instrument chunks' counts and
-    sizes, and reads past the end of a cut file as silence. */
+/** Imports an AIFF or AIFF-C file. Its chunks are walked first and JUCE's
+    reader sees only the common chunk and the sample frames: it trusts the
+    marker, comment and instrument chunks' counts and sizes, and reads past
+    the end of a cut file as silence. */
 class AiffSampleImporter : public JuceFormatSampleImporter
 {
 public:

@@ -4,16 +4,13 @@
 // of a size that a file claims fails the test. A file that made the importer
 // loop for ever leaves only the test's time-out to catch it.
 
-#include <gtest/gtest.h>
-#include <sys/resource.h>
-
 #include <cstdio>
-#include <fstream>
-#include <string>
+#include <gtest/gtest.h>
 
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/SampleData.h"
 #include "common/DataCenter/ThreadRunningSampleImporter.h"
+#include "tests/support/ScopedAddressSpaceLimit.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer reserves its shadow memory up front, so the address space
@@ -24,47 +21,7 @@ extern "C" const char* __asan_default_options()
 }
 #endif
 
-namespace
-{
-constexpr rlim_t kHeadroom = 256u << 20;
-
-/** Limits the process's address space to what it uses now plus some
-    headroom, for as long as it lives. */
-class ScopedAddressSpaceLimit
-{
-public:
-    ScopedAddressSpaceLimit()
-    {
-#if !defined(__SANITIZE_ADDRESS__)
-        getrlimit(RLIMIT_AS, &m_old);
-        std::ifstream status("/proc/self/status");
-        std::string line;
-        rlim_t used = 0;
-        while (std::getline(status, line))
-            if (line.rfind("VmSize:", 0) == 0)
-                used = static_cast<rlim_t>(std::stoull(line.substr(7))) * 1024u;
-        rlimit limited = m_old;
-        limited.rlim_cur = used + kHeadroom;
-        m_active = used > 0 && setrlimit(RLIMIT_AS, &limited) == 0;
-#endif
-    }
-    ~ScopedAddressSpaceLimit()
-    {
-        if (m_active)
-            setrlimit(RLIMIT_AS, &m_old);
-    }
-    bool isActive() const
-    {
-        return m_active;
-    }
-
-private:
-    rlimit m_old{};
-    bool m_active = false;
-};
-} // namespace
-
-TEST(HostileSampleFile, CraftedWaveFilesEndImportedOrRefused)
+TEST(HostileSampleFile, CraftedWaveAndAiffFilesEndImportedOrRefused)
 {
     struct Case
     {
@@ -77,7 +34,8 @@ TEST(HostileSampleFile, CraftedWaveFilesEndImportedOrRefused)
         {"wav-cue-claims-7ffffff0", 8},         {"wav-bext-claims-20mb", 8},
         {"wav-bext-claims-7ffffff0", 8},        {"wav-inst-claims-20mb", 8},
         {"wav-inst-claims-7ffffff0", 8},        {"wav-inst-claims-20mb-before-data", -1},
-        {"wav-smpl-loop-count-past-chunk", -1},
+        {"wav-smpl-loop-count-past-chunk", -1}, {"aiff-inst-claims-7ffffff0", 8},
+        {"aiff-comment-count-past-chunk", -1},  {"aiff-unreadable-depth", -1},
     };
     const juce::File inputs(VXGBX_AUDIO_REGRESSIONS);
     const auto scratch = juce::File::createTempFile("hostile");
@@ -87,13 +45,14 @@ TEST(HostileSampleFile, CraftedWaveFilesEndImportedOrRefused)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.input);
-        const auto file = scratch.getChildFile(juce::String(c.input) + ".wav");
+        const auto aiff = juce::String(c.input).startsWith("aiff");
+        const auto file = scratch.getChildFile(juce::String(c.input) + (aiff ? ".aif" : ".wav"));
         ASSERT_TRUE(inputs.getChildFile(c.input).copyFileTo(file));
         SampleData sample;
         const int before = sample.getNumSamples();
         ThreadRunningSampleImporter importer(&sample, file);
         {
-            const ScopedAddressSpaceLimit limit;
+            const vxtest::ScopedAddressSpaceLimit limit;
 #if defined(__SANITIZE_ADDRESS__)
             std::printf("address space not limited under the address sanitizer; its allocator caps blocks\n");
 #else

@@ -4,32 +4,6 @@
 
 #include "common/GUI/Controls/ComponentMouseListener.h"
 
-/** One relay under way: the index of the next listener to call and the end of
-    the entries that were present when the event came in. Removals shift both;
-    the mediator's destructor marks it so the relay stops at once. */
-struct ComponentMouseMediator::Walk
-{
-    explicit Walk(ComponentMouseMediator& mediator)
-        : m_mediator(mediator), m_end(mediator.m_listeners.size()), m_outer(mediator.m_walks)
-    {
-        mediator.m_walks = this;
-    }
-
-    ~Walk()
-    {
-        if (!m_mediatorGone)
-            m_mediator.m_walks = m_outer;
-    }
-
-    ComponentMouseMediator& m_mediator;
-    size_t m_next = 0;
-    size_t m_end;
-    Walk* m_outer;
-    bool m_mediatorGone = false;
-
-    JUCE_DECLARE_NON_COPYABLE(Walk)
-};
-
 ComponentMouseMediator::ComponentMouseMediator(juce::Component* target,
                                                bool wantsEventsForAllNestedChildComponents)
     : m_target(target)
@@ -40,8 +14,6 @@ ComponentMouseMediator::ComponentMouseMediator(juce::Component* target,
 
 ComponentMouseMediator::~ComponentMouseMediator()
 {
-    for (auto* walk = m_walks; walk != nullptr; walk = walk->m_outer)
-        walk->m_mediatorGone = true;
     if (auto* target = m_target.getComponent())
         target->removeMouseListener(this);
 }
@@ -58,24 +30,32 @@ void ComponentMouseMediator::removeListener(ComponentMouseListener* listener)
         return;
     const auto index = static_cast<size_t>(found - m_listeners.begin());
     m_listeners.erase(found);
-    for (auto* walk = m_walks; walk != nullptr; walk = walk->m_outer)
+    for (auto& walk : m_walks)
     {
-        if (index < walk->m_next)
-            --walk->m_next;
-        if (index < walk->m_end)
-            --walk->m_end;
+        if (index < walk.next)
+            --walk.next;
+        if (index < walk.end)
+            --walk.end;
     }
 }
 
 template <typename Call>
 void ComponentMouseMediator::relay(const Call& call)
 {
-    Walk walk(*this);
-    while (walk.m_next < walk.m_end)
+    // A listener may delete the mediator: only the weak reference tells.
+    const juce::WeakReference<ComponentMouseMediator> self(this);
+    const size_t depth = m_walks.size();
+    m_walks.push_back({0, m_listeners.size()});
+    const juce::ScopeGuard endWalk{[&self, depth]
+                                   {
+                                       if (auto* mediator = self.get())
+                                           mediator->m_walks.resize(depth);
+                                   }};
+    while (m_walks[depth].next < m_walks[depth].end)
     {
-        auto* listener = m_listeners[walk.m_next++];
+        auto* listener = m_listeners[m_walks[depth].next++];
         call(*listener);
-        if (walk.m_mediatorGone)
+        if (self == nullptr)
             return;
     }
 }

@@ -36,7 +36,14 @@ public:
     void mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
 
 private:
-    struct Walk;
+    /** One relay under way: the index of the next listener to call and the
+        end of the entries that were present when the event came in.
+        Removals shift both. */
+    struct Walk
+    {
+        size_t next = 0;
+        size_t end = 0;
+    };
 
     /** Hands one event to every listener through the given call. */
     template <typename Call>
@@ -44,8 +51,9 @@ private:
 
     juce::Component::SafePointer<juce::Component> m_target;
     std::vector<ComponentMouseListener*> m_listeners;
-    /** The innermost relay under way, linked to the ones it runs inside. */
-    Walk* m_walks = nullptr;
+    /** The relays under way, the innermost last. */
+    std::vector<Walk> m_walks;
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE(ComponentMouseMediator)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ComponentMouseMediator)
 };
