@@ -324,8 +324,7 @@ void WaveGraphComponent::onWaveViewInfoChanged(const WaveGraphViewInfo& viewInfo
 void WaveGraphComponent::timerCallback()
 {
     m_join.tick(kTimerIntervalMs);
-    const bool playing = readPlayerState().playing;
-    if (playing)
+    if (readPlayerState().playing)
         updateCurrentPosition();
     else if (m_join.getCountdown() == 0)
         stopTimer();

@@ -1,8 +1,10 @@
 #include "platform/linux/x11/EventQueueHook.h"
 
+#include <array>
+
+// Xlib's extension interface, whose macros (min, max and more) follow every standard header.
 #include <X11/Xlibint.h>
 #include <X11/Xproto.h>
-#include <array>
 
 namespace
 {
