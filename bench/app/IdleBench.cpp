@@ -218,10 +218,15 @@ bool windowShows(Display* display, pid_t pid, const std::string& text)
             const bool ours =
                 items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid;
             XFree(data);
-            char* name = nullptr;
-            if (ours && XFetchName(display, children[i], &name) != 0 && name != nullptr)
+            // The title is UTF-8, which XFetchName does not return.
+            unsigned char* name = nullptr;
+            if (ours &&
+                XGetWindowProperty(display, children[i], XA_WM_NAME, 0, 1024, False, AnyPropertyType, &type,
+                                   &format, &items, &after, &name) == Success &&
+                name != nullptr)
             {
-                found = std::string(name).find(text) != std::string::npos;
+                found =
+                    std::string(reinterpret_cast<const char*>(name), items).find(text) != std::string::npos;
                 XFree(name);
             }
         }
