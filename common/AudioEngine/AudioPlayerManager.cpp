@@ -41,13 +41,9 @@ AudioPlayerManager::AudioPlayerManager()
         m_engine = std::make_unique<AudioEngine>();
         setupAudioDevice(false);
     }
-    startTimer(10);
 }
 
-AudioPlayerManager::AudioPlayerManager(std::unique_ptr<AudioEngine> engine) : m_engine(std::move(engine))
-{
-    startTimer(10);
-}
+AudioPlayerManager::AudioPlayerManager(std::unique_ptr<AudioEngine> engine) : m_engine(std::move(engine)) {}
 
 AudioPlayerManager::~AudioPlayerManager()
 {
@@ -131,6 +127,7 @@ void AudioPlayerManager::playSample()
     auto* player = m_engine->getSamplePlayer();
     if (player->isDeviceReady())
         player->start();
+    watchEndStops();
 }
 
 void AudioPlayerManager::stopSample()
@@ -218,6 +215,7 @@ void AudioPlayerManager::playPreview()
     auto* player = m_engine->getPreviewPlayer();
     if (player->isDeviceReady())
         player->start();
+    watchEndStops();
 }
 
 void AudioPlayerManager::stopPreview()
@@ -230,4 +228,25 @@ void AudioPlayerManager::deliverEndStops()
 {
     m_engine->getSamplePlayer()->deliverEndStop();
     m_engine->getPreviewPlayer()->deliverEndStop();
+}
+
+void AudioPlayerManager::watchEndStops()
+{
+    if (!isSamplePlaying() && !isPreviewPlaying())
+        return;
+    m_stoppedAtLastTick = false;
+    if (!isTimerRunning())
+        startTimer(kEndStopIntervalMs);
+}
+
+void AudioPlayerManager::timerCallback()
+{
+    // The audio thread clears a player's playing flag just before it flags
+    // the stop: the look comes first, so a stopped player's flag is seen by
+    // this tick's delivery or, at the latest, by the next one.
+    const bool stopped = !isSamplePlaying() && !isPreviewPlaying();
+    deliverEndStops();
+    if (stopped && m_stoppedAtLastTick)
+        stopTimer();
+    m_stoppedAtLastTick = stopped;
 }

@@ -11,8 +11,9 @@ class AudioEngine;
 /** The one entry to playback: the current sample and its player, and the
     preview of browser files. It owns the audio engine and opens the device
     at start-up; with VXGBX_NO_AUDIO=1 the engine has no device types and is
-    never started. Message thread only. Its timer turns the stops that the
-    players reach on the audio thread into their messages. */
+    never started. Message thread only. While a player plays, its timer turns
+    the stops that the players reach on the audio thread into their messages;
+    it stops once both players have stopped and their stops are sent. */
 class AudioPlayerManager : private juce::Timer
 {
 public:
@@ -53,8 +54,17 @@ public:
     void playPreview();
     void stopPreview();
 
-    /** Sends the stops the players reached at their ends; the timer calls it every 10 ms. */
+    /** Sends the stops the players reached at their ends. */
     void deliverEndStops();
+
+    /** One tick of the end-stop timer: sends the stops reached; the timer
+        stops on the second tick in a row that finds both players stopped, so
+        that a stop flagged just after the first look is still sent. */
+    void timerCallback() override;
+    /** True while the end-stop timer runs: from a play's start until its stop is sent. */
+    bool isWatchingEndStops() const { return isTimerRunning(); }
+
+    static constexpr int kEndStopIntervalMs = 10;
 
     /** True while the sample page with its waveform editor is shown: only
         then does playSample start the player. The Host installs it. */
@@ -74,8 +84,9 @@ public:
     static std::function<bool()>& displayCheck();
 
 private:
-    void timerCallback() override { deliverEndStops(); }
     void copyCurrentSampleToPlayer();
+    /** Starts the end-stop timer when a player plays. */
+    void watchEndStops();
 
     std::unique_ptr<AudioEngine> m_engine;
     int m_currentSampleNumber = 0;
@@ -85,4 +96,5 @@ private:
     int m_playSelectionEnd = 0;
     std::function<bool()> m_sampleEditorShowing;
     std::function<WaveSelectedStatus()> m_sampleSelection;
+    bool m_stoppedAtLastTick = false;
 };

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
 #include "app/Application.h"
 #include "common/AudioEngine/AudioEngine.h"
@@ -227,4 +228,104 @@ TEST(PlayerFacadeAlone, AFailedStartShowsItsKeyOnlyWithADisplay)
         EXPECT_EQ(prefs.createXml()->getNumChildElements(), 0);
     }
     AudioPlayerManager::displayCheck() = savedCheck;
+}
+
+namespace
+{
+/** A short tone file for the preview player. */
+juce::File writePreviewTone(const juce::File& file)
+{
+    juce::AudioBuffer<float> tone(1, 2400);
+    for (int i = 0; i < tone.getNumSamples(); ++i)
+        tone.setSample(0, i, 0.25f);
+    file.deleteFile();
+    auto stream = file.createOutputStream();
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        juce::WavAudioFormat().createWriterFor(stream.get(), 48000.0, 1, 16, {}, 0));
+    if (writer != nullptr)
+    {
+        stream.release();
+        writer->writeFromAudioSampleBuffer(tone, 0, tone.getNumSamples());
+    }
+    return file;
+}
+} // namespace
+
+// Idle, the facade runs no timer; a play starts it, and it stops only after
+// the stop the player reached at its end (or was given) has been sent.
+TEST_F(PlayerFacade, TheEndStopTimerRunsOnlyFromAPlayUntilItsStopIsSent)
+{
+    EXPECT_FALSE(facade->isWatchingEndStops()) << "the Host's facade, idle";
+    facade->setSampleEditorShowingCheck([] { return true; });
+    putSample(0, false);
+    facade->setCurrentSampleNumber(0);
+    facade->playSample(); // no device: nothing plays
+    EXPECT_FALSE(facade->isWatchingEndStops()) << "no device";
+
+    vxtest::RecordingListener listener;
+    CTBXSingleton<MessageEngine>::sm_pInstance->addListener(&listener);
+    const auto tone = writePreviewTone(
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("facade-preview.wav"));
+    AudioPreferences prefs;
+    AudioPlayerManager own(
+        std::make_unique<AudioEngine>(vxtest::fakeTypes({{"ALSA", {vxtest::FakeDeviceSpec()}}}), &prefs));
+    own.setSampleEditorShowingCheck([] { return true; });
+    own.setCurrentSampleNumber(0);
+    auto& engine = *own.getAudioEngine();
+    ASSERT_EQ(engine.start(), "");
+    auto* device = dynamic_cast<vxtest::FakeAudioDevice*>(engine.getDevice());
+    ASSERT_NE(device, nullptr);
+    own.setCurrentPreviewFile(tone);
+    EXPECT_FALSE(own.isWatchingEndStops()) << "a device alone";
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> play;
+        std::function<bool()> playing;
+        std::function<void()> stopByHand; // empty: the play runs to its end
+        int stoppedId;
+    };
+    const Case cases[] = {
+        {"sample to its end",
+         [&] { own.playSample(); },
+         [&] { return own.isSamplePlaying(); },
+         {},
+         MessageSamplePlayerStopped},
+        {"sample stopped", [&] { own.playSample(); }, [&] { return own.isSamplePlaying(); },
+         [&] { own.stopSample(); }, MessageSamplePlayerStopped},
+        {"preview to its end",
+         [&] { own.playPreview(); },
+         [&] { return own.isPreviewPlaying(); },
+         {},
+         MessagePreviewPlayerStopped},
+        {"preview stopped", [&] { own.playPreview(); }, [&] { return own.isPreviewPlaying(); },
+         [&] { own.stopPreview(); }, MessagePreviewPlayerStopped},
+    };
+    std::vector<std::vector<float>> out(2);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        vxtest::pumpPostedMessages();
+        listener.ids.clear();
+        c.play();
+        ASSERT_TRUE(c.playing());
+        EXPECT_TRUE(own.isWatchingEndStops());
+        own.timerCallback();
+        EXPECT_TRUE(own.isWatchingEndStops()) << "playing";
+        if (c.stopByHand)
+            c.stopByHand();
+        for (int block = 0; block < 100000 && c.playing(); ++block)
+            device->render(out, 512);
+        ASSERT_FALSE(c.playing());
+        EXPECT_TRUE(own.isWatchingEndStops()) << "no tick since the stop";
+        own.timerCallback();
+        own.timerCallback();
+        EXPECT_FALSE(own.isWatchingEndStops());
+        vxtest::pumpPostedMessages();
+        EXPECT_EQ(listener.count(c.stoppedId), 1) << "one stop, sent";
+    }
+    engine.stop();
+    CTBXSingleton<MessageEngine>::sm_pInstance->removeListener(&listener);
+    tone.deleteFile();
 }

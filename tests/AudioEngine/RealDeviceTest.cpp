@@ -82,6 +82,7 @@ TEST(RealDevices, ASamplePlaysToItsEndThroughAJackServer)
         auto engine = std::make_unique<AudioEngine>(AudioEngine::createDefaultDeviceTypes, &prefs);
         auto* engineView = engine.get();
         AudioPlayerManager facade(std::move(engine));
+        facade.setSampleEditorShowingCheck([] { return true; });
         ASSERT_EQ(engineView->start(), "");
         EXPECT_EQ(prefs.getDeviceType(), "JACK");
         EXPECT_EQ(prefs.getSampleRate(), 48000.0);
@@ -90,7 +91,7 @@ TEST(RealDevices, ASamplePlaysToItsEndThroughAJackServer)
         player->setCurrentPosition(0);
         auto once = vxtest::makeSample({std::vector<float>(12001, 0.1f)}, 48000, 0, 12000);
         player->setSampleData(once);
-        player->start();
+        facade.playSample();
         EXPECT_TRUE(
             vxtest::pumpUntil([&] { return listener.count(MessageSamplePlayerStopped) == 1; }, 60000));
         EXPECT_FALSE(player->isPlaying());

@@ -110,7 +110,7 @@ WaveGraphComponent::WaveGraphComponent() : BaseComponent({})
     if (auto* engine = CTBXSingleton<MessageEngine>::sm_pInstance)
         engine->addListener(this);
     update();
-    startTimer(kTimerIntervalMs);
+    startTimerWhileNeeded();
 }
 
 WaveGraphComponent::~WaveGraphComponent()
@@ -137,6 +137,12 @@ WaveGraphComponent::PlayerState WaveGraphComponent::readPlayerState() const
         state.position = player->getSampleCurrentPosition();
     }
     return state;
+}
+
+void WaveGraphComponent::startTimerWhileNeeded()
+{
+    if (!isTimerRunning() && (m_join.getCountdown() > 0 || readPlayerState().playing))
+        startTimer(kTimerIntervalMs);
 }
 
 void WaveGraphComponent::passViewToChildren(const WaveGraphViewInfo& viewInfo)
@@ -250,8 +256,11 @@ void WaveGraphComponent::updateCurrentPosition()
 
 void WaveGraphComponent::handleMessage(const juce::Message& message)
 {
-    if (ApplicationMessage::idOf(message) == MessageDataChanged)
+    const int id = ApplicationMessage::idOf(message);
+    if (id == MessageDataChanged)
         update();
+    else if (id == MessageSamplePlayerStarted)
+        startTimerWhileNeeded();
 }
 
 void WaveGraphComponent::onWaveSelectedStatusChanged(const WaveSelectedStatus& status)
@@ -300,6 +309,7 @@ void WaveGraphComponent::onWaveRangeChanged(int start, int end)
     undo.perform(new EditSampleParameterAction(number, SampleData::kStartPoint, s));
     undo.perform(new EditSampleParameterAction(number, SampleData::kEndPoint, e));
     m_join.endEdit(undo);
+    startTimerWhileNeeded();
     broadcastMessage(new ApplicationMessage(MessageDataChanged), this);
 }
 
@@ -316,6 +326,8 @@ void WaveGraphComponent::timerCallback()
     m_join.tick(kTimerIntervalMs);
     if (readPlayerState().playing)
         updateCurrentPosition();
+    else if (m_join.getCountdown() == 0)
+        stopTimer();
 }
 
 void WaveGraphComponent::scrollBarMoved(juce::ScrollBar*, double newRangeStart)

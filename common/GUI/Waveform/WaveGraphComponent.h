@@ -20,7 +20,9 @@ class WaveStereoGraphComponent;
     state, with a scroll bar and two zoom buttons. It follows the play
     position while the sample plays, and turns what the user does in the
     overlay and the bar into the selection and view held by Host, the play
-    position of the player and undoable edits of the start and end points. */
+    position of the player and undoable edits of the start and end points.
+    Its timer runs only while the sample plays or a start/end edit may still
+    join the open undo transaction. */
 class WaveGraphComponent : public BaseComponent,
                            public WaveGraphBase,
                            public WaveGraphListener,
@@ -56,6 +58,8 @@ public:
     void onWaveCurrentPositionChanged(int position) override;
     void onWaveRangeChanged(int start, int end) override;
     void onWaveViewInfoChanged(const WaveGraphViewInfo& viewInfo) override;
+    /** A tick: the join countdown falls and, while the sample plays, the
+        view follows the play position; the timer stops once neither goes on. */
     void timerCallback() override;
     void scrollBarMoved(juce::ScrollBar* bar, double newRangeStart) override;
     void buttonClicked(juce::Button* button) override;
@@ -92,6 +96,8 @@ public:
 
 private:
     PlayerState readPlayerState() const;
+    /** Starts the timer when the sample plays or an edit may still join. */
+    void startTimerWhileNeeded();
     void passViewToChildren(const WaveGraphViewInfo& viewInfo);
     void updateScrollBarRange();
     void repaintChildren();

@@ -5,7 +5,6 @@
 WaveOperationComponent::WaveOperationComponent()
 {
     setInterceptsMouseClicks(true, false);
-    startTimer(kScrollIntervalMs);
 }
 
 WaveOperationComponent::~WaveOperationComponent()
@@ -139,6 +138,7 @@ void WaveOperationComponent::pressAt(int x, int, bool leftButton)
     m_dragged = false;
     m_scrollLeft = 0;
     m_scrollRight = 0;
+    runScrollTimerWhileScrolling();
     m_pressX = x;
     if (m_edgeMode != 0)
     {
@@ -159,6 +159,7 @@ void WaveOperationComponent::dragTo(int x, int y)
     m_dragged = true;
     m_scrollLeft = x < 0 ? -x : 0;
     m_scrollRight = x > getWidth() ? x - getWidth() : 0;
+    runScrollTimerWhileScrolling();
 
     const int sample =
         juce::jlimit(0, juce::jmax(m_numSamples - 1, 0), m_viewInfo.toSampleIndexFromPosition(x));
@@ -193,6 +194,7 @@ void WaveOperationComponent::releaseAt()
     {
         m_scrollLeft = 0;
         m_scrollRight = 0;
+        runScrollTimerWhileScrolling();
     }
     else
     {
@@ -205,6 +207,14 @@ void WaveOperationComponent::releaseAt()
         callListeners([&empty](WaveGraphListener& l) { l.onWaveSelectedStatusChanged(empty); });
     }
     m_mouseDown = false;
+}
+
+void WaveOperationComponent::runScrollTimerWhileScrolling()
+{
+    if (m_scrollLeft == 0 && m_scrollRight == 0)
+        stopTimer();
+    else if (!isTimerRunning())
+        startTimer(kScrollIntervalMs);
 }
 
 void WaveOperationComponent::scrollTick()

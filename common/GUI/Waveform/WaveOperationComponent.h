@@ -56,6 +56,8 @@ public:
     void releaseAt();
     /** One tick of the scroll timer. */
     void scrollTick();
+    /** The scroll timer runs only while a drag past the left or right border scrolls. */
+    using juce::Timer::isTimerRunning;
 
     bool isMouseButtonDown() const { return m_mouseDown; }
     int getScrollLeft() const { return m_scrollLeft; }
@@ -72,6 +74,7 @@ public:
 
 private:
     void timerCallback() override;
+    void runScrollTimerWhileScrolling();
     int clipToSamples(int index) const;
 
     int m_currentPosition = 0;

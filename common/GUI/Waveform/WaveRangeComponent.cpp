@@ -5,10 +5,7 @@
 #include "library/tbx/CTBXResource.h"
 #include "library/tbx/CTBXSingleton.h"
 
-WaveRangeComponent::WaveRangeComponent()
-{
-    startTimer(kScrollIntervalMs);
-}
+WaveRangeComponent::WaveRangeComponent() = default;
 
 WaveRangeComponent::~WaveRangeComponent()
 {
@@ -96,6 +93,7 @@ void WaveRangeComponent::pressAt(int x, bool leftButton)
     m_mouseDown = true;
     m_scrollLeft = 0;
     m_scrollRight = 0;
+    runScrollTimerWhileScrolling();
     m_dragTarget = isInMoveTargetArea(x);
 }
 
@@ -105,6 +103,7 @@ void WaveRangeComponent::dragTo(int x)
         return;
     m_scrollLeft = x < 0 ? -x : 0;
     m_scrollRight = x > getWidth() ? x - getWidth() : 0;
+    runScrollTimerWhileScrolling();
     const int s = juce::jlimit(0, juce::jmax(m_numSamples - 1, 0), m_viewInfo.toSampleIndexFromPosition(x));
     int start = m_startSample;
     int end = m_endSample;
@@ -124,8 +123,17 @@ void WaveRangeComponent::releaseAt()
         return;
     m_scrollLeft = 0;
     m_scrollRight = 0;
+    runScrollTimerWhileScrolling();
     m_dragTarget = 0;
     m_mouseDown = false;
+}
+
+void WaveRangeComponent::runScrollTimerWhileScrolling()
+{
+    if (m_scrollLeft == 0 && m_scrollRight == 0)
+        stopTimer();
+    else if (!isTimerRunning())
+        startTimer(kScrollIntervalMs);
 }
 
 void WaveRangeComponent::scrollTick()

@@ -42,6 +42,8 @@ public:
     void dragTo(int x);
     void releaseAt();
     void scrollTick();
+    /** The scroll timer runs only while a drag past the left or right border scrolls. */
+    using juce::Timer::isTimerRunning;
     int getDragTarget() const { return m_dragTarget; }
 
     /** Delivers the pending reports now (what the asynchronous update runs). */
@@ -71,6 +73,7 @@ public:
 
 private:
     void timerCallback() override;
+    void runScrollTimerWhileScrolling();
 
     int m_startSample = 0;
     int m_endSample = 0;

@@ -46,6 +46,12 @@ SampleData* getCurrentSample()
     return bank != nullptr ? bank->getSampleData(host->getCurrentSampleNumber()) : nullptr;
 }
 
+bool isSamplePlaying()
+{
+    auto* player = getPlayer();
+    return player != nullptr && player->isSamplePlaying();
+}
+
 void broadcastDataChanged()
 {
     broadcastMessage(new ApplicationMessage(MessageDataChanged), nullptr);
@@ -164,14 +170,14 @@ WaveformEditComponent::WaveformEditComponent() : juce::Component("waveform edit"
     if (auto* host = getHost(); host != nullptr && host->getCommandManager() != nullptr)
         m_playButton->setCommandToTrigger(host->getCommandManager(), CommandSamplePlayerPlayStop, true);
 
-    m_leftMeter->SetValue(-60.0f);
-    m_rightMeter->SetValue(-60.0f);
+    m_leftMeter->SetValue(kMeterFloor);
+    m_rightMeter->SetValue(kMeterFloor);
     setSize(560, 400);
 
     if (auto* engine = CTBXSingleton<MessageEngine>::sm_pInstance)
         engine->addListener(this);
     updateComponents();
-    startTimer(kTimerIntervalMs);
+    startTimerWhileNeeded();
 }
 
 WaveformEditComponent::~WaveformEditComponent()
@@ -253,7 +259,7 @@ juce::String WaveformEditComponent::formatRate(double rate, int numPublicSamples
 
 float WaveformEditComponent::clampMeterLevel(float level)
 {
-    return juce::jlimit(-60.0f, 6.0f, level);
+    return juce::jlimit(kMeterFloor, 6.0f, level);
 }
 
 int WaveformEditComponent::bpmToParameter(double bpm)
@@ -334,8 +340,20 @@ void WaveformEditComponent::setParameter(int id, int value)
     m_join.beginEdit(undo, number);
     undo.perform(new EditSampleParameterAction(number, id, value));
     m_join.endEdit(undo);
+    startTimerWhileNeeded();
     if (auto* player = getPlayer())
         player->sampleParameterChanged(number);
+}
+
+bool WaveformEditComponent::metersAtFloor() const
+{
+    return m_leftMeter->GetValue() <= kMeterFloor && m_rightMeter->GetValue() <= kMeterFloor;
+}
+
+void WaveformEditComponent::startTimerWhileNeeded()
+{
+    if (!isTimerRunning() && (m_join.getCountdown() > 0 || isSamplePlaying() || !metersAtFloor()))
+        startTimer(kTimerIntervalMs);
 }
 
 void WaveformEditComponent::handleMessage(const juce::Message& message)
@@ -344,6 +362,7 @@ void WaveformEditComponent::handleMessage(const juce::Message& message)
     {
     case MessageSamplePlayerStarted:
         m_playButton->setToggleState(true, juce::dontSendNotification);
+        startTimerWhileNeeded();
         break;
     case MessageSamplePlayerStopped:
         m_playButton->setToggleState(false, juce::dontSendNotification);
@@ -392,20 +411,25 @@ void WaveformEditComponent::updateComponents()
 void WaveformEditComponent::timerCallback()
 {
     m_join.tick(kTimerIntervalMs);
+    const bool playing = isSamplePlaying();
     std::function<float(int)> source = m_meterLevelSource;
     if (!source)
     {
         auto* player = getPlayer();
         auto* engine = player != nullptr ? player->getAudioEngine() : nullptr;
         auto* samplePlayer = engine != nullptr ? engine->getSamplePlayer() : nullptr;
-        if (samplePlayer == nullptr)
-            return;
-        source = [samplePlayer](int channel) { return samplePlayer->getPeakLevel(channel); };
+        if (samplePlayer != nullptr)
+            source = [samplePlayer](int channel) { return samplePlayer->getPeakLevel(channel); };
     }
-    m_leftMeter->SetValue(clampMeterLevel(source(0)));
-    m_rightMeter->SetValue(clampMeterLevel(source(1)));
-    m_leftMeter->repaint();
-    m_rightMeter->repaint();
+    if (source)
+    {
+        m_leftMeter->SetValue(clampMeterLevel(source(0)));
+        m_rightMeter->SetValue(clampMeterLevel(source(1)));
+        m_leftMeter->repaint();
+        m_rightMeter->repaint();
+    }
+    if (!playing && m_join.getCountdown() == 0 && (metersAtFloor() || !source))
+        stopTimer();
 }
 
 void WaveformEditComponent::paint(juce::Graphics& g)

@@ -15,7 +15,10 @@ class WaveformEditLookAndFeel;
     Select, Edit and Process menus of sample commands, the play-selection,
     auto-play and auto-scroll toggles, the sample's file name and rate, the
     player's two meters and the start, end and original-BPM fields. Field
-    edits are undoable sample-parameter edits; the toggles are preferences. */
+    edits are undoable sample-parameter edits; the toggles are preferences.
+    Its timer runs only while the meters or the undo join can change: while
+    the sample plays, until the meters are back at the floor, and while a
+    field edit may still join the open transaction. */
 class WaveformEditComponent : public juce::Component,
                               public juce::MessageListener,
                               private juce::Timer,
@@ -24,6 +27,8 @@ class WaveformEditComponent : public juce::Component,
 {
 public:
     static constexpr int kTimerIntervalMs = 50;
+    /** The meters' lowest level in dB. */
+    static constexpr float kMeterFloor = -60.0f;
 
     WaveformEditComponent();
     ~WaveformEditComponent() override;
@@ -31,7 +36,10 @@ public:
     void handleMessage(const juce::Message& message) override;
     void buttonClicked(juce::Button* button) override;
     void sliderValueChanged(juce::Slider* slider) override;
+    /** A tick: the join countdown falls and the meters take the player's
+        levels; the timer stops once neither can change any more. */
     void timerCallback() override;
+    using juce::Timer::isTimerRunning;
 
     /** Stores a start point (8), end point (9) or original BPM × 10 (7) of
         the current sample as an undoable edit. */
@@ -70,6 +78,9 @@ public:
 
 private:
     void showMenu(juce::PopupMenu menu, juce::Button& button);
+    /** Starts the timer when the sample plays, a meter is above the floor or an edit may still join. */
+    void startTimerWhileNeeded();
+    bool metersAtFloor() const;
 
     EditTransactionJoin m_join{"EditSampleParameter"};
     std::unique_ptr<WaveformEditLookAndFeel> m_lookAndFeel;

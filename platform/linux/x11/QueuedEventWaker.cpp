@@ -5,25 +5,43 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "platform/linux/x11/EventQueueHook.h"
+
+namespace
+{
+::Display* windowSystemDisplay()
+{
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+}
+} // namespace
+
 QueuedEventWaker::QueuedEventWaker()
 {
-    startTimer(kIntervalMs);
+    if (auto* display = windowSystemDisplay())
+        m_hook = std::make_unique<EventQueueHook>(display, &QueuedEventWaker::eventQueued, this);
 }
 
 QueuedEventWaker::~QueuedEventWaker()
 {
-    stopTimer();
+    // Once the hook is gone no thread can ask for another look.
+    m_hook.reset();
+    cancelPendingUpdate();
 }
 
-void QueuedEventWaker::timerCallback()
+void QueuedEventWaker::eventQueued(void* waker)
+{
+    static_cast<QueuedEventWaker*>(waker)->triggerAsyncUpdate();
+}
+
+void QueuedEventWaker::handleAsyncUpdate()
 {
     wakeIfEventsWait();
 }
 
 bool QueuedEventWaker::wakeIfEventsWait()
 {
-    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    auto* display = windowSystemDisplay();
     auto* peer = juce::ComponentPeer::getNumPeers() > 0 ? juce::ComponentPeer::getPeer(0) : nullptr;
     if (display == nullptr || peer == nullptr)
         return false;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <juce_events/juce_events.h>
+#include <memory>
+
+class EventQueueHook;
 
 /** Lets the window system handle the X events that Xlib has already read.
 
@@ -13,10 +16,12 @@
     a bare X server a closed drop-down list or dialog stays drawn until the
     pointer moves.
 
-    While it lives, a timer of the message thread looks at that queue and,
-    when events wait there, sends one of the program's own windows an event
-    that means nothing; its arrival makes the window system read the queue. */
-class QueuedEventWaker : private juce::Timer
+    While it lives, every event Xlib queues posts a look at that queue to the
+    message thread (one at a time); when events still wait there once the
+    message thread gets to it, it sends one of the program's own windows an
+    event that means nothing, whose arrival makes the window system read the
+    queue. Nothing runs while no event arrives. */
+class QueuedEventWaker : private juce::AsyncUpdater
 {
 public:
     /** Starts looking; the window system must have opened its display. */
@@ -28,12 +33,13 @@ public:
     /** Looks once: true when events waited and the wake was sent. */
     bool wakeIfEventsWait();
 
-    static constexpr int kIntervalMs = 50;
     /** The type of the wake event, which the window system ignores. */
     static constexpr const char* kWakeAtomName = "VXGBX_QUEUED_EVENT_WAKE";
 
 private:
-    void timerCallback() override;
+    void handleAsyncUpdate() override;
+    static void eventQueued(void* waker);
 
+    std::unique_ptr<EventQueueHook> m_hook;
     unsigned long m_wakeAtom = 0;
 };

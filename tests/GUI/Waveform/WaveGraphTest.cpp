@@ -1,6 +1,8 @@
 // The waveform graph on the running Host: zoom, marker edits as undo steps,
 // following the play position, the scroll bar and the change-id check.
 
+#include "common/AudioEngine/AudioEngine.h"
+#include "common/AudioEngine/SamplePlayer.h"
 #include "common/Core/Utilities.h"
 #include "common/GUI/Waveform/WaveGraphComponent.h"
 #include "common/GUI/Waveform/WaveOperationComponent.h"
@@ -245,6 +247,43 @@ TEST_F(WaveGraph, ProgramUpdatesOfTheScrollBarTellNoOne)
     graph->scrollBarMoved(&graph->getScrollBar(), 100.0);
     EXPECT_EQ(host->getWaveGraphViewInfo().getStartSample(), 3200);
     EXPECT_EQ(graph->getViewInfo().getStartSample(), 3200);
+}
+
+TEST_F(WaveGraph, TheTimerRunsOnlyWhileTheSamplePlaysOrAnEditMayJoin)
+{
+    auto graph = makeGraph();
+    WaveGraphComponent::PlayerState state;
+    graph->setPlayerStateSource([&state] { return state; });
+    EXPECT_FALSE(graph->isTimerRunning()) << "idle";
+    vxtest::pumpPostedMessages();
+    EXPECT_FALSE(graph->isTimerRunning()) << "a refresh";
+
+    graph->onWaveRangeChanged(100, 1000);
+    EXPECT_TRUE(graph->isTimerRunning()) << "an edit";
+    tick(*graph, 600);
+    EXPECT_TRUE(graph->isTimerRunning()) << "the join has 50 ms left";
+    tick(*graph, 50);
+    EXPECT_FALSE(graph->isTimerRunning()) << "the join has run out";
+
+    state = {true, 100};
+    graph->handleMessage(ApplicationMessage(MessageSamplePlayerStarted));
+    EXPECT_TRUE(graph->isTimerRunning()) << "a play";
+    graph->timerCallback();
+    EXPECT_TRUE(graph->isTimerRunning());
+    state.playing = false;
+    graph->timerCallback();
+    EXPECT_FALSE(graph->isTimerRunning()) << "the play has ended";
+
+    // A graph made while the sample plays follows it from the start.
+    player->setSampleEditorShowingCheck([] { return true; });
+    player->getAudioEngine()->getSamplePlayer()->prepareToStart(48000.0, 512);
+    player->playSample();
+    ASSERT_TRUE(player->isSamplePlaying());
+    auto during = makeGraph();
+    EXPECT_TRUE(during->isTimerRunning());
+    player->stopSample();
+    during->timerCallback();
+    EXPECT_FALSE(during->isTimerRunning());
 }
 
 TEST_F(WaveGraph, ASelectionReportGoesToHostAndBackIntoTheOverlay)

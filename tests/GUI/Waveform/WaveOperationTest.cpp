@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "common/GUI/Waveform/WaveOperationComponent.h"
 #include "tests/GUI/Waveform/WaveformTestSupport.h"
 #include "tests/support/ComponentSnapshot.h"
@@ -140,6 +142,31 @@ TEST_F(Overlay, DragPastTheRightBorderScrolls)
     overlay.scrollTick();
     ASSERT_FALSE(reports.views.empty());
     EXPECT_EQ(reports.views.back().getStartSample(), 60000 - 700);
+}
+
+TEST_F(Overlay, TheScrollTimerRunsOnlyWhileADragScrolls)
+{
+    EXPECT_FALSE(overlay.isTimerRunning()) << "idle";
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        bool running;
+    };
+    const Step steps[] = {
+        {"press", [&] { overlay.pressAt(390, 55, true); }, false},
+        {"drag inside", [&] { overlay.dragTo(300, 55); }, false},
+        {"drag past the right border", [&] { overlay.dragTo(420, 55); }, true},
+        {"drag past the left border", [&] { overlay.dragTo(-7, 55); }, true},
+        {"back inside", [&] { overlay.dragTo(200, 55); }, false},
+        {"out again", [&] { overlay.dragTo(450, 55); }, true},
+        {"release", [&] { overlay.releaseAt(); }, false},
+    };
+    for (const auto& step : steps)
+    {
+        step.act();
+        EXPECT_EQ(overlay.isTimerRunning(), step.running) << step.what;
+    }
 }
 
 TEST_F(Overlay, EmptySampleReportsNothing)

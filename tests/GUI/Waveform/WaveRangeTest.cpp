@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "common/GUI/Waveform/WaveRangeComponent.h"
 #include "tests/GUI/Waveform/WaveformTestSupport.h"
 #include "tests/support/ComponentSnapshot.h"
@@ -104,6 +106,34 @@ TEST_F(RangeBar, ScrollStopsAtTheLastScreen)
         }
     }
     EXPECT_EQ(last, 100000 - 399 * 100);
+}
+
+TEST_F(RangeBar, TheScrollTimerRunsOnlyWhileAMarkerDragScrolls)
+{
+    EXPECT_FALSE(bar.isTimerRunning()) << "idle";
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        bool running;
+    };
+    const Step steps[] = {
+        {"press on no marker", [&] { bar.pressAt(200, true); }, false},
+        {"drag of no marker past the border", [&] { bar.dragTo(450); }, false},
+        {"release", [&] { bar.releaseAt(); }, false},
+        {"press on the end marker", [&] { bar.pressAt(300, true); }, false},
+        {"drag inside", [&] { bar.dragTo(350); }, false},
+        {"drag past the right border", [&] { bar.dragTo(410); }, true},
+        {"drag past the left border", [&] { bar.dragTo(-3); }, true},
+        {"back inside", [&] { bar.dragTo(100); }, false},
+        {"out again", [&] { bar.dragTo(420); }, true},
+        {"release", [&] { bar.releaseAt(); }, false},
+    };
+    for (const auto& step : steps)
+    {
+        step.act();
+        EXPECT_EQ(bar.isTimerRunning(), step.running) << step.what;
+    }
 }
 
 TEST(RangeText, EndTextFlipsNearTheRightBorder)

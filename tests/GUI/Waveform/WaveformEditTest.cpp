@@ -176,6 +176,37 @@ TEST_F(WaveformEdit, MetersHoldTheirLevelsWithinTheirScale)
     EXPECT_EQ(panel.getLeftMeter().GetValue(), -12.5f);
 }
 
+TEST_F(WaveformEdit, TheTimerRunsOnlyWhileTheMetersOrTheJoinCanChange)
+{
+    WaveformEditComponent panel;
+    float levels[2] = {-60.0f, -60.0f};
+    panel.setMeterLevelSource([&levels](int channel) { return levels[channel]; });
+    EXPECT_FALSE(panel.isTimerRunning()) << "idle";
+
+    panel.setParameter(SampleData::kStartPoint, 300);
+    EXPECT_TRUE(panel.isTimerRunning()) << "a field edit";
+    for (int t = 0; t < 600; t += WaveformEditComponent::kTimerIntervalMs)
+        panel.timerCallback();
+    EXPECT_TRUE(panel.isTimerRunning()) << "the join has 50 ms left";
+    panel.timerCallback();
+    EXPECT_FALSE(panel.isTimerRunning()) << "the join has run out";
+
+    player->setSampleEditorShowingCheck([] { return true; });
+    player->getAudioEngine()->getSamplePlayer()->prepareToStart(48000.0, 512);
+    player->playSample();
+    vxtest::pumpPostedMessages();
+    EXPECT_TRUE(panel.isTimerRunning()) << "a play";
+    levels[0] = -12.0f;
+    panel.timerCallback();
+    player->stopSample();
+    panel.timerCallback();
+    EXPECT_TRUE(panel.isTimerRunning()) << "the left meter still shows a level";
+    levels[0] = -60.0f;
+    panel.timerCallback();
+    EXPECT_EQ(panel.getLeftMeter().GetValue(), -60.0f);
+    EXPECT_FALSE(panel.isTimerRunning()) << "both meters at the floor";
+}
+
 TEST_F(WaveformEdit, MenusHoldTheSampleCommands)
 {
     EXPECT_EQ(itemsOf(WaveformEditComponent::createSelectMenu()), (std::vector<int>{42, 44, -1, 43}));

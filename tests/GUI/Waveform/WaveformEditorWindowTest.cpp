@@ -121,6 +121,42 @@ TEST_F(WaveformEditorWindow, PlayCommandPlaysTheSelectionAndTheButtonAndLineFoll
     EXPECT_EQ(graph.getOverlay().getCurrentPosition(), player->getSampleCurrentPosition());
 }
 
+TEST_F(WaveformEditorWindow, TimersRunOnlyWhileTheSamplePlaysAndItsEndStillUnlightsPlay)
+{
+    ASSERT_NE(panel(), nullptr);
+    auto& graph = panel()->getWaveGraph();
+    const auto running = [&]
+    {
+        return std::vector<bool>{player->isWatchingEndStops(), graph.isTimerRunning(),
+                                 panel()->isTimerRunning(), graph.getOverlay().isTimerRunning(),
+                                 graph.getRangeBar().isTimerRunning()};
+    };
+    const std::vector<bool> none(5, false);
+    EXPECT_EQ(running(), none) << "idle with the page shown";
+
+    sampleAt(0).setParameter(SampleData::kLoop, 0);
+    player->sampleParameterChanged(0);
+    player->getAudioEngine()->getSamplePlayer()->prepareToStart(48000.0, 512);
+    ASSERT_TRUE(host->getCommandManager()->invokeDirectly(CommandSamplePlayerPlayStop, false));
+    vxtest::pumpPostedMessages();
+    ASSERT_TRUE(player->isSamplePlaying());
+    EXPECT_TRUE(panel()->getPlayButton().getToggleState());
+    EXPECT_EQ(running(), (std::vector<bool>{true, true, true, false, false})) << "playing";
+
+    renderBlocks(100);
+    ASSERT_FALSE(player->isSamplePlaying()) << "the sample ends";
+    for (int tick = 0; tick < 2; ++tick)
+        player->timerCallback();
+    vxtest::pumpPostedMessages();
+    EXPECT_FALSE(panel()->getPlayButton().getToggleState()) << "the end stop, sent by the timer";
+    for (int tick = 0; tick < 2; ++tick)
+    {
+        graph.timerCallback();
+        panel()->timerCallback();
+    }
+    EXPECT_EQ(running(), none) << "after the end";
+}
+
 TEST_F(WaveformEditorWindow, WithoutADeviceThePlayButtonStaysOff)
 {
     ASSERT_NE(panel(), nullptr);
