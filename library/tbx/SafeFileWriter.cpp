@@ -180,12 +180,14 @@ public:
 
     juce::int64 getPosition() override { return m_position; }
 
+    /** Seeks even after a failed write, as a file stream does, so that a
+        writer going back to its header keeps its own bookkeeping; the
+        failure stays reported by hasFailed(). */
     bool setPosition(juce::int64 position) override
     {
         if (position == m_position)
-            return !m_failed;
-        if (!flushBuffer())
-            return false;
+            return true;
+        flushBuffer();
         if (position < 0 || ::lseek(m_fd, static_cast<off_t>(position), SEEK_SET) != position)
         {
             m_failed = true;
@@ -195,8 +197,11 @@ public:
         return true;
     }
 
+    /** The position moves on by every byte given, written or not, as it
+        does in a file stream. */
     bool write(const void* data, size_t numBytes) override
     {
+        m_position += static_cast<juce::int64>(numBytes);
         if (m_failed)
             return false;
         if (m_used + numBytes > m_buffer.size())
@@ -204,16 +209,10 @@ public:
             if (!flushBuffer())
                 return false;
             if (numBytes >= m_buffer.size())
-            {
-                if (!writeAll(static_cast<const char*>(data), numBytes))
-                    return false;
-                m_position += static_cast<juce::int64>(numBytes);
-                return true;
-            }
+                return writeAll(static_cast<const char*>(data), numBytes);
         }
         std::memcpy(m_buffer.data() + m_used, data, numBytes);
         m_used += numBytes;
-        m_position += static_cast<juce::int64>(numBytes);
         return true;
     }
 
