@@ -158,7 +158,9 @@ TEST(CTBXAiffChunkList, RefusesWhatIsNoAiffAndStopsAtTooManyChunks)
         CTBXAiffChunkList list(in);
         EXPECT_FALSE(list.isAiff()) << text;
         EXPECT_FALSE(list.hasSound());
-        EXPECT_EQ(list.createSoundStream(std::make_unique<juce::MemoryInputStream>(file, true)), nullptr);
+        EXPECT_EQ(list.createSoundStream(
+                      std::make_unique<juce::MemoryInputStream>(text.data(), text.size(), false)),
+                  nullptr);
     }
 
     AiffBytes many;
