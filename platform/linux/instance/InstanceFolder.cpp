@@ -1,49 +1,13 @@
 #include "platform/linux/instance/InstanceFolder.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <memory>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 #include "common/Core/PreferencesFolder.h"
 #include "platform/linux/instance/InstanceLock.h"
 #include "platform/userstore/UserTemporaryFolder.h"
-
-namespace
-{
-/** A lock file of the folder taken for the caller: free (no file, or its
-    lock taken now) or held by another process. */
-class LockProbe
-{
-public:
-    explicit LockProbe(const juce::File& file)
-    {
-        m_fd = ::open(file.getFullPathName().toRawUTF8(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-        if (m_fd < 0)
-        {
-            m_free = errno == ENOENT;
-            return;
-        }
-        m_free = ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
-    }
-    ~LockProbe()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    LockProbe(const LockProbe&) = delete;
-    LockProbe& operator=(const LockProbe&) = delete;
-
-    bool isFree() const { return m_free; }
-
-private:
-    int m_fd = -1;
-    bool m_free = false;
-};
-} // namespace
 
 juce::File InstanceFolder::prepare()
 {
@@ -86,13 +50,17 @@ void InstanceFolder::removeEarlierStoredBanks(const juce::File& runtimeFolder)
         temporary.findChildFiles(juce::File::findFiles, false, "tempBank_*", juce::File::FollowSymlinks::no);
     if (earlier.isEmpty())
         return;
-    std::vector<std::unique_ptr<LockProbe>> probes;
-    probes.push_back(std::make_unique<LockProbe>(temporary.getChildFile(InstanceLock::kFileName)));
+    // Both places where earlier versions kept their lock, held while the files go.
+    const InstanceLock temporaryLock(temporary);
+    if (!temporaryLock.isHeld())
+        return;
+    std::unique_ptr<InstanceLock> runtimeLock;
     if (runtimeFolder != juce::File())
-        probes.push_back(std::make_unique<LockProbe>(runtimeFolder.getChildFile(InstanceLock::kFileName)));
-    for (const auto& probe : probes)
-        if (!probe->isFree())
+    {
+        runtimeLock = std::make_unique<InstanceLock>(runtimeFolder);
+        if (!runtimeLock->isHeld())
             return;
+    }
     for (const auto& file : earlier)
         file.deleteFile();
 }
