@@ -438,29 +438,17 @@ TEST_F(EmulatedUsbPath, AJobNeverReachesAnInstrumentPluggedOrLeftWhileItRuns)
     plugInSecondInstrument();
 
     // The job asks its instrument, holds until its instrument has gone, then asks again.
-    std::atomic<bool> asked{false};
-    std::atomic<bool> release{false};
-    auto job = std::make_unique<FrameJob>(
-        [&](FrameJob& j)
-        {
-            j.beginJob();
-            j.runDeviceInquiry();
-            asked.store(true);
-            for (int i = 0; i < 6000 && !release.load(); ++i)
-                juce::Thread::sleep(10);
-            j.runDeviceInquiry();
-            return true;
-        });
+    auto job = std::make_unique<HeldInquiryJob>();
     auto* held = job.get();
     listener.clear();
     ASSERT_TRUE(manager->startSession(std::move(job)));
-    ASSERT_TRUE(pumpUntil([&] { return asked.load(); }, 30000));
+    ASSERT_TRUE(pumpUntil([&] { return held->hasAsked(); }, 30000));
 
     BroadcastRecorder recorder;
     emulated->unplug();
     EXPECT_EQ(deviceChanges(recorder, 1), std::vector<int>{0});
     EXPECT_FALSE(manager->isUsbPortOpen());
-    release.store(true);
+    held->release();
     ASSERT_TRUE(pumpUntil([&] { return listener.ended(); }, 30000));
     EXPECT_FALSE(listener.events().back().result);
     EXPECT_TRUE(held->getErrorMessageKey().startsWith("Error_Usb")) << held->getErrorMessageKey();

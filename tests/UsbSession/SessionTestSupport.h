@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <iostream>
@@ -180,6 +181,34 @@ protected:
 private:
     std::function<bool(FrameJob&)> m_body;
     bool* m_destroyed = nullptr;
+};
+
+/** A job that asks the instrument, holds until it is released (a minute at
+    the most), then asks again: the instrument under a running job can change. */
+class HeldInquiryJob : public FrameJob
+{
+public:
+    HeldInquiryJob()
+        : FrameJob(
+              [this](FrameJob& job)
+              {
+                  job.beginJob();
+                  job.runDeviceInquiry();
+                  m_asked.store(true);
+                  for (int i = 0; i < 6000 && !m_released.load(); ++i)
+                      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                  job.runDeviceInquiry();
+                  return true;
+              })
+    {
+    }
+
+    bool hasAsked() const { return m_asked.load(); }
+    void release() { m_released.store(true); }
+
+private:
+    std::atomic<bool> m_asked{false};
+    std::atomic<bool> m_released{false};
 };
 
 /** The inquiry, a sample header (SysEx step) and that sample's data (raw step). */

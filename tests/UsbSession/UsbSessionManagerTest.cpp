@@ -320,22 +320,11 @@ TEST_F(UsbSessionManagerTest, APortAJobOpensIsShownAndNoneOpensWhileAJobRuns)
 
     // Pulled out and plugged in again while a job holds: the port stays closed
     // until the job's end has been relayed.
-    std::atomic<bool> asked{false};
-    std::atomic<bool> release{false};
-    auto job = std::make_unique<FrameJob>(
-        [&](FrameJob& j)
-        {
-            j.beginJob();
-            j.runDeviceInquiry();
-            asked.store(true);
-            for (int i = 0; i < 6000 && !release.load(); ++i)
-                juce::Thread::sleep(10);
-            j.runDeviceInquiry();
-            return true;
-        });
+    auto job = std::make_unique<HeldInquiryJob>();
+    auto* held = job.get();
     listener.clear();
     ASSERT_TRUE(manager->startSession(std::move(job)));
-    ASSERT_TRUE(pumpUntil([&] { return asked.load(); }));
+    ASSERT_TRUE(pumpUntil([&] { return held->hasAsked(); }));
     NoticeCounter notices;
     instrument->setUnplugged(true);
     ASSERT_TRUE(pumpUntil([&] { return deviceChanges().size() == 2; }));
@@ -344,7 +333,7 @@ TEST_F(UsbSessionManagerTest, APortAJobOpensIsShownAndNoneOpensWhileAJobRuns)
     // The plug-in's notice reaches the manager, which leaves the port closed.
     ASSERT_TRUE(pumpUntil([&] { return notices.count == 2; }));
     EXPECT_FALSE(manager->isUsbPortOpen());
-    release.store(true);
+    held->release();
     ASSERT_TRUE(pumpUntil([&] { return listener.ended(); }));
     EXPECT_FALSE(listener.events().back().result);
     EXPECT_FALSE(instrument->getWireLog().getExchanges().contains("DeviceInquiryRequest"));
