@@ -2,7 +2,7 @@
 // the command line, its window shown on an X server of its own (Xvfb),
 // nothing playing and nothing transferring (the simulated instrument). Once
 // the window shows the bank's name and the start-up has settled, it reads
-// the process's CPU time (utime + stime of /proc/<pid>/stat) and the context
+// the process's CPU time (its CPU clock, clock_getcpuclockid) and the context
 // switches of all its threads (voluntary and nonvoluntary, from
 // /proc/<pid>/task/*/status) at the start and the end of the measured time.
 //
@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <map>
 #include <poll.h>
@@ -267,25 +268,13 @@ Sample sampleOf(pid_t pid)
 {
     Sample s;
     const std::string proc = "/proc/" + std::to_string(pid);
-    // utime and stime are fields 14 and 15; the name in parentheses may hold spaces.
-    const auto stat = readFile(proc + "/stat");
-    const auto close = stat.rfind(')');
-    if (close != std::string::npos)
-    {
-        std::vector<long long> fields;
-        const char* p = stat.c_str() + close + 2;
-        char* next = nullptr;
-        // Field 3, the state, is a letter; the numbers from field 4 on.
-        p = std::strchr(p, ' ');
-        while (p != nullptr && fields.size() < 12)
-        {
-            fields.push_back(std::strtoll(p, &next, 10));
-            p = next;
-        }
-        if (fields.size() == 12)
-            s.cpuSeconds =
-                static_cast<double>(fields[10] + fields[11]) / static_cast<double>(sysconf(_SC_CLK_TCK));
-    }
+    // The process's CPU clock counts the scheduler's exact run time of all
+    // its threads; utime and stime in /proc/<pid>/stat are sampled at each
+    // clock tick and swing widely at this little use on a busy machine.
+    clockid_t clock{};
+    timespec cpu{};
+    if (clock_getcpuclockid(pid, &clock) == 0 && clock_gettime(clock, &cpu) == 0)
+        s.cpuSeconds = static_cast<double>(cpu.tv_sec) + static_cast<double>(cpu.tv_nsec) / 1e9;
     const juce::File tasks(proc + "/task");
     for (const auto& task : tasks.findChildFiles(juce::File::findDirectories, false))
     {

@@ -31,8 +31,10 @@ struct UsbTiming
     static constexpr int readErrorBackOffMs = 20;
     /** From a device arriving or leaving to the notice on the message thread. */
     static constexpr int deviceChangeDelayMs = 150;
-    /** The longest wait of the hot-plug thread for libusb's events. */
-    static constexpr int hotplugEventSliceMs = 50;
+    /** The longest wait of the hot-plug thread for libusb's events. Device
+        events and a stop interrupt the wait, so this only bounds how long a
+        lost interrupt could delay them; an idle editor wakes once per slice. */
+    static constexpr int hotplugEventSliceMs = 1000;
     /** The interval of the device list poll where libusb has no hot-plug support. */
     static constexpr int devicePollIntervalMs = 1000;
 

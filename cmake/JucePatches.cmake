@@ -1,0 +1,144 @@
+# Small changes to Debian's JUCE sources, made at configure time so that the
+# installed modules stay as they are. A patched module is compiled from a
+# unity file of our own in the build folder: it includes the module's files
+# from their installed place, except the patched ones, which it takes from
+# the build folder. Each change names the exact text it replaces; when a JUCE
+# update changes that text, configuring stops and says which change to redo.
+#
+# The changes let an idle editor cost nothing:
+# - the timer thread sleeps until its first timer is due, up to a second,
+#   instead of waking at least ten times a second to keep JUCE's approximate
+#   millisecond counter fresh: what reads that counter for short intervals
+#   (caret, menus, button repeat) runs timers of its own while it matters;
+# - the window's repaint timer (which JUCE runs at the display's refresh rate
+#   for as long as the window exists) stops once nothing is left to paint
+#   and restarts with the next repaint or vertical-blank listener;
+# - the on-screen keyboard's 20 Hz poll of its key state stops once the keys
+#   are drawn as they are, and restarts with the next note on or off (the
+#   editor changes the key state on the message thread only).
+
+set(VXGBX_JUCE_PATCHED_DIR "${CMAKE_BINARY_DIR}/juce_patched")
+
+# Writes the file only when its text changes, so that an unchanged configure
+# rebuilds nothing.
+function(vxgbx_write_if_changed path text)
+  if(EXISTS "${path}")
+    file(READ "${path}" old)
+    if(old STREQUAL text)
+      return()
+    endif()
+  endif()
+  file(WRITE "${path}" "${text}")
+endfunction()
+
+# vxgbx_juce_patch(<text var> <module-relative file> <old> <new>): replaces
+# the one place where old stands in the text.
+function(vxgbx_juce_patch var file old new)
+  string(FIND "${${var}}" "${old}" first)
+  string(FIND "${${var}}" "${old}" last REVERSE)
+  if(first EQUAL -1 OR NOT first EQUAL last)
+    message(FATAL_ERROR "cmake/JucePatches.cmake: the text to change in JUCE's ${file} was not found "
+                        "exactly once; this JUCE version needs the change redone")
+  endif()
+  string(REPLACE "${old}" "${new}" result "${${var}}")
+  set(${var} "${result}" PARENT_SCOPE)
+endfunction()
+
+# vxgbx_juce_patched_unity(<module> <out var> <patched files...>): writes the
+# module's unity file with its patched files taken from the build folder.
+function(vxgbx_juce_patched_unity module out)
+  set(source_dir "${VXGBX_JUCE_MODULES_DIR}/${module}")
+  set(patched_dir "${VXGBX_JUCE_PATCHED_DIR}/${module}")
+  file(READ "${source_dir}/${module}.cpp" unity)
+  string(REGEX REPLACE "#include \"([^\"]+)\"" "#include \"${source_dir}/\\1\"" unity "${unity}")
+  foreach(file IN LISTS ARGN)
+    vxgbx_juce_patch(unity "${module}.cpp" "#include \"${source_dir}/${file}\"" "#include \"${patched_dir}/${file}\"")
+  endforeach()
+  vxgbx_write_if_changed("${patched_dir}/${module}.cpp" "${unity}")
+  set(${out} "${patched_dir}/${module}.cpp" PARENT_SCOPE)
+endfunction()
+
+# juce_events: the timer thread's longest sleep.
+set(file "timers/juce_Timer.cpp")
+file(READ "${VXGBX_JUCE_MODULES_DIR}/juce_events/${file}" text)
+vxgbx_juce_patch(text ${file} "wait (jlimit (1, 100, timeUntilFirstTimer));"
+  "wait (jlimit (1, 1000, timeUntilFirstTimer));")
+vxgbx_write_if_changed("${VXGBX_JUCE_PATCHED_DIR}/juce_events/${file}" "${text}")
+vxgbx_juce_patched_unity(juce_events VXGBX_JUCE_EVENTS_UNITY timers/juce_Timer.cpp)
+
+# juce_gui_basics: the window's repaint timer.
+set(file "native/juce_linux_Windowing.cpp")
+file(READ "${VXGBX_JUCE_MODULES_DIR}/juce_gui_basics/${file}" text)
+vxgbx_juce_patch(text ${file} [=[
+        if (repainter != nullptr)
+            repainter->repaint (area.getIntersection (bounds.withZeroOrigin()));
+    }]=] [=[
+        if (repainter != nullptr)
+            repainter->repaint (area.getIntersection (bounds.withZeroOrigin()));
+
+        if (! vBlankManager.isTimerRunning())
+            updateVBlankTimer();
+    }]=])
+vxgbx_juce_patch(text ${file} [=[
+            else if (Time::getApproximateMillisecondCounter() > lastTimeImageUsed + 3000)
+                image = Image();
+        }
+]=] [=[
+            else if (Time::getApproximateMillisecondCounter() > lastTimeImageUsed + 3000)
+                image = Image();
+        }
+
+        bool isIdle() const
+        {
+            return regionsNeedingRepaint.isEmpty() && image.isNull()
+                && XWindowSystem::getInstance()->getNumPaintsPendingForWindow (peer.windowH) == 0;
+        }
+]=])
+vxgbx_juce_patch(text ${file} [=[
+        if (repainter != nullptr)
+            repainter->dispatchDeferredRepaints();
+    }]=] [=[
+        if (repainter != nullptr)
+            repainter->dispatchDeferredRepaints();
+
+        if (vBlankListeners.isEmpty() && (repainter == nullptr || repainter->isIdle()))
+            vBlankManager.stopTimer();
+    }]=])
+vxgbx_write_if_changed("${VXGBX_JUCE_PATCHED_DIR}/juce_gui_basics/${file}" "${text}")
+
+set(file "windows/juce_VBlankAttachement.cpp")
+file(READ "${VXGBX_JUCE_MODULES_DIR}/juce_gui_basics/${file}" text)
+vxgbx_juce_patch(text ${file} [=[
+            peer->addVBlankListener (this);
+]=] [=[
+            peer->addVBlankListener (this);
+            peer->repaint ({});
+]=])
+vxgbx_write_if_changed("${VXGBX_JUCE_PATCHED_DIR}/juce_gui_basics/${file}" "${text}")
+vxgbx_juce_patched_unity(juce_gui_basics VXGBX_JUCE_GUI_BASICS_UNITY
+  native/juce_linux_Windowing.cpp windows/juce_VBlankAttachement.cpp)
+
+# juce_audio_utils: the keyboard's key-state poll.
+set(file "gui/juce_MidiKeyboardComponent.cpp")
+file(READ "${VXGBX_JUCE_MODULES_DIR}/juce_audio_utils/${file}" text)
+vxgbx_juce_patch(text ${file} [=[
+    if (noPendingUpdates.exchange (true))
+        return;
+]=] [=[
+    if (noPendingUpdates.exchange (true))
+    {
+        stopTimer();
+        return;
+    }
+]=])
+foreach(handler IN ITEMS handleNoteOn handleNoteOff)
+  string(REGEX MATCH "void MidiKeyboardComponent::${handler} [^\n]*\n{\n    noPendingUpdates.store \\(false\\);\n" old "${text}")
+  if(old STREQUAL "")
+    message(FATAL_ERROR "cmake/JucePatches.cmake: ${handler} in JUCE's ${file} changed; redo its change")
+  endif()
+  vxgbx_juce_patch(text ${file} "${old}" "${old}    if (! isTimerRunning())\n        startTimerHz (20);\n")
+endforeach()
+vxgbx_write_if_changed("${VXGBX_JUCE_PATCHED_DIR}/juce_audio_utils/${file}" "${text}")
+vxgbx_juce_patched_unity(juce_audio_utils VXGBX_JUCE_AUDIO_UTILS_UNITY gui/juce_MidiKeyboardComponent.cpp)
+unset(file)
+unset(text)
