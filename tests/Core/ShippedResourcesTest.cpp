@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/Core/DoubleDensityImage.h"
 #include "common/Core/FontManager.h"
 #include "common/Core/StringTable.h"
 #include "imagegen/ImageManifest.h"
@@ -106,15 +107,20 @@ TEST_F(ShippedResources, EveryFontKeyIsThereWithAnInstalledTypeface)
     EXPECT_EQ(fonts->getNumChildElements(), static_cast<int>(vxtest::fontKeys().size()));
 }
 
-TEST_F(ShippedResources, EveryManifestImageLoadsWithItsSize)
+TEST_F(ShippedResources, EveryManifestImageLoadsWithItsSizeAtEachDensity)
 {
     for (const auto& entry : imagegen::getManifest())
     {
         SCOPED_TRACE(entry.key);
-        const auto image = resource->LoadImage(entry.key, "png");
-        ASSERT_TRUE(image.isValid());
-        EXPECT_EQ(image.getWidth(), entry.width);
-        EXPECT_EQ(image.getHeight(), entry.height);
+        for (const int density : imagegen::kDensities)
+        {
+            const auto image = resource->LoadImage(imagegen::imageName(entry, density), "png");
+            ASSERT_TRUE(image.isValid()) << "density " << density;
+            EXPECT_EQ(image.getWidth(), entry.width * density);
+            EXPECT_EQ(image.getHeight(), entry.height * density);
+        }
+        EXPECT_EQ(imagegen::imageName(entry, 2), juce::String(entry.key) + DoubleDensityImage::kKeySuffix)
+            << "the name the editor loads";
         EXPECT_EQ(entry.height % entry.frames, 0);
     }
     const auto* centre = imagegen::findImage("ParameterKnobCenter127");
