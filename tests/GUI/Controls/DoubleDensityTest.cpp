@@ -108,6 +108,11 @@ TEST_F(Services, EveryImageDrawerFillsItsBoundsFromTheImageOfTheDisplaysDensity)
         vxtest::saveSnapshot(atTwo, juce::String("double_density_") + c.key);
         component->setLookAndFeel(nullptr);
     }
+    // The browser's file icons are loaded on its scan thread, apart from the
+    // image cache, and bring their double images too.
+    const auto icon = createPngImage("Icon-File-Bank");
+    ASSERT_TRUE(icon.isValid());
+    EXPECT_EQ(DoubleDensityImage::getDouble(icon).getWidth(), 2 * icon.getWidth());
 }
 
 TEST(DoubleDensityImage, OnlyAnImageOfTwiceTheSizeTravelsWithItsCopies)
