@@ -21,6 +21,7 @@
 #include "platform/linux/x11/DisplayLossHandler.h"
 #include "platform/linux/x11/QueuedEventWaker.h"
 #include "platform/linux/x11/WindowManagerAtoms.h"
+#include "platform/linux/x11/XftDpiScale.h"
 
 namespace
 {
@@ -60,6 +61,7 @@ void Application::initialise(const juce::String&)
     // window system's own, before any window exists.
     juce::Desktop::getInstance();
     DisplayLossHandler::install();
+    XftDpiScale::apply();
     m_queuedEventWaker = std::make_unique<QueuedEventWaker>();
     ModalRunner::setCurrent(&applicationModalRunner());
     if (!startHost())

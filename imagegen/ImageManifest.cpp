@@ -195,10 +195,20 @@ const ImageEntry* findImage(const juce::String& key)
     return nullptr;
 }
 
-juce::Image renderImage(const ImageEntry& entry)
+juce::String imageName(const ImageEntry& entry, int density)
 {
-    juce::Image image(juce::Image::ARGB, entry.width, entry.height, true, juce::SoftwareImageType());
+    return density == 1 ? juce::String(entry.key)
+                        : juce::String(entry.key) + "@" + juce::String(density) + "x";
+}
+
+juce::Image renderImage(const ImageEntry& entry, int density)
+{
+    juce::Image image(juce::Image::ARGB, entry.width * density, entry.height * density, true,
+                      juce::SoftwareImageType());
     juce::Graphics g(image);
+    // The drawings work in units of the image's size; the scale gives them
+    // the pixels of the density.
+    g.addTransform(juce::AffineTransform::scale(static_cast<float>(density)));
     const float frameHeight = static_cast<float>(entry.height) / static_cast<float>(entry.frames);
     for (int frame = 0; frame < entry.frames; ++frame)
     {

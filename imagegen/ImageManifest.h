@@ -25,8 +25,17 @@ const std::vector<ImageEntry>& getManifest();
 /** The entry of a key, or null. */
 const ImageEntry* findImage(const juce::String& key);
 
-/** Draws the whole image of an entry: every frame, top to bottom. */
-juce::Image renderImage(const ImageEntry& entry);
+/** The densities every image is drawn at: key.png at the size the windows
+    lay out, and key@2x.png with twice the pixels each way for displays whose
+    scale is above 1. */
+constexpr int kDensities[] = {1, 2};
+
+/** The file name of an entry's image at a density, without the ".png". */
+juce::String imageName(const ImageEntry& entry, int density);
+
+/** Draws the whole image of an entry, every frame top to bottom, with
+    `density` pixels per unit of its size each way. */
+juce::Image renderImage(const ImageEntry& entry, int density = 1);
 
 /** A sheet of every image of the manifest with its key, for looking at them. */
 juce::Image renderContactSheet(const std::vector<ImageEntry>& entries, const juce::Font& labelFont);

@@ -1,4 +1,5 @@
-// Draws every image of the editor into a folder, plus a contact sheet of them.
+// Draws every image of the editor into a folder, each at single and double
+// density (key.png, key@2x.png), plus a contact sheet of the single ones.
 //
 //   vxgbx-imagegen <output folder> <contact sheet file> <DejaVuSans.ttf>
 //
@@ -71,12 +72,15 @@ int main(int argc, char** argv)
     const auto& manifest = imagegen::getManifest();
     for (const auto& entry : manifest)
     {
-        const auto image = imagegen::renderImage(entry);
-        const auto file = outputFolder.getChildFile(juce::String(entry.key) + ".png");
-        if (!writePng(image, file))
+        for (const int density : imagegen::kDensities)
         {
-            std::cerr << "vxgbx-imagegen: cannot write " << file.getFullPathName() << "\n";
-            return 1;
+            const auto image = imagegen::renderImage(entry, density);
+            const auto file = outputFolder.getChildFile(imagegen::imageName(entry, density) + ".png");
+            if (!writePng(image, file))
+            {
+                std::cerr << "vxgbx-imagegen: cannot write " << file.getFullPathName() << "\n";
+                return 1;
+            }
         }
     }
 

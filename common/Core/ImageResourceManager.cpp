@@ -1,5 +1,6 @@
 #include "common/Core/ImageResourceManager.h"
 
+#include "common/Core/DoubleDensityImage.h"
 #include "library/tbx/CTBXResource.h"
 
 ImageResourceManager::ImageResourceManager() = default;
@@ -16,6 +17,9 @@ juce::Image ImageResourceManager::getImage(const juce::String& key)
     ++m_loadAttempts;
     auto image = resource->LoadImage(key, "png");
     if (image.isValid())
+    {
+        DoubleDensityImage::attach(image, resource->LoadImage(key + DoubleDensityImage::kKeySuffix, "png"));
         m_images.emplace(key, image);
+    }
     return image;
 }

@@ -5,9 +5,10 @@
 
 #include "library/tbx/CTBXSingleton.h"
 
-/** The program's images by key: key.png from the resources, loaded on the
-    first request and kept. A failed load is not kept and is tried again on the
-    next request. Message thread only. */
+/** The program's images by key: key.png from the resources, with key@2x.png
+    attached (see DoubleDensityImage), loaded on the first request and kept.
+    A failed load is not kept and is tried again on the next request. Message
+    thread only. */
 class ImageResourceManager : public CTBXSingleton<ImageResourceManager>
 {
 public:

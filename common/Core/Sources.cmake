@@ -1,5 +1,6 @@
 list(APPEND vx_core_sources
   Core/DebugLogger.cpp
+  Core/DoubleDensityImage.cpp
   Core/FontManager.cpp
   Core/ImageResourceManager.cpp
   Core/LifecycleJournal.cpp

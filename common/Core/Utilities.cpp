@@ -1,6 +1,7 @@
 #include "common/Core/Utilities.h"
 
 #include "common/Core/ApplicationMessage.h"
+#include "common/Core/DoubleDensityImage.h"
 #include "common/Core/Exception.h"
 #include "common/Core/FontManager.h"
 #include "common/Core/GuiController.h"
@@ -170,9 +171,13 @@ juce::Image getImage(const juce::String& key)
 
 juce::Image createPngImage(const juce::String& key)
 {
-    if (auto* resource = CTBXSingleton<CTBXResource>::sm_pInstance)
-        return resource->LoadImage(key, "png");
-    return {};
+    auto* resource = CTBXSingleton<CTBXResource>::sm_pInstance;
+    if (resource == nullptr)
+        return {};
+    auto image = resource->LoadImage(key, "png");
+    if (image.isValid())
+        DoubleDensityImage::attach(image, resource->LoadImage(key + DoubleDensityImage::kKeySuffix, "png"));
+    return image;
 }
 
 juce::Font getFontByKey(const juce::String& key)

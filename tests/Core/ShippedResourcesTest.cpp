@@ -1,5 +1,8 @@
+#include <cmath>
 #include <gtest/gtest.h>
+#include <utility>
 
+#include "common/Core/DoubleDensityImage.h"
 #include "common/Core/FontManager.h"
 #include "common/Core/StringTable.h"
 #include "imagegen/ImageManifest.h"
@@ -106,20 +109,74 @@ TEST_F(ShippedResources, EveryFontKeyIsThereWithAnInstalledTypeface)
     EXPECT_EQ(fonts->getNumChildElements(), static_cast<int>(vxtest::fontKeys().size()));
 }
 
-TEST_F(ShippedResources, EveryManifestImageLoadsWithItsSize)
+TEST_F(ShippedResources, EveryManifestImageLoadsWithItsSizeAtEachDensity)
 {
     for (const auto& entry : imagegen::getManifest())
     {
         SCOPED_TRACE(entry.key);
-        const auto image = resource->LoadImage(entry.key, "png");
-        ASSERT_TRUE(image.isValid());
-        EXPECT_EQ(image.getWidth(), entry.width);
-        EXPECT_EQ(image.getHeight(), entry.height);
+        for (const int density : imagegen::kDensities)
+        {
+            const auto image = resource->LoadImage(imagegen::imageName(entry, density), "png");
+            ASSERT_TRUE(image.isValid()) << "density " << density;
+            EXPECT_EQ(image.getWidth(), entry.width * density);
+            EXPECT_EQ(image.getHeight(), entry.height * density);
+        }
+        EXPECT_EQ(imagegen::imageName(entry, 2), juce::String(entry.key) + DoubleDensityImage::kKeySuffix)
+            << "the name the editor loads";
         EXPECT_EQ(entry.height % entry.frames, 0);
     }
     const auto* centre = imagegen::findImage("ParameterKnobCenter127");
     ASSERT_NE(centre, nullptr);
     EXPECT_EQ(centre->frames, 127);
+}
+
+/** The mean difference, 0 to 1 over every channel, between an image and a
+    double image averaged down by blocks of two by two pixels. */
+double differenceFromAveraged(const juce::Image& single, const juce::Image& doubled)
+{
+    const juce::Image::BitmapData one(single, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData two(doubled, juce::Image::BitmapData::readOnly);
+    double sum = 0.0;
+    for (int y = 0; y < single.getHeight(); ++y)
+        for (int x = 0; x < single.getWidth(); ++x)
+        {
+            const auto expected = one.getPixelColour(x, y);
+            float a = 0.0f;
+            float r = 0.0f;
+            float g = 0.0f;
+            float b = 0.0f;
+            for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}})
+            {
+                // Averaged with their weight: a transparent pixel's colour counts for nothing.
+                const auto c = two.getPixelColour(2 * x + dx, 2 * y + dy);
+                a += c.getFloatAlpha() / 4.0f;
+                r += c.getFloatRed() * c.getFloatAlpha() / 4.0f;
+                g += c.getFloatGreen() * c.getFloatAlpha() / 4.0f;
+                b += c.getFloatBlue() * c.getFloatAlpha() / 4.0f;
+            }
+            sum += std::abs(a - expected.getFloatAlpha()) +
+                   std::abs(r - expected.getFloatRed() * expected.getFloatAlpha()) +
+                   std::abs(g - expected.getFloatGreen() * expected.getFloatAlpha()) +
+                   std::abs(b - expected.getFloatBlue() * expected.getFloatAlpha());
+        }
+    return sum / (4.0 * single.getWidth() * single.getHeight());
+}
+
+// The double image shows what the single one shows, only finer: a drawing
+// that placed or sized anything in pixels rather than in the image's units
+// would come out shifted or cut off at double density.
+TEST_F(ShippedResources, EveryDoubleImageAveragedDownIsItsSingleImage)
+{
+    for (const auto& entry : imagegen::getManifest())
+    {
+        SCOPED_TRACE(entry.key);
+        const auto single = resource->LoadImage(imagegen::imageName(entry, 1), "png");
+        const auto doubled = resource->LoadImage(imagegen::imageName(entry, 2), "png");
+        ASSERT_TRUE(single.isValid() && doubled.isValid());
+        ASSERT_EQ(doubled.getWidth(), 2 * single.getWidth());
+        // Edges of text and curves land differently; today at most 0.03.
+        EXPECT_LT(differenceFromAveraged(single, doubled), 0.06);
+    }
 }
 
 TEST_F(ShippedResources, FrameworkTextsFitTheirBuffer)

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "common/Core/DoubleDensityImage.h"
+
 BlinkImageButton::BlinkImageButton(const juce::String& name) : juce::ImageButton(name) {}
 
 BlinkImageButton::~BlinkImageButton()
@@ -53,11 +55,11 @@ void BlinkImageButton::paintButton(juce::Graphics& g, bool isMouseOverButton, bo
     if (!glow.isOpaque())
     {
         g.setOpacity(1.0f);
-        g.drawImageAt(image, x, y, false);
+        DoubleDensityImage::drawAt(g, image, x, y, false);
     }
     if (!glow.isTransparent())
     {
         g.setColour(glow);
-        g.drawImageAt(image, x, y, true);
+        DoubleDensityImage::drawAt(g, image, x, y, true);
     }
 }

@@ -1,5 +1,6 @@
 #include "common/GUI/Controls/CustomLookAndFeel.h"
 
+#include "common/Core/DoubleDensityImage.h"
 #include "common/Core/Utilities.h"
 
 juce::Colour createBaseColour(juce::Colour colour, bool hasKeyboardFocus, bool isMouseOver, bool isButtonDown)
@@ -165,4 +166,12 @@ juce::Label* CustomLookAndFeel::createSliderTextBox(juce::Slider& slider)
 int CustomLookAndFeel::getDefaultMenuBarHeight()
 {
     return 20;
+}
+
+void CustomLookAndFeel::drawImageButton(juce::Graphics& g, juce::Image* image, int imageX, int imageY,
+                                        int imageW, int imageH, const juce::Colour& overlayColour,
+                                        float imageOpacity, juce::ImageButton& button)
+{
+    DoubleDensityImage::drawButtonImage(g, *image, {imageX, imageY, imageW, imageH}, overlayColour,
+                                        imageOpacity, button.isEnabled());
 }

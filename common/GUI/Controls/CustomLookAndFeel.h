@@ -34,6 +34,9 @@ public:
                       int buttonW, int buttonH, juce::ComboBox& box) override;
     juce::Label* createSliderTextBox(juce::Slider& slider) override;
     int getDefaultMenuBarHeight() override;
+    void drawImageButton(juce::Graphics& g, juce::Image* image, int imageX, int imageY, int imageW,
+                         int imageH, const juce::Colour& overlayColour, float imageOpacity,
+                         juce::ImageButton& button) override;
 
     /** Outline thickness of a button: 1.2 while enabled and down or under the
         mouse, 0.7 otherwise when enabled, 0.4 when disabled. */

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "common/Core/DoubleDensityImage.h"
+
 ImageKnob::ImageKnob(const juce::String& name, const juce::Image& image, int frameCount)
     : juce::Slider(name), m_image(image), m_frameCount(frameCount)
 {
@@ -51,11 +53,13 @@ void ImageKnob::paint(juce::Graphics& g)
     const int frameHeight = m_image.getHeight() / m_frameCount;
     const int width = m_image.getWidth();
     g.setOpacity(isEnabled() ? 1.0f : 0.5f);
-    g.drawImage(m_image, 0, 0, width, frameHeight, 0, frame * frameHeight, width, frameHeight, false);
+    DoubleDensityImage::draw(g, m_image, 0, 0, width, frameHeight, 0, frame * frameHeight, width,
+                             frameHeight);
     if (hasKeyboardFocus(false))
     {
         g.setColour(juce::Colour(kFocusGlowColour));
-        g.drawImage(m_image, 0, 0, width, frameHeight, 0, frame * frameHeight, width, frameHeight, true);
+        DoubleDensityImage::draw(g, m_image, 0, 0, width, frameHeight, 0, frame * frameHeight, width,
+                                 frameHeight, true);
     }
 }
 

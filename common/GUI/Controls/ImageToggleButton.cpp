@@ -29,8 +29,8 @@ void ImageToggleButton::updateButtonImages()
     const auto& normal = m_shownState ? m_onImage : m_offImage;
     const auto& down = m_shownState ? m_onDownImage : m_offDownImage;
     const juce::Colour overlay = m_hoverHighlight ? juce::Colour(kHoverOverlayColour) : juce::Colour();
-    setImages(true, false, true, normal.createCopy(), 1.0f, juce::Colour(), normal.createCopy(), 1.0f,
-              overlay, down.createCopy(), 1.0f, overlay, 0.0f);
+    setImages(true, false, true, normal, 1.0f, juce::Colour(), normal, 1.0f, overlay, down, 1.0f, overlay,
+              0.0f);
 }
 
 void ImageToggleButton::buttonStateChanged()

@@ -1,13 +1,15 @@
 #include "common/GUI/Controls/PanelBackground.h"
 
+#include "common/Core/DoubleDensityImage.h"
+
 void PanelBackground::draw(juce::Graphics& g, const juce::Image& top, const juce::Image& loop,
                            const juce::Image& bottom, int height)
 {
     if (top.isValid())
-        g.drawImageAt(top, 0, 0);
+        DoubleDensityImage::drawAt(g, top, 0, 0);
     if (bottom.isValid())
-        g.drawImageAt(bottom, 0, height - bottom.getHeight());
+        DoubleDensityImage::drawAt(g, bottom, 0, height - bottom.getHeight());
     if (loop.isValid())
         for (int y = top.getHeight(); y < height - bottom.getHeight(); ++y)
-            g.drawImageAt(loop, 0, y);
+            DoubleDensityImage::drawAt(g, loop, 0, y);
 }

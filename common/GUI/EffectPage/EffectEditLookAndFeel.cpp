@@ -1,5 +1,6 @@
 #include "common/GUI/EffectPage/EffectEditLookAndFeel.h"
 
+#include "common/Core/DoubleDensityImage.h"
 #include "common/Core/Utilities.h"
 
 EffectEditLookAndFeel::EffectEditLookAndFeel() = default;
@@ -10,14 +11,14 @@ void EffectEditLookAndFeel::drawComboBox(juce::Graphics& g, int, int, bool, int,
                                          juce::ComboBox& box)
 {
     const auto background = getImage("PopupFxTypeBackground");
-    g.drawImageAt(background, 0, 0);
+    DoubleDensityImage::drawAt(g, background, 0, 0);
     if (box.isEnabled() && box.hasKeyboardFocus(false))
     {
         g.setColour(box.findColour(juce::TextButton::buttonColourId));
         g.drawRect(0, 0, background.getWidth(), background.getHeight(), 2);
     }
     g.setOpacity(box.isEnabled() ? 1.0f : kDisabledButtonOpacity);
-    g.drawImageAt(getImage("PopupParameterButton"), background.getWidth(), 0);
+    DoubleDensityImage::drawAt(g, getImage("PopupParameterButton"), background.getWidth(), 0);
     g.setOpacity(1.0f);
 }
 

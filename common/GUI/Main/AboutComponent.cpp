@@ -1,6 +1,7 @@
 #include "common/GUI/Main/AboutComponent.h"
 
 #include "common/Core/ApplicationMessage.h"
+#include "common/Core/DoubleDensityImage.h"
 #include "common/Core/MessageEngine.h"
 #include "common/Core/Utilities.h"
 
@@ -51,7 +52,7 @@ void AboutComponent::paint(juce::Graphics& g)
     const int width = getWidth();
     const auto background = getImage("BackgroundAbout");
     if (background.isValid())
-        g.drawImageAt(background, 0, 0);
+        DoubleDensityImage::drawAt(g, background, 0, 0);
 
     // Each text is drawn twice: a white shadow one pixel down and right, then black.
     const auto version = getVersionText();

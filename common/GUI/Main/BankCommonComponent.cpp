@@ -2,6 +2,7 @@
 
 #include "common/Actions/EditBankParameterAction.h"
 #include "common/Core/ApplicationMessage.h"
+#include "common/Core/DoubleDensityImage.h"
 #include "common/Core/Host.h"
 #include "common/Core/MessageEngine.h"
 #include "common/Core/Utilities.h"
@@ -117,7 +118,7 @@ void BankCommonComponent::paint(juce::Graphics& g)
 {
     const auto background = getImage("BackgroundBankCommon");
     if (background.isValid())
-        g.drawImageAt(background, 0, 0);
+        DoubleDensityImage::drawAt(g, background, 0, 0);
 }
 
 void BankCommonComponent::resized()

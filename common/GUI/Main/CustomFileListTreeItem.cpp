@@ -1,5 +1,6 @@
 #include "common/GUI/Main/CustomFileListTreeItem.h"
 
+#include "common/Core/DoubleDensityImage.h"
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/FileFormatManager.h"
 #include "common/GUI/Main/CustomFileTreeComponent.h"
@@ -111,7 +112,9 @@ void CustomFileListTreeItem::paintItem(juce::Graphics& g, int width, int height)
 {
     if (!m_isDirectory && m_file.existsAsFile())
         updateIcon(false);
-    auto icon = getIcon();
+    // The double icon fits the row's icon area at the same logical size:
+    // the look and feel only reduces an icon larger than that area.
+    auto icon = DoubleDensityImage::pick(g, getIcon());
     m_owner.getLookAndFeel().drawFileBrowserRow(g, width, height, m_file, m_file.getFileName(),
                                                 icon.isValid() ? &icon : nullptr, m_fileSize, m_modTime,
                                                 m_isDirectory, isSelected(), m_indexInContentsList, m_owner);

@@ -5,6 +5,7 @@
 #include "common/AudioEngine/AudioPlayerManager.h"
 #include "common/Core/ApplicationMessage.h"
 #include "common/Core/CommandIds.h"
+#include "common/Core/DoubleDensityImage.h"
 #include "common/Core/GuiController.h"
 #include "common/Core/Host.h"
 #include "common/Core/MessageEngine.h"
@@ -183,7 +184,7 @@ void SampleParameterEditComponent::paint(juce::Graphics& g)
 {
     const auto background = getImage("BackgroundSampleParameterEdit");
     if (background.isValid())
-        g.drawImageAt(background, 0, 0);
+        DoubleDensityImage::drawAt(g, background, 0, 0);
 }
 
 void SampleParameterEditComponent::resized()

@@ -1,5 +1,6 @@
 #include "common/GUI/SamplePage/SampleParameterKnob.h"
 
+#include "common/Core/DoubleDensityImage.h"
 #include "common/Core/Utilities.h"
 
 SampleParameterKnob::SampleParameterKnob(const juce::String& name) : ParameterKnob(name)
@@ -93,7 +94,7 @@ void SampleParameterKnob::paint(juce::Graphics& g)
 {
     const auto image = getImage("SampleParameterKnobLabel");
     if (image.isValid())
-        g.drawImageAt(image, 0, 10);
+        DoubleDensityImage::drawAt(g, image, 0, 10);
 }
 
 void SampleParameterKnob::sliderValueChanged(juce::Slider* slider)

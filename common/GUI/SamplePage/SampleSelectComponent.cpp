@@ -5,6 +5,7 @@
 #include "common/AudioEngine/AudioPlayerManager.h"
 #include "common/Core/ApplicationMessage.h"
 #include "common/Core/CommandIds.h"
+#include "common/Core/DoubleDensityImage.h"
 #include "common/Core/FileManager.h"
 #include "common/Core/GuiController.h"
 #include "common/Core/Host.h"
@@ -97,8 +98,8 @@ SampleSelectComponent::~SampleSelectComponent()
 void SampleSelectComponent::setButtonImages(juce::ImageButton& button, const juce::String& normalKey,
                                             const juce::String& downKey)
 {
-    const auto normal = getImage(normalKey).createCopy();
-    const auto down = getImage(downKey).createCopy();
+    const auto normal = getImage(normalKey);
+    const auto down = getImage(downKey);
     button.setImages(false, false, false, normal, 1.0f, juce::Colour(0), normal, 1.0f,
                      juce::Colour(kButtonOverlayColour), down, 1.0f, juce::Colour(kButtonOverlayColour));
 }
@@ -107,7 +108,7 @@ void SampleSelectComponent::paint(juce::Graphics& g)
 {
     const auto background = getImage("BackgroundSampleSelect");
     if (background.isValid())
-        g.drawImageAt(background, 0, 0);
+        DoubleDensityImage::drawAt(g, background, 0, 0);
 }
 
 void SampleSelectComponent::resized()

@@ -45,9 +45,8 @@ int toInt(juce::int64 v)
 
 void setZoomImages(juce::ImageButton& button, const juce::Image& image)
 {
-    button.setImages(false, false, true, image.createCopy(), 1.0f, juce::Colour(0x00000000u),
-                     image.createCopy(), 1.0f, juce::Colour(0x44FFFFFFu), image.createCopy(), 1.0f,
-                     juce::Colour(0x55555555u), 0.0f);
+    button.setImages(false, false, true, image, 1.0f, juce::Colour(0x00000000u), image, 1.0f,
+                     juce::Colour(0x44FFFFFFu), image, 1.0f, juce::Colour(0x55555555u), 0.0f);
 }
 } // namespace
 

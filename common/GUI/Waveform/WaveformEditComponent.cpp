@@ -6,6 +6,7 @@
 #include "common/AudioEngine/SamplePlayer.h"
 #include "common/Core/ApplicationMessage.h"
 #include "common/Core/CommandIds.h"
+#include "common/Core/DoubleDensityImage.h"
 #include "common/Core/Host.h"
 #include "common/Core/MessageEngine.h"
 #include "common/Core/PreferencesData.h"
@@ -62,8 +63,8 @@ void setPageButtonImages(juce::ImageButton& button, const juce::String& key)
     const auto normal = getImage(key);
     const auto down = getImage(key + "Down");
     const juce::Colour overlay(ImageToggleButton::kHoverOverlayColour);
-    button.setImages(true, false, true, normal.createCopy(), 1.0f, juce::Colour(0x00000000u),
-                     normal.createCopy(), 1.0f, overlay, down.createCopy(), 1.0f, overlay, 0.0f);
+    button.setImages(true, false, true, normal, 1.0f, juce::Colour(0x00000000u), normal, 1.0f, overlay, down,
+                     1.0f, overlay, 0.0f);
 }
 
 void setUpField(juce::Slider& field, double minimum, double maximum, double step, int textBoxWidth)
@@ -434,15 +435,21 @@ void WaveformEditComponent::timerCallback()
 
 void WaveformEditComponent::paint(juce::Graphics& g)
 {
+    // The background is kept at the pixels of the display it was last drawn
+    // for, so that it stays sharp where a unit covers two pixels.
     const int h = getHeight();
-    if (!m_background.isValid() || m_background.getHeight() != h || m_background.getWidth() != getWidth())
+    const int density = DoubleDensityImage::wantsDouble(g) ? 2 : 1;
+    const int width = juce::jmax(1, getWidth()) * density;
+    const int height = juce::jmax(1, h) * density;
+    if (!m_background.isValid() || m_background.getHeight() != height || m_background.getWidth() != width)
     {
-        m_background = juce::Image(juce::Image::ARGB, juce::jmax(1, getWidth()), juce::jmax(1, h), true);
+        m_background = juce::Image(juce::Image::ARGB, width, height, true);
         juce::Graphics bg(m_background);
+        bg.addTransform(juce::AffineTransform::scale(static_cast<float>(density)));
         PanelBackground::draw(bg, getImage("BackgroundWaveformTop"), getImage("BackgroundWaveformLoop"),
                               getImage("BackgroundWaveformBottom"), h);
     }
-    g.drawImageAt(m_background, 0, 0);
+    g.drawImage(m_background, 0, 0, width / density, height / density, 0, 0, width, height);
 }
 
 void WaveformEditComponent::resized()

@@ -1,5 +1,6 @@
 #include "common/GUI/Waveform/WaveformEditLookAndFeel.h"
 
+#include "common/Core/DoubleDensityImage.h"
 #include "common/Core/Utilities.h"
 
 WaveformEditLookAndFeel::WaveformEditLookAndFeel() = default;
@@ -10,9 +11,8 @@ juce::Button* WaveformEditLookAndFeel::createSliderButton(juce::Slider&, bool is
 {
     auto* button = new juce::ImageButton("IncDecButton");
     const auto image = getImage(isIncrement ? "ButtonWaveformPlus" : "ButtonWaveformMinus");
-    button->setImages(false, false, true, image.createCopy(), 1.0f, juce::Colour(0x00000000u),
-                      image.createCopy(), 1.0f, juce::Colour(0x44FFFFFFu), image.createCopy(), 1.0f,
-                      juce::Colour(0x55555555u), 0.0f);
+    button->setImages(false, false, true, image, 1.0f, juce::Colour(0x00000000u), image, 1.0f,
+                      juce::Colour(0x44FFFFFFu), image, 1.0f, juce::Colour(0x55555555u), 0.0f);
     return button;
 }
 
@@ -32,4 +32,12 @@ juce::Label* WaveformEditLookAndFeel::createSliderTextBox(juce::Slider& slider)
     label->setColour(juce::TextEditor::backgroundColourId, clear);
     label->setColour(juce::TextEditor::outlineColourId, clear);
     return label;
+}
+
+void WaveformEditLookAndFeel::drawImageButton(juce::Graphics& g, juce::Image* image, int imageX, int imageY,
+                                              int imageW, int imageH, const juce::Colour& overlayColour,
+                                              float imageOpacity, juce::ImageButton& button)
+{
+    DoubleDensityImage::drawButtonImage(g, *image, {imageX, imageY, imageW, imageH}, overlayColour,
+                                        imageOpacity, button.isEnabled());
 }

@@ -12,6 +12,9 @@ public:
 
     juce::Button* createSliderButton(juce::Slider& slider, bool isIncrement) override;
     juce::Label* createSliderTextBox(juce::Slider& slider) override;
+    void drawImageButton(juce::Graphics& g, juce::Image* image, int imageX, int imageY, int imageW,
+                         int imageH, const juce::Colour& overlayColour, float imageOpacity,
+                         juce::ImageButton& button) override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(WaveformEditLookAndFeel)
