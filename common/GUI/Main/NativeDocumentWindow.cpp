@@ -31,6 +31,26 @@ void NativeDocumentWindow::setMenuBar(juce::MenuBarModel* model)
     juce::DocumentWindow::setMenuBar(this);
 }
 
+std::function<void(juce::ComponentPeer&)>& NativeDocumentWindow::nativeWindowMade()
+{
+    static std::function<void(juce::ComponentPeer&)> made;
+    return made;
+}
+
+void NativeDocumentWindow::parentHierarchyChanged()
+{
+    juce::DocumentWindow::parentHierarchyChanged();
+    // The window system replaces a window's native window when its style
+    // changes (title bar, resizing); each new one is named anew. Told by its
+    // handle: a new peer may take the address of the one it replaces.
+    auto* peer = getPeer();
+    if (peer == nullptr || peer->getNativeHandle() == m_namedNativeWindow)
+        return;
+    m_namedNativeWindow = peer->getNativeHandle();
+    if (nativeWindowMade())
+        nativeWindowMade()(*peer);
+}
+
 int NativeDocumentWindow::getTitleBarHeight() const
 {
     if (!isUsingNativeTitleBar())
