@@ -4,6 +4,9 @@ NativeDocumentWindow::NativeDocumentWindow(const juce::String& title, juce::Colo
                                            int buttonsWanted, bool addToDesktop)
     : juce::DocumentWindow(title, backgroundColour, buttonsWanted, addToDesktop)
 {
+    // The base class made the first native window before this class's
+    // override could hear of it.
+    nameNativeWindow();
 }
 
 NativeDocumentWindow::~NativeDocumentWindow()
@@ -40,6 +43,11 @@ std::function<void(juce::ComponentPeer&)>& NativeDocumentWindow::nativeWindowMad
 void NativeDocumentWindow::parentHierarchyChanged()
 {
     juce::DocumentWindow::parentHierarchyChanged();
+    nameNativeWindow();
+}
+
+void NativeDocumentWindow::nameNativeWindow()
+{
     // The window system replaces a window's native window when its style
     // changes (title bar, resizing); each new one is named anew. Told by its
     // handle: a new peer may take the address of the one it replaces.

@@ -68,6 +68,8 @@ protected:
     void parentHierarchyChanged() override;
 
 private:
+    /** Hands a native window not handed over yet to nativeWindowMade(). */
+    void nameNativeWindow();
     void menuBarItemsChanged(juce::MenuBarModel* model) override;
     void menuCommandInvoked(juce::MenuBarModel*,
                             const juce::ApplicationCommandTarget::InvocationInfo&) override
