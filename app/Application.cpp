@@ -8,10 +8,12 @@
 #include "common/Core/ApplicationMessage.h"
 #include "common/Core/Exception.h"
 #include "common/Core/Host.h"
+#include "common/Core/ImageResourceManager.h"
 #include "common/Core/LifecycleJournal.h"
 #include "common/Core/Utilities.h"
 #include "common/GUI/Dialogs/JuceModalRunner.h"
 #include "common/GUI/Dialogs/MessageDisplay.h"
+#include "common/GUI/Main/NativeDocumentWindow.h"
 #include "library/tbx/CTBXResource.h"
 #include "platform/UsbPlatform.h"
 #include "platform/linux/instance/HandOverListener.h"
@@ -20,6 +22,7 @@
 #include "platform/linux/instance/InstanceLock.h"
 #include "platform/linux/x11/DisplayLossHandler.h"
 #include "platform/linux/x11/QueuedEventWaker.h"
+#include "platform/linux/x11/WindowIdentity.h"
 #include "platform/linux/x11/WindowManagerAtoms.h"
 #include "platform/linux/x11/XftDpiScale.h"
 
@@ -69,6 +72,12 @@ void Application::initialise(const juce::String&)
         quit();
         return;
     }
+    // The main window is known to the desktop by the program's name and icon.
+    NativeDocumentWindow::nativeWindowMade() = [](juce::ComponentPeer& peer)
+    {
+        auto* images = CTBXSingleton<ImageResourceManager>::sm_pInstance;
+        WindowIdentity::apply(peer, images != nullptr ? images->getImage("ApplicationIcon") : juce::Image());
+    };
     auto* host = CTBXSingleton<Host>::sm_pInstance;
     if (!host->createMainWindow(juce::File()))
     {
@@ -91,6 +100,7 @@ void Application::shutdown()
     // become the editor.
     m_handOver.reset();
     stopHost();
+    NativeDocumentWindow::nativeWindowMade() = nullptr;
     m_instanceLock.reset();
     m_queuedEventWaker.reset();
     ModalRunner::setCurrent(nullptr);

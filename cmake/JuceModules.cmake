@@ -65,3 +65,9 @@ vxgbx_juce_sources(juce_gui_sources ${VXGBX_JUCE_GUI_MODULES})
 add_library(juce_modules STATIC ${juce_gui_sources})
 target_link_libraries(juce_modules PUBLIC juce_headless)
 target_compile_options(juce_modules PRIVATE -w)
+
+# JACK's patchbays list the editor's client by the editor's name (the audio
+# devices module names it "JUCEJack" unless told otherwise). Only that module
+# reads the name, so only its translation unit gets it.
+set_source_files_properties("${VXGBX_JUCE_MODULES_DIR}/juce_audio_devices/juce_audio_devices.cpp"
+  PROPERTIES COMPILE_DEFINITIONS "JUCE_JACK_CLIENT_NAME=\"vexaGRAINBOX Editor\"")

@@ -4,6 +4,7 @@
 #include "imagegen/ButtonDrawing.h"
 #include "imagegen/EffectPageDrawing.h"
 #include "imagegen/HeaderDrawing.h"
+#include "imagegen/IconDrawing.h"
 #include "imagegen/KnobDrawing.h"
 #include "imagegen/PanelDrawing.h"
 #include "imagegen/PatternPageDrawing.h"
@@ -17,6 +18,7 @@ const std::vector<ImageEntry>& getManifest()
 {
     // key, width, height, frames, drawing
     static const std::vector<ImageEntry> manifest{
+        {"ApplicationIcon", 64, 64, 1, &drawApplicationIcon},
         {"ParameterKnob", 36, 36 * 128, 128, &drawParameterKnob},
         {"ParameterKnobCenter", 36, 36 * 128, 128, &drawParameterKnobCenter},
         {"ParameterKnobCenter127", 36, 36 * 127, 127, &drawParameterKnobCenter127},

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -86,6 +87,14 @@ TEST(RealDevices, ASamplePlaysToItsEndThroughAJackServer)
         ASSERT_EQ(engineView->start(), "");
         EXPECT_EQ(prefs.getDeviceType(), "JACK");
         EXPECT_EQ(prefs.getSampleRate(), 48000.0);
+        // Patchbays list the editor's client by the editor's name.
+        juce::ChildProcess listPorts;
+        ASSERT_TRUE(listPorts.start(juce::StringArray{"/usr/bin/jack_lsp"}));
+        const auto ports = juce::StringArray::fromLines(listPorts.readAllProcessOutput());
+        EXPECT_TRUE(std::any_of(ports.begin(), ports.end(),
+                                [](const juce::String& port)
+                                { return port.startsWith("vexaGRAINBOX Editor:"); }))
+            << ports.joinIntoString("\n");
         auto* player = engineView->getSamplePlayer();
         // Not looped: the quarter second plays once.
         player->setCurrentPosition(0);

@@ -1,6 +1,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 #include <memory>
 
 #include "common/DataCenter/BankData.h"
@@ -138,6 +139,36 @@ TEST_F(EditorProcess, OpensItsWindowAndShutsDownInOrderWhenClosed)
     ASSERT_NE(waitForWindow(editor), 0u) << "no window titled " << kTitle;
     ASSERT_TRUE(closeWindows(editor)) << "the editor did not quit";
     expectOrderlyEnd(editor, journal);
+}
+
+// Task bars and docks put the window with the launcher whose StartupWMClass
+// names its class, and show the icon it declares: the generated one.
+TEST_F(EditorProcess, TheWindowNamesTheLaunchersClassAndShowsTheGeneratedIcon)
+{
+    const vxtest::EditorUser user(root.getChildFile("user"));
+    vxtest::EditorRun editor(user, root);
+    ASSERT_TRUE(editor.isStarted());
+    const auto window = waitForWindow(editor);
+    ASSERT_NE(window, 0u) << "no window titled " << kTitle;
+    EXPECT_EQ(windows.classOf(window),
+              std::make_pair(juce::String("vexagrainbox-editor"), juce::String("vexagrainbox-editor")));
+
+    const auto resources = juce::SystemStats::getEnvironmentVariable("VXGBX_RESOURCES", {});
+    const auto expected =
+        juce::ImageFileFormat::loadFrom(juce::File(resources).getChildFile("ApplicationIcon.png"));
+    ASSERT_TRUE(expected.isValid()) << "no ApplicationIcon.png in " << resources;
+    const auto icon = windows.iconOf(window);
+    ASSERT_EQ(icon.width, expected.getWidth());
+    ASSERT_EQ(icon.height, expected.getHeight());
+    int different = 0;
+    for (int y = 0; y < icon.height; ++y)
+        for (int x = 0; x < icon.width; ++x)
+            different +=
+                icon.argb[static_cast<size_t>(y * icon.width + x)] != expected.getPixelAt(x, y).getARGB();
+    EXPECT_EQ(different, 0) << "pixels of the window's icon differ from the generated image";
+
+    ASSERT_TRUE(closeWindows(editor)) << "the editor did not quit";
+    expectOrderlyEnd(editor, {});
 }
 
 TEST_F(EditorProcess, TwoUsersRunAtOnce)

@@ -61,7 +61,7 @@ void search(Display* display, Window parent, const juce::String& title, juce::Ar
 }
 
 /** The 32-bit items of a window property, or none. */
-std::vector<unsigned long> longProperty(Display* display, Window window, Atom property)
+std::vector<unsigned long> longProperty(Display* display, Window window, Atom property, long maxItems = 1024)
 {
     std::vector<unsigned long> items;
     Atom type = 0;
@@ -69,8 +69,8 @@ std::vector<unsigned long> longProperty(Display* display, Window window, Atom pr
     unsigned long count = 0, remaining = 0;
     unsigned char* data = nullptr;
     if (property == None ||
-        XGetWindowProperty(display, window, property, 0, 1024, False, AnyPropertyType, &type, &format, &count,
-                           &remaining, &data) != Success ||
+        XGetWindowProperty(display, window, property, 0, maxItems, False, AnyPropertyType, &type, &format,
+                           &count, &remaining, &data) != Success ||
         data == nullptr)
         return items;
     if (format == 32)
@@ -146,6 +146,33 @@ juce::StringArray X11Windows::protocolsOf(unsigned long window) const
                 XFree(name);
             }
     return names;
+}
+
+std::pair<juce::String, juce::String> X11Windows::classOf(unsigned long window) const
+{
+    XClassHint hint = {};
+    if (XGetClassHint(asDisplay(m_display), window, &hint) == 0)
+        return {};
+    std::pair<juce::String, juce::String> names{juce::String::fromUTF8(hint.res_name),
+                                                juce::String::fromUTF8(hint.res_class)};
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return names;
+}
+
+WindowIcon X11Windows::iconOf(unsigned long window) const
+{
+    // Width, height, then the pixels, one 32-bit item each (which Xlib hands
+    // over as longs); more icons may follow.
+    auto* display = asDisplay(m_display);
+    const auto items = longProperty(display, window, XInternAtom(display, "_NET_WM_ICON", True), 1 << 20);
+    if (items.size() < 2 || items[0] == 0 || items[1] == 0 || items[0] > 4096 || items[1] > 4096 ||
+        items.size() < 2 + items[0] * items[1])
+        return {};
+    WindowIcon icon{static_cast<int>(items[0]), static_cast<int>(items[1]), {}};
+    for (size_t i = 0; i < items[0] * items[1]; ++i)
+        icon.argb.push_back(static_cast<juce::uint32>(items[2 + i]));
+    return icon;
 }
 
 int X11Windows::processOf(unsigned long window) const

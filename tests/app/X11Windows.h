@@ -2,9 +2,18 @@
 
 #include <juce_core/juce_core.h>
 #include <utility>
+#include <vector>
 
 namespace vxtest
 {
+/** An icon a window declares: its size and its pixels as ARGB, row by row. */
+struct WindowIcon
+{
+    int width = 0;
+    int height = 0;
+    std::vector<juce::uint32> argb;
+};
+
 /** Finds top-level windows by title on the test's X display, reads what they
     declare to a window manager and asks them to close the way a window
     manager's close button does. It interns no atom of its own: the program
@@ -35,6 +44,10 @@ public:
     bool atomExists(const char* name) const;
     /** The names of the atoms in the window's WM_PROTOCOLS. */
     juce::StringArray protocolsOf(unsigned long window) const;
+    /** The instance and class names the window declares (WM_CLASS). */
+    std::pair<juce::String, juce::String> classOf(unsigned long window) const;
+    /** The first icon the window declares (_NET_WM_ICON), empty for none. */
+    WindowIcon iconOf(unsigned long window) const;
     /** The process id the window declares (_NET_WM_PID), or 0. */
     int processOf(unsigned long window) const;
 
