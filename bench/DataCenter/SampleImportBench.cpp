@@ -4,7 +4,9 @@
 // same file into floats, with the peak resident memory of the import. The
 // two alternate, five times each (or --rounds), and each import figure is
 // the median of its rounds over the median of the plain reads, in wall time
-// and in the process's CPU time. Then the rate commands (48000 -> 6000,
+// and in the process's CPU time. A third read, into memory advised to take
+// huge pages as the import's buffer is, shows (without a goal) how much of
+// the difference that memory makes. Then the rate commands (48000 -> 6000,
 // 48000 -> 24000, 24000 -> 48000, 44100 -> 48000) and the six edits run on a
 // full-memory sample: these hold the window while they run, so their time
 // (the thread's CPU time, best of the rounds) is the figure.
@@ -27,6 +29,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <malloc.h>
 
+#include "common/DataCenter/AudioBuffer.h"
+#include "common/DataCenter/LargePageAdvice.h"
 #include "common/DataCenter/SampleData.h"
 #include "common/DataCenter/SampleDataFsConverter.h"
 #include "common/DataCenter/SampleOperator.h"
@@ -129,6 +133,25 @@ bool plainRead(const juce::File& file)
     return reader->read(&buffer, 0, buffer.getNumSamples(), 0, true, true);
 }
 
+/** The same read into a buffer whose pages are advised as the import's own
+    buffer is: how much of the difference the memory alone makes. */
+bool plainReadIntoLargePages(const juce::File& file)
+{
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader(
+        format.createReaderFor(file.createInputStream().release(), true));
+    if (reader == nullptr)
+        return false;
+    AudioBuffer buffer;
+    buffer.setSize(static_cast<int>(reader->numChannels), static_cast<int>(reader->lengthInSamples),
+                   reader->sampleRate);
+    LargePageAdvice::apply(buffer);
+    std::vector<float*> channels;
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        channels.push_back(buffer.getWritePointer(channel));
+    return reader->read(channels.data(), buffer.getNumChannels(), 0, buffer.getNumSamples());
+}
+
 SampleData fullSample(int frames, double rate)
 {
     SampleData sample;
@@ -147,6 +170,10 @@ SampleData fullSample(int frames, double rate)
 int main(int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
+    // Every large buffer is a mapping of its own, returned when freed: the
+    // heap's reach and its pages' history then depend on nothing measured
+    // before, and each read and import touches fresh memory.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     bool quick = false;
     int rounds = 3;
     int onlyRate = 0;
@@ -190,7 +217,7 @@ int main(int argc, char** argv)
             failed = true;
             continue;
         }
-        std::vector<double> plainWall, plainCpu, importWall, importCpu;
+        std::vector<double> plainWall, plainCpu, importWall, importCpu, advisedWall, advisedCpu;
         double peak = 0.0;
         int importedFrames = 0;
         for (int round = 0; round < importRounds; ++round)
@@ -200,6 +227,11 @@ int main(int argc, char** argv)
             const auto plain = measure([&] { failed |= !plainRead(file); });
             plainWall.push_back(plain.wall);
             plainCpu.push_back(plain.cpu);
+
+            resetPeakMemory();
+            const auto advised = measure([&] { failed |= !plainReadIntoLargePages(file); });
+            advisedWall.push_back(advised.wall);
+            advisedCpu.push_back(advised.cpu);
 
             SampleData target;
             resetPeakMemory();
@@ -219,6 +251,11 @@ int main(int argc, char** argv)
             "48000 Hz; peak %.1f MB\n",
             rate, median(importWall), median(plainWall), median(importCpu), median(plainCpu), importedFrames,
             peak);
+        std::printf(
+            "import %d Hz against a plain read into large pages (%.3f s wall, %.3f s CPU): wall %.2fx, "
+            "CPU %.2fx\n",
+            rate, median(advisedWall), median(advisedCpu), median(importWall) / median(advisedWall),
+            median(importCpu) / median(advisedCpu));
         const double limit = rate == 48000 ? 1.3 : 1.5;
         if (!quick)
             std::printf(
