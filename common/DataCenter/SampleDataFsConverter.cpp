@@ -67,7 +67,7 @@ int SampleDataFsConverter::convertFrom(CAudioPlayerInput& source, SampleData* sa
     const int from = static_cast<int>(oldRate);
     const int to = static_cast<int>(newRate);
     const bool downwardInteger = from > to && from % to == 0;
-    if (!downwardInteger && FsConverterFactory::createFsConverter(oldRate, newRate, channels) == nullptr)
+    if (!downwardInteger && !FsConverterFactory::supports(oldRate, newRate))
         return kNoConverter;
     const int usage = SampleData::getStorageUsageForSize(
         static_cast<int>(juce::jmin<std::int64_t>(frames * channels * 2, std::numeric_limits<int>::max())));
@@ -104,8 +104,7 @@ int SampleDataFsConverter::execute(SampleData* sample, double newRate)
         const int from = static_cast<int>(oldRate);
         const int to = static_cast<int>(newRate);
         const bool integerRatio = from % to == 0 || to % from == 0;
-        if (!integerRatio &&
-            FsConverterFactory::createFsConverter(oldRate, newRate, sample->getNumChannels()) == nullptr)
+        if (!integerRatio && !FsConverterFactory::supports(oldRate, newRate))
             return kNoConverter;
 
         SampleData converted;
