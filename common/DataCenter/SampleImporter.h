@@ -33,9 +33,9 @@ public:
         at the end of the frames, after a cancel or when the file fails. */
     virtual int read(float* const* channels, int frames) = 0;
 
-    /** Reads all the opened file's frames into the buffer, followed by a
-        zero guard frame, kBlockFrames at a time; false when the file failed
-        or the read was cancelled. */
+    /** Sizes the buffer afresh for all the opened file's frames and a zero
+        guard frame, and reads them straight into it, kBlockFrames at a time;
+        false when the file failed or the read was cancelled. */
     bool readAll(AudioBuffer& buffer);
     virtual bool isCanceled() const = 0;
     virtual int getProgress() const = 0;
