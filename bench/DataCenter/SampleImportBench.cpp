@@ -1,17 +1,23 @@
 // Sample import benchmark: full-memory stereo WAV files (3,833,856 frames,
 // 16 bits) written by sox at 48000, 44100 and 96000 Hz are imported as the
 // editor imports them, and each is compared with a plain JUCE read of the
-// same file into floats (best of the rounds), with the peak resident memory
-// of the import. Then the rate commands (48000 -> 6000, 48000 -> 24000,
-// 24000 -> 48000, 44100 -> 48000) and the six edits run on a full-memory
-// sample: these hold the window while they run, so their time is the figure.
+// same file into floats, with the peak resident memory of the import. The
+// two alternate, five times each (or --rounds), and each import figure is
+// the median of its rounds over the median of the plain reads, in wall time
+// and in the process's CPU time. A third read, into memory advised to take
+// huge pages as the import's buffer is, shows (without a goal) how much of
+// the difference that memory makes. Then the rate commands (48000 -> 6000,
+// 48000 -> 24000, 24000 -> 48000, 44100 -> 48000) and the six edits run on a
+// full-memory sample: these hold the window while they run, so their time
+// (the thread's CPU time, best of the rounds) is the figure.
 //
-//   bench_sample_import [--rounds R] [--dir FOLDER] [--quick]
+//   bench_sample_import [--rounds R] [--dir FOLDER] [--quick] [--import-only RATE]
 //
-// Times are the thread's CPU time, best of the rounds. --quick uses short
-// files and one round and judges no numbers.
+// --quick uses short files and one round and judges no numbers;
+// --import-only runs the import of that rate alone (for a profiler).
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -23,6 +29,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <malloc.h>
 
+#include "common/DataCenter/AudioBuffer.h"
+#include "common/DataCenter/LargePageAdvice.h"
 #include "common/DataCenter/SampleData.h"
 #include "common/DataCenter/SampleDataFsConverter.h"
 #include "common/DataCenter/SampleOperator.h"
@@ -58,10 +66,46 @@ double memoryMb(const char* key)
     return 0.0;
 }
 
+/** The process's CPU time, every thread counted. */
+double processCpu()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double wall()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 /** The best of the rounds: what the work costs when nothing else disturbs it. */
 double best(const std::vector<double>& values)
 {
     return *std::min_element(values.begin(), values.end());
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+/** Wall and process CPU time of one run of a piece of work. */
+struct Times
+{
+    double wall = 0.0;
+    double cpu = 0.0;
+};
+
+template <typename Work>
+Times measure(Work&& work)
+{
+    const double startWall = wall();
+    const double startCpu = processCpu();
+    work();
+    return {wall() - startWall, processCpu() - startCpu};
 }
 
 bool sox(const juce::StringArray& arguments)
@@ -89,6 +133,25 @@ bool plainRead(const juce::File& file)
     return reader->read(&buffer, 0, buffer.getNumSamples(), 0, true, true);
 }
 
+/** The same read into a buffer whose pages are advised as the import's own
+    buffer is: how much of the difference the memory alone makes. */
+bool plainReadIntoLargePages(const juce::File& file)
+{
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader(
+        format.createReaderFor(file.createInputStream().release(), true));
+    if (reader == nullptr)
+        return false;
+    AudioBuffer buffer;
+    buffer.setSize(static_cast<int>(reader->numChannels), static_cast<int>(reader->lengthInSamples),
+                   reader->sampleRate);
+    LargePageAdvice::apply(buffer);
+    std::vector<float*> channels;
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        channels.push_back(buffer.getWritePointer(channel));
+    return reader->read(channels.data(), buffer.getNumChannels(), 0, buffer.getNumSamples());
+}
+
 SampleData fullSample(int frames, double rate)
 {
     SampleData sample;
@@ -107,8 +170,13 @@ SampleData fullSample(int frames, double rate)
 int main(int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
+    // Every large buffer is a mapping of its own, returned when freed: the
+    // heap's reach and its pages' history then depend on nothing measured
+    // before, and each read and import touches fresh memory.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     bool quick = false;
     int rounds = 3;
+    int onlyRate = 0;
     juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory);
     for (int i = 1; i < argc; ++i)
     {
@@ -117,6 +185,8 @@ int main(int argc, char** argv)
             quick = true;
         else if (arg == "--rounds" && i + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--import-only" && i + 1 < argc)
+            onlyRate = std::atoi(argv[++i]);
         else if (arg == "--dir" && i + 1 < argc)
             folder = juce::File(argv[++i]);
     }
@@ -131,10 +201,13 @@ int main(int argc, char** argv)
         return 1;
     }
     bool failed = false;
-    const double twoFloatCopies = 2.0 * frames * 2 * 4 / 1048576.0;
-    std::printf("sample import: stereo 16-bit WAV files of %d frames, %d rounds\n", frames, rounds);
+    const int importRounds = quick ? 1 : std::max(rounds, 5);
+    std::printf("sample import: stereo 16-bit WAV files of %d frames, median of %d alternating rounds\n",
+                frames, importRounds);
     for (int rate : {48000, 44100, 96000})
     {
+        if (onlyRate != 0 && rate != onlyRate)
+            continue;
         const auto file = work.getChildFile("full" + juce::String(rate) + ".wav");
         const juce::String seconds(static_cast<double>(frames) / rate, 6);
         if (!sox({"-r", juce::String(rate), "-c", "2", "-n", "-b", "16", file.getFullPathName(), "trim", "0",
@@ -144,39 +217,62 @@ int main(int argc, char** argv)
             failed = true;
             continue;
         }
-        std::vector<double> plain, imports;
+        std::vector<double> plainWall, plainCpu, importWall, importCpu, advisedWall, advisedCpu;
         double peak = 0.0;
         int importedFrames = 0;
-        for (int round = 0; round < rounds; ++round)
+        for (int round = 0; round < importRounds; ++round)
         {
             // Both start from a trimmed heap, so both pay for touching fresh pages.
             resetPeakMemory();
-            double start = now();
-            failed |= !plainRead(file);
-            plain.push_back(now() - start);
+            const auto plain = measure([&] { failed |= !plainRead(file); });
+            plainWall.push_back(plain.wall);
+            plainCpu.push_back(plain.cpu);
+
+            resetPeakMemory();
+            const auto advised = measure([&] { failed |= !plainReadIntoLargePages(file); });
+            advisedWall.push_back(advised.wall);
+            advisedCpu.push_back(advised.cpu);
 
             SampleData target;
             resetPeakMemory();
             const double base = memoryMb("VmRSS:");
-            start = now();
             ThreadRunningSampleImporter importer(&target, file);
-            importer.perform();
-            imports.push_back(now() - start);
+            const auto imported = measure([&] { importer.perform(); });
+            importWall.push_back(imported.wall);
+            importCpu.push_back(imported.cpu);
             peak = std::max(peak, memoryMb("VmHWM:") - base);
             failed |= !importer.isImported();
             importedFrames = target.getNumPublicSamples();
         }
-        const double ratio = best(imports) / best(plain);
-        std::printf("import %d Hz: %.3f s (plain JUCE read %.3f s), ratio %.2f; %d frames at 48000 Hz; peak "
-                    "%.1f MB\n",
-                    rate, best(imports), best(plain), ratio, importedFrames, peak);
-        if (!quick && rate == 48000)
-            std::printf("goal: import at the kept rate within 1.3x the plain read: %.2f -> %s\n", ratio,
-                        ratio <= 1.3 ? "met" : "missed");
+        const double wallRatio = median(importWall) / median(plainWall);
+        const double cpuRatio = median(importCpu) / median(plainCpu);
+        std::printf(
+            "import %d Hz: wall %.3f s (plain JUCE read %.3f s), CPU %.3f s (plain %.3f s); %d frames at "
+            "48000 Hz; peak %.1f MB\n",
+            rate, median(importWall), median(plainWall), median(importCpu), median(plainCpu), importedFrames,
+            peak);
+        std::printf(
+            "import %d Hz against a plain read into large pages (%.3f s wall, %.3f s CPU): wall %.2fx, "
+            "CPU %.2fx\n",
+            rate, median(advisedWall), median(advisedCpu), median(importWall) / median(advisedWall),
+            median(importCpu) / median(advisedCpu));
+        const double limit = rate == 48000 ? 1.3 : 1.5;
         if (!quick)
-            std::printf("goal: peak memory of the %d Hz import within two float copies + 20 MB (%.1f MB): "
-                        "%.1f MB -> %s\n",
-                        rate, twoFloatCopies + 20.0, peak, peak <= twoFloatCopies + 20.0 ? "met" : "missed");
+            std::printf(
+                "goal: import %d Hz within %.1fx a plain read, median of %d: wall %.2fx, CPU %.2fx -> %s\n",
+                rate, limit, importRounds, wallRatio, cpuRatio,
+                wallRatio <= limit && cpuRatio <= limit ? "met" : "missed");
+        // One float copy of what the import keeps, and room for the reader and the filters.
+        const double kept = static_cast<double>(importedFrames + 1) * 2 * 4 / 1048576.0;
+        if (!quick)
+            std::printf("goal: peak memory of the %d Hz import within one float copy of the result + 8 MB "
+                        "(%.1f MB): %.1f MB -> %s\n",
+                        rate, kept + 8.0, peak, peak <= kept + 8.0 ? "met" : "missed");
+    }
+    if (onlyRate != 0)
+    {
+        work.deleteRecursively();
+        return failed ? 1 : 0;
     }
 
     std::printf("rate commands and edits on a full-memory stereo sample (%d frames); they hold the window:\n",

@@ -41,6 +41,14 @@ const Row kRows[] = {
 };
 } // namespace
 
+bool FsConverterFactory::supports(double from, double to)
+{
+    for (const auto& row : kRows)
+        if (row.from == from && row.to == to)
+            return true;
+    return false;
+}
+
 std::unique_ptr<CConverterPcmOutputDspBase> FsConverterFactory::createFsConverter(double from, double to,
                                                                                   int channels)
 {

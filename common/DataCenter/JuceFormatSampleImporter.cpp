@@ -1,7 +1,5 @@
 #include "common/DataCenter/JuceFormatSampleImporter.h"
 
-#include "common/DataCenter/AudioBuffer.h"
-
 namespace
 {
 const char* const kFailedToImport = "ThreadRunningSampleImporter_FailedToImport";
@@ -26,10 +24,10 @@ void JuceFormatSampleImporter::cancel()
     m_engine.cancel();
 }
 
-bool JuceFormatSampleImporter::executeImport(AudioBuffer* buffer, int maxFrames)
+bool JuceFormatSampleImporter::open(int maxFrames)
 {
     m_failureKey = kFailedToImport;
-    if (m_stream == nullptr || buffer == nullptr)
+    if (m_stream == nullptr)
         return false;
     juce::int64 dataBytes = 0;
     switch (checkStream(m_stream, dataBytes))
@@ -42,7 +40,7 @@ bool JuceFormatSampleImporter::executeImport(AudioBuffer* buffer, int maxFrames)
     case Check::sound:
         break;
     }
-    switch (m_engine.importByJuceAudioFormatReader(m_stream, buffer, *m_format, maxFrames, dataBytes))
+    switch (m_engine.open(m_stream, *m_format, maxFrames, dataBytes))
     {
     case JuceSampleImporter::kImported:
         return !m_canceled.load();
@@ -53,6 +51,11 @@ bool JuceFormatSampleImporter::executeImport(AudioBuffer* buffer, int maxFrames)
         break;
     }
     return false;
+}
+
+int JuceFormatSampleImporter::read(float* const* channels, int frames)
+{
+    return m_canceled.load() ? 0 : m_engine.read(channels, frames);
 }
 
 void JuceFormatSampleImporter::changeListenerCallback(juce::ChangeBroadcaster* source)

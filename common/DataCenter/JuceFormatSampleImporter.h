@@ -13,7 +13,11 @@ public:
                              std::unique_ptr<juce::AudioFormat> format);
     ~JuceFormatSampleImporter() override;
 
-    bool executeImport(AudioBuffer* buffer, int maxFrames) override;
+    bool open(int maxFrames) override;
+    int getNumChannels() const override { return m_engine.getNumChannels(); }
+    double getSampleRate() const override { return m_engine.getSampleRate(); }
+    int getNumFrames() const override { return m_engine.getNumFrames(); }
+    int read(float* const* channels, int frames) override;
     bool isCanceled() const override { return m_canceled.load(); }
     int getProgress() const override { return m_engine.getProgress(); }
     void cancel() override;

@@ -2,9 +2,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <vector>
+#include <limits>
 
-#include "common/DataCenter/AudioBuffer.h"
 #include "library/audioconv/CPcmUtil.h"
 
 void JuceSampleImporter::cancel()
@@ -19,12 +18,11 @@ bool JuceSampleImporter::isCanceled() const
     return m_canceled;
 }
 
-JuceSampleImporter::Result
-JuceSampleImporter::importByJuceAudioFormatReader(std::unique_ptr<juce::InputStream>& stream,
-                                                  AudioBuffer* buffer, juce::AudioFormat& format,
-                                                  int maxFrames, juce::int64 dataBytes)
+JuceSampleImporter::Result JuceSampleImporter::open(std::unique_ptr<juce::InputStream>& stream,
+                                                    juce::AudioFormat& format, int maxFrames,
+                                                    juce::int64 dataBytes)
 {
-    if (stream == nullptr || buffer == nullptr)
+    if (stream == nullptr || m_reader != nullptr)
         return kFailed;
     std::unique_ptr<juce::AudioFormatReader> reader(format.createReaderFor(stream.get(), false));
     if (reader == nullptr)
@@ -48,51 +46,50 @@ JuceSampleImporter::importByJuceAudioFormatReader(std::unique_ptr<juce::InputStr
     if (maxFrames != 0)
         frames = juce::jmin(frames, static_cast<juce::int64>(maxFrames));
     frames = juce::jmin(frames, static_cast<juce::int64>(std::numeric_limits<int>::max() - 1));
-    const int total = static_cast<int>(frames);
-    buffer->setSize(channels, total + 1, reader->sampleRate);
-    if (buffer->getNumChannels() < 1)
-        return kFailed;
+    m_total = static_cast<int>(juce::jmax<juce::int64>(0, frames));
+    m_channels = channels;
+    m_position = 0;
+    m_scratch.assign(static_cast<size_t>(channels * kScratchFrames), 0);
+    m_reader = std::move(reader);
+    return kImported;
+}
 
-    std::vector<std::vector<int>> blocks(static_cast<size_t>(channels), std::vector<int>(kBlockFrames));
-    std::vector<int*> pointers(static_cast<size_t>(channels) + 1, nullptr);
-    for (int ch = 0; ch < channels; ++ch)
-        pointers[static_cast<size_t>(ch)] = blocks[static_cast<size_t>(ch)].data();
-
-    int position = 0;
-    while (position < total)
+int JuceSampleImporter::read(float* const* channels, int frames)
+{
+    if (m_reader == nullptr || channels == nullptr)
+        return 0;
+    const int wanted = juce::jlimit(0, m_total - m_position, frames);
+    int done = 0;
+    while (done < wanted && !isCanceled())
     {
-        if (isCanceled())
+        const int n = juce::jmin(kScratchFrames, wanted - done);
+        int* block[3] = {m_scratch.data(), m_channels == 2 ? m_scratch.data() + kScratchFrames : nullptr,
+                         nullptr};
+        if (!m_reader->read(block, m_channels, m_position, n, false))
             break;
-        const int block = juce::jmin(kBlockFrames, total - position);
-        if (!reader->read(pointers.data(), channels, position, block, false))
-            return kFailed;
-        for (int ch = 0; ch < channels; ++ch)
+        for (int ch = 0; ch < m_channels; ++ch)
         {
-            const int* in = pointers[static_cast<size_t>(ch)];
-            float* out = buffer->getWritePointer(ch, position);
-            if (reader->usesFloatingPointData)
+            float* out = channels[ch] + done;
+            if (m_reader->usesFloatingPointData)
             {
-                std::memcpy(out, in, sizeof(float) * static_cast<size_t>(block));
-                for (int i = 0; i < block; ++i)
+                std::memcpy(out, block[ch], sizeof(float) * static_cast<size_t>(n));
+                for (int i = 0; i < n; ++i)
                     if (!std::isfinite(out[i]))
                         out[i] = 0.0f;
             }
             else
             {
-                int* source[1] = {pointers[static_cast<size_t>(ch)]};
+                int* source[1] = {block[ch]};
                 float* target[1] = {out};
-                CPcmUtil::SignedIntToFloat(source, target, static_cast<std::uint32_t>(block), 1, 0, 0);
+                CPcmUtil::SignedIntToFloat(source, target, static_cast<std::uint32_t>(n), 1, 0, 0);
             }
         }
-        position += block;
-        const auto percent = static_cast<int>(static_cast<juce::int64>(position) * 100 / total);
-        if (percent != m_progress.exchange(percent))
-            sendChangeMessage();
+        m_position += n;
+        done += n;
     }
-    for (int ch = 0; ch < channels; ++ch)
-        buffer->getWritePointer(ch)[position] = 0.0f;
-    buffer->modified();
-    if (position == total)
-        m_progress = 100;
-    return kImported;
+    const auto percent =
+        m_total == 0 ? 100 : static_cast<int>(static_cast<juce::int64>(m_position) * 100 / m_total);
+    if (percent != m_progress.exchange(percent))
+        sendChangeMessage();
+    return done;
 }

@@ -1,10 +1,12 @@
 #include "common/DataCenter/SampleDataFsConverter.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/FsConverterFactory.h"
+#include "common/DataCenter/LargePageAdvice.h"
 #include "common/DataCenter/SampleData.h"
 #include "common/DataCenter/SampleDataAudioPlayerInput.h"
 #include "common/DataCenter/SampleDataAudioRecorderOutput.h"
@@ -27,8 +29,6 @@ SampleDataFsConverter::~SampleDataFsConverter()
 {
     const juce::ScopedLock lock(m_lock);
     m_converter.reset();
-    m_output.reset();
-    m_input.reset();
 }
 
 void SampleDataFsConverter::cancel()
@@ -41,13 +41,49 @@ void SampleDataFsConverter::cancel()
 
 bool SampleDataFsConverter::checkSampleDataSize(const SampleData* sample, double newRate) const
 {
-    if (sample == nullptr || !(sample->getSampleRate() >= 1.0) || !(newRate >= 1.0))
+    return sample != nullptr && fits(sample->getStorageUsage(), sample->getSampleRate(), newRate);
+}
+
+bool SampleDataFsConverter::fits(juce::int64 usage, double oldRate, double newRate) const
+{
+    if (!(oldRate >= 1.0) || !(newRate >= 1.0))
         return false;
     const auto* bank = m_bank != nullptr ? m_bank : getCurrentBankData();
-    const juce::int64 usage = sample->getStorageUsage();
     const juce::int64 free = bank != nullptr ? bank->getSampleFreeStorageSize() : 0;
-    const double converted = static_cast<double>(usage) * (newRate / sample->getSampleRate());
+    const double converted = static_cast<double>(usage) * (newRate / oldRate);
     return converted <= static_cast<double>(usage + free + kHeadroomBytes);
+}
+
+int SampleDataFsConverter::convertFrom(CAudioPlayerInput& source, SampleData* sample, double newRate)
+{
+    if (sample == nullptr)
+        return kNoSample;
+    const double oldRate = source.GetSampleRate();
+    const std::int64_t frames = source.GetNumSamples();
+    const int channels = source.GetNumChannels();
+    if (!(oldRate >= 1.0) || !(newRate >= 1.0) || channels < 1 || channels > 2 || frames < 1 ||
+        frames >= std::numeric_limits<int>::max())
+        return kNoConverter;
+    const int from = static_cast<int>(oldRate);
+    const int to = static_cast<int>(newRate);
+    const bool downwardInteger = from > to && from % to == 0;
+    if (!downwardInteger && !FsConverterFactory::supports(oldRate, newRate))
+        return kNoConverter;
+    const int usage = SampleData::getStorageUsageForSize(
+        static_cast<int>(juce::jmin<std::int64_t>(frames * channels * 2, std::numeric_limits<int>::max())));
+    if (!fits(usage, oldRate, newRate))
+        return kNoFreeMemory;
+    if (m_canceled.load())
+        return kCanceled;
+
+    SampleData converted;
+    const bool ok = convertOneShot(source, oldRate, converted, newRate);
+    if (m_canceled.load())
+        return kCanceled;
+    if (!ok)
+        return kNoConverter;
+    sample->swapAudio(converted);
+    return kSucceeded;
 }
 
 int SampleDataFsConverter::execute(SampleData* sample, double newRate)
@@ -68,8 +104,7 @@ int SampleDataFsConverter::execute(SampleData* sample, double newRate)
         const int from = static_cast<int>(oldRate);
         const int to = static_cast<int>(newRate);
         const bool integerRatio = from % to == 0 || to % from == 0;
-        if (!integerRatio &&
-            FsConverterFactory::createFsConverter(oldRate, newRate, sample->getNumChannels()) == nullptr)
+        if (!integerRatio && !FsConverterFactory::supports(oldRate, newRate))
             return kNoConverter;
 
         SampleData converted;
@@ -123,25 +158,32 @@ bool SampleDataFsConverter::executeExpandSamples(const SampleData& src, SampleDa
 
 bool SampleDataFsConverter::convertOneShotSample(const SampleData& src, SampleData& dst, double newRate)
 {
+    SampleDataAudioPlayerInput input(&src, &m_canceled);
+    return convertOneShot(input, src.getSampleRate(), dst, newRate);
+}
+
+bool SampleDataFsConverter::convertOneShot(CAudioPlayerInput& source, double sourceRate, SampleData& dst,
+                                           double newRate)
+{
+    const int channels = source.GetNumChannels();
     const int frames =
-        static_cast<int>(static_cast<double>(src.getNumSamples()) * newRate / src.getSampleRate()) + 1;
-    dst.setSize(src.getNumChannels(), frames, newRate);
+        static_cast<int>(static_cast<double>(source.GetNumSamples()) * newRate / sourceRate) + 1;
+    // Fresh memory: every frame is written once, by the converter's sink.
+    dst.setSize(channels, frames, newRate);
+    LargePageAdvice::apply(dst);
+    SampleDataAudioRecorderOutput output(&dst);
     CAudioFileConverterPcmOutput* converter = nullptr;
     {
         const juce::ScopedLock lock(m_lock);
-        m_input = std::make_unique<SampleDataAudioPlayerInput>(&src, &m_canceled);
-        m_output = std::make_unique<SampleDataAudioRecorderOutput>(&dst);
-        m_converter = std::make_unique<CAudioFileConverterPcmOutput>(src.getNumChannels());
+        m_converter = std::make_unique<CAudioFileConverterPcmOutput>(channels);
         converter = m_converter.get();
     }
-    const bool accepted = converter->SetAudioFiles(m_input.get(), m_output.get(), false);
+    const bool accepted = converter->SetAudioFiles(&source, &output, false);
     if (accepted && !m_canceled.load())
         converter->Process();
     {
         const juce::ScopedLock lock(m_lock);
         m_converter.reset();
-        m_output.reset();
-        m_input.reset();
     }
     // The filters' tail can leave the last frame non-zero on a short source.
     for (int channel = 0; channel < dst.getNumChannels(); ++channel)

@@ -6,9 +6,8 @@
 
 class BankData;
 class CAudioFileConverterPcmOutput;
+class CAudioPlayerInput;
 class SampleData;
-class SampleDataAudioPlayerInput;
-class SampleDataAudioRecorderOutput;
 
 /** Converts one sample to another rate and rescales its start and end points.
 
@@ -36,6 +35,13 @@ public:
     virtual ~SampleDataFsConverter();
 
     int execute(SampleData* sample, double newRate);
+    /** Converts the frames a source hands on, read block by block as the
+        offline converter takes them, into the sample's audio at the new
+        rate: the same frames as execute() on a sample of the source's frames
+        gives, written straight into the one buffer that stays. Downward
+        integer ratios and the pairs of FsConverterFactory only. The audio is
+        replaced only on success; the points are left as they are. */
+    int convertFrom(CAudioPlayerInput& source, SampleData* sample, double newRate);
     void cancel();
     bool isCanceled() const { return m_canceled.load(); }
 
@@ -50,11 +56,16 @@ public:
     bool convertOneShotSample(const SampleData& src, SampleData& dst, double newRate);
 
 private:
+    /** Whether storage of the given usage at the old rate fits the bank at
+        the new one. */
+    bool fits(juce::int64 usage, double oldRate, double newRate) const;
+    /** Through the offline converter from the source's frames and channels
+        at sourceRate into dst, sized for the result here. */
+    bool convertOneShot(CAudioPlayerInput& source, double sourceRate, SampleData& dst, double newRate);
+
     const BankData* m_bank;
     std::atomic<bool> m_canceled{false};
     juce::CriticalSection m_lock;
-    std::unique_ptr<SampleDataAudioPlayerInput> m_input;
-    std::unique_ptr<SampleDataAudioRecorderOutput> m_output;
     std::unique_ptr<CAudioFileConverterPcmOutput> m_converter;
 
     JUCE_DECLARE_NON_COPYABLE(SampleDataFsConverter)

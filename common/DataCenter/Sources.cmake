@@ -23,6 +23,7 @@ list(APPEND vx_core_sources
   DataCenter/SampleData.cpp
   DataCenter/SampleDataAudioPlayerInput.cpp
   DataCenter/SampleDataAudioRecorderOutput.cpp
+  DataCenter/LargePageAdvice.cpp
   DataCenter/SampleDataFsConverter.cpp
   DataCenter/SampleOperator.cpp
   DataCenter/SampleParameterIdConverter.cpp
@@ -50,5 +51,6 @@ list(APPEND vx_core_sources
   DataCenter/SampleFileFilter.cpp
   DataCenter/SampleImportExportManager.cpp
   DataCenter/SampleImporter.cpp
+  DataCenter/SampleImporterAudioPlayerInput.cpp
   DataCenter/ThreadRunningSampleImporter.cpp
   DataCenter/WaveSampleImporter.cpp)

@@ -8,6 +8,7 @@
 #include "common/DataCenter/SampleDataFsConverter.h"
 #include "common/DataCenter/SampleImportExportManager.h"
 #include "common/DataCenter/SampleImporter.h"
+#include "common/DataCenter/SampleImporterAudioPlayerInput.h"
 #include "common/DataCenter/SampleOperator.h"
 
 namespace
@@ -85,6 +86,14 @@ void ThreadRunningSampleImporter::cancelled()
     finished();
 }
 
+void ThreadRunningSampleImporter::readFailed()
+{
+    if (m_importer->isCanceled())
+        cancelled();
+    else
+        fail(m_importer->getFailureKey());
+}
+
 void ThreadRunningSampleImporter::perform()
 {
     if (m_importer == nullptr || m_target == nullptr)
@@ -94,15 +103,49 @@ void ThreadRunningSampleImporter::perform()
     }
     try
     {
-        SampleData copy(*m_target);
+        // Only the audio is built here, in the one buffer that stays; the
+        // target's other settings are its own.
+        SampleData audio;
         setCurrentStatusText(textOf(kLoading));
-        if (!m_importer->executeImport(&copy, m_maxFrames))
+        if (!m_importer->open(m_maxFrames))
         {
-            if (m_importer->isCanceled())
-                cancelled();
-            else
-                fail(m_importer->getFailureKey());
+            readFailed();
             return;
+        }
+        int result = SampleDataFsConverter::kSucceeded;
+        // Rates beyond any the format stores are relabelled like the others.
+        const auto rate = static_cast<int>(juce::jmin(m_importer->getSampleRate(), 1.0e9));
+        if (rate == 44100 || rate == 96000)
+        {
+            // Converted as it is read: the file's frames at their own rate are
+            // never held whole.
+            setCurrentStatusText(textOf(kConverting));
+            {
+                const juce::ScopedLock lock(m_lock);
+                m_converter = std::make_unique<SampleDataFsConverter>();
+            }
+            conversionStarting();
+            SampleImporterAudioPlayerInput source(*m_importer);
+            result = m_converter->convertFrom(source, &audio, 48000.0);
+            {
+                const juce::ScopedLock lock(m_lock);
+                m_converter.reset();
+            }
+            if (result == SampleDataFsConverter::kSucceeded && !source.isComplete())
+            {
+                readFailed();
+                return;
+            }
+        }
+        else
+        {
+            if (!m_importer->readAll(audio))
+            {
+                readFailed();
+                return;
+            }
+            if (rate != 6000 && rate != 12000 && rate != 24000 && rate != 48000)
+                SampleOperator::changeOriginalRate(&audio, 48000.0);
         }
         if (m_importer->isCanceled())
         {
@@ -110,31 +153,12 @@ void ThreadRunningSampleImporter::perform()
             return;
         }
 
-        setCurrentStatusText(textOf(kConverting));
-        int result = SampleDataFsConverter::kSucceeded;
-        const auto rate = static_cast<int>(copy.getSampleRate());
-        if (rate == 44100 || rate == 96000)
-        {
-            {
-                const juce::ScopedLock lock(m_lock);
-                m_converter = std::make_unique<SampleDataFsConverter>();
-            }
-            conversionStarting();
-            result = m_converter->execute(&copy, 48000.0);
-            const juce::ScopedLock lock(m_lock);
-            m_converter.reset();
-        }
-        else if (rate != 6000 && rate != 12000 && rate != 24000 && rate != 48000)
-        {
-            SampleOperator::changeOriginalRate(&copy, 48000.0);
-        }
-        copy.setParameter(SampleData::kStartPoint, 0);
-        copy.setParameter(SampleData::kEndPoint, copy.getNumPublicSamples() - 1);
-
         switch (result)
         {
         case SampleDataFsConverter::kSucceeded:
-            m_target->takeFrom(copy);
+            m_target->swapAudio(audio);
+            m_target->setParameter(SampleData::kStartPoint, 0);
+            m_target->setParameter(SampleData::kEndPoint, m_target->getNumPublicSamples() - 1);
             m_imported = true;
             setCurrentStatusText(textOf(kFinished));
             setProgress(1.0);

@@ -16,10 +16,12 @@ class SampleImporter;
     48000 Hz; the instrument's own rates (6000, 12000, 24000 and 48000 Hz)
     are kept, and any other rate is relabelled 48000 Hz frame for frame. The
     start point becomes the first frame and the end point the last. Files
-    longer than the bank's sample memory allows are cut. The work is done on
-    a copy: the target is replaced at the very end, and not at all when the
-    import fails or is cancelled. A cancel takes effect within one block of
-    48000 frames, or within one block of the conversion. */
+    longer than the bank's sample memory allows are cut. A conversion runs as
+    the file is read, into the buffer that becomes the sample's audio: the
+    file's frames at their own rate are never held whole. The target's audio
+    is replaced at the very end, and not at all when the import fails or is
+    cancelled. A cancel takes effect within one block of 48000 frames, or
+    within one block of the conversion. */
 class ThreadRunningSampleImporter : public ThreadRunningAction, private juce::ChangeListener
 {
 public:
@@ -52,6 +54,8 @@ private:
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
     void fail(const juce::String& statusKey);
     void cancelled();
+    /** Ends after the importer could not open or read the file. */
+    void readFailed();
     /** The text of a status key, looked up on the message thread beforehand. */
     juce::String textOf(const juce::String& statusKey) const;
 

@@ -164,13 +164,17 @@ std::uint32_t CPcmUtil::SignedIntToFloat(Sample** src, float** dst, std::uint32_
                                          std::uint16_t channels, std::uint32_t srcOffset,
                                          std::uint32_t dstOffset)
 {
-    const double scale = 1.0 / 2147483648.0;
+    // Scaling by a power of two commutes with rounding to float, so the float
+    // product equals the exact quotient rounded once, and it vectorises.
+    const float scale = 1.0f / 2147483648.0f;
     for (std::uint16_t c = 0; c < channels; ++c)
     {
         if (dst[c] == nullptr)
             continue;
+        const Sample* in = src[c] + srcOffset;
+        float* out = dst[c] + dstOffset;
         for (std::uint32_t i = 0; i < frames; ++i)
-            dst[c][dstOffset + i] = static_cast<float>(static_cast<double>(src[c][srcOffset + i]) * scale);
+            out[i] = static_cast<float>(in[i]) * scale;
     }
     return frames;
 }

@@ -55,6 +55,7 @@ TEST(FsConverterFactory, EveryRowIsTheClassTheRatioChooses)
             CAudioFileConverterPcmOutput::CreateConverterByRatio(static_cast<std::uint32_t>(row[0]),
                                                                  static_cast<std::uint32_t>(row[1]), 2));
         ASSERT_NE(fromFactory, nullptr) << row[0] << "->" << row[1];
+        EXPECT_TRUE(FsConverterFactory::supports(row[0], row[1])) << row[0] << "->" << row[1];
         ASSERT_NE(byRatio, nullptr) << row[0] << "->" << row[1];
         EXPECT_EQ(typeid(*fromFactory), typeid(*byRatio)) << row[0] << "->" << row[1];
 
@@ -69,6 +70,8 @@ TEST(FsConverterFactory, EveryRowIsTheClassTheRatioChooses)
     }
     EXPECT_EQ(FsConverterFactory::createFsConverter(44100, 6000, 2), nullptr);
     EXPECT_EQ(FsConverterFactory::createFsConverter(48000, 96000, 2), nullptr);
+    EXPECT_FALSE(FsConverterFactory::supports(44100, 6000));
+    EXPECT_FALSE(FsConverterFactory::supports(48000, 96000));
 }
 
 TEST(SampleDataFsConverter, RatesPointsAndLengths)

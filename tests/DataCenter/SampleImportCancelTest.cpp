@@ -131,6 +131,36 @@ TEST(SampleImportCancel, AStreamHeldInItsSecondBlockEndsCancelledWithinThatBlock
     EXPECT_TRUE(Snapshot(target) == before);
 }
 
+TEST(SampleImportCancel, AStreamHeldWhileItIsConvertedEndsCancelledWithinOneBlock)
+{
+    // These rates are converted as they are read: the cancel lands with the
+    // file half read and the conversion half done.
+    for (int rate : {44100, 96000})
+    {
+        const auto data = rampWave(rate * 4, rate);
+        auto latch = std::make_shared<Latch>();
+        auto stream = std::make_unique<LatchingStream>(data, kHeaderSize + rate * 2 * 2, latch);
+        auto target = makeSample(2, 100, 12000, [](int, int i) { return 0.001f * static_cast<float>(i); });
+        const Snapshot before(target);
+        {
+            ThreadRunningSampleImporter importer(&target,
+                                                 std::make_unique<WaveSampleImporter>(std::move(stream)));
+            importer.start();
+            ASSERT_TRUE(latch->latched.wait(60000)) << rate;
+            importer.cancel();
+            latch->release.signal();
+            ASSERT_TRUE(waitUntilEnded(importer)) << rate;
+            EXPECT_TRUE(importer.isFinished()) << rate;
+            EXPECT_FALSE(importer.isImported()) << rate;
+            EXPECT_EQ(importer.getCurrentStatusText(),
+                      getLocalizedString("ThreadRunningSampleImporter_Canceled"))
+                << rate;
+            EXPECT_LE(latch->bytesAfterLatch.load(), SampleImporter::kBlockFrames * 2) << rate;
+        }
+        EXPECT_TRUE(Snapshot(target) == before) << rate;
+    }
+}
+
 TEST(SampleImportCancel, ACancelDuringTheConversionLeavesTheTarget)
 {
     const auto file = juce::File::createTempFile(".wav");

@@ -6,6 +6,7 @@
 
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/FileFormatManager.h"
+#include "common/DataCenter/SampleDataFsConverter.h"
 #include "common/DataCenter/SampleFileFilter.h"
 #include "common/DataCenter/ThreadRunningSampleImporter.h"
 #include "common/DataCenter/WaveSampleImporter.h"
@@ -194,6 +195,52 @@ TEST_F(SampleImport, OtherRatesComeTo48000)
                     << what << " frame " << i;
         }
     }
+}
+
+TEST_F(SampleImport, ConvertedRatesEqualTheConversionOfSoxsDecoding)
+{
+    // The import converts blocks as they are read; the reference converts
+    // sox's decoding of the whole file, with its guard frame, in one go.
+    for (int rate : {44100, 96000})
+        for (const auto& encoding : kEncodings)
+            for (int channels : {1, 2})
+            {
+                const juce::String what =
+                    juce::String(encoding.name) + " " + juce::String(rate) + " Hz x" + juce::String(channels);
+                const auto source = write("converted." + juce::String(encoding.extension), encoding.options,
+                                          rate, channels, 0.4);
+                const auto decoded = decode(source);
+                const int frames = static_cast<int>(decoded.size()) / channels;
+                auto expected = makeSample(
+                    channels, frames, rate,
+                    [&](int channel, int frame)
+                    { return static_cast<float>(decoded[static_cast<size_t>(frame * channels + channel)]); });
+                ASSERT_EQ(SampleDataFsConverter().execute(&expected, 48000.0),
+                          SampleDataFsConverter::kSucceeded)
+                    << what;
+
+                // The target's own settings stay; only its audio and points change.
+                auto sample = makeSample(2, 100, 24000);
+                sample.setSampleName("KEEP");
+                sample.setParameter(SampleData::kLevel, 77);
+                const auto outcome = import(sample, source);
+                expectFinished(sample, outcome, what);
+                EXPECT_EQ(sample.getSampleName(), "KEEP") << what;
+                EXPECT_EQ(sample.getParameter(SampleData::kLevel), 77) << what;
+                ASSERT_EQ(sample.getSampleRate(), 48000) << what;
+                ASSERT_EQ(sample.getNumChannels(), channels) << what;
+                ASSERT_EQ(sample.getNumSamples(), expected.getNumSamples()) << what;
+                for (int channel = 0; channel < channels; ++channel)
+                    for (int i = 0; i < sample.getNumSamples(); ++i)
+                    {
+                        const float got = sample.getReadPointer(channel)[i];
+                        const float want = expected.getReadPointer(channel)[i];
+                        if (encoding.floating)
+                            ASSERT_NEAR(got, want, 1e-6) << what << " channel " << channel << " frame " << i;
+                        else
+                            ASSERT_EQ(got, want) << what << " channel " << channel << " frame " << i;
+                    }
+            }
 }
 
 TEST_F(SampleImport, NinetySixKilohertzGoesThroughTheHalfBandFilter)

@@ -52,6 +52,22 @@ TEST(PcmUtil, SignedIntToFloat)
     EXPECT_EQ(dst[0], 0.5f);
     EXPECT_EQ(dst[1], -1.0f);
     EXPECT_EQ(dst[2], 1.0f);
+
+    // Every value, not only the exact ones, rounds as the quotient by 2^31
+    // taken in double and rounded once to float.
+    std::mt19937 random(7);
+    std::vector<Sample> values = {1,          -1,         0x7FFFFFFF, -0x7FFFFFFF,
+                                  0x00FFFFFF, 0x01000001, 0x7FFFFFC0, 0x7FFFFF40};
+    for (int i = 0; i < 100000; ++i)
+        values.push_back(static_cast<Sample>(random()));
+    std::vector<float> converted(values.size() + 3, 9.0f);
+    Sample* from[1] = {values.data()};
+    float* to[1] = {converted.data()};
+    CPcmUtil::SignedIntToFloat(from, to, static_cast<std::uint32_t>(values.size() - 2), 1, 2, 3);
+    EXPECT_EQ(converted[2], 9.0f);
+    for (std::size_t i = 2; i < values.size(); ++i)
+        ASSERT_EQ(converted[i + 1], static_cast<float>(static_cast<double>(values[i]) / 2147483648.0))
+            << values[i];
 }
 
 TEST(PcmUtil, EncodeDecodeRoundTripsInBothByteOrders)
