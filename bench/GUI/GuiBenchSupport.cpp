@@ -1,4 +1,5 @@
-// The window system's display is reached through its own X11 declarations.
+// The window system's display is reached through its own X11 declarations,
+// and Xlib through the functions it has loaded.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "bench/GUI/GuiBenchSupport.h"
@@ -59,7 +60,7 @@ bool viewable(juce::ComponentPeer& peer)
     auto* display = juce::XWindowSystem::getInstance()->getDisplay();
     XWindowAttributes attributes{};
     juce::XWindowSystemUtilities::ScopedXLock lock;
-    return XGetWindowAttributes(display, windowOf(peer), &attributes) != 0 &&
+    return juce::X11Symbols::getInstance()->xGetWindowAttributes(display, windowOf(peer), &attributes) != 0 &&
            attributes.map_state == IsViewable;
 }
 
@@ -164,7 +165,7 @@ void ShownWindow::paintNow()
     peer->performAnyPendingRepaintsNow();
     {
         juce::XWindowSystemUtilities::ScopedXLock lock;
-        XSync(windowSystem->getDisplay(), False);
+        juce::X11Symbols::getInstance()->xSync(windowSystem->getDisplay(), False);
     }
     windowSystem->processPendingPaintsForWindow(window);
 }
