@@ -9,10 +9,12 @@
 // Each direction is compared with a plain read/write copy of the same bytes
 // in the same folder in the same run, made as durable as what the direction
 // writes: the save's copy is synced to disk as the saved file is, the load's
-// copy is not, as the temporary bank files are not. Copy and operation take
-// turns at going first, and each starts with the disk idle. Each goal line
-// gives the median ratio of the rounds and "met" or "missed", and the peak
-// resident memory over every load and save.
+// copy is not, as the temporary bank files are not. After a round that is
+// not counted, each round times the operation and its copy once, the two
+// taking turns at going first from round to round, each starting with the
+// disk idle. Each goal line is decided on the median of the rounds' ratios
+// (five by default, each printed) and says "met" or "missed"; the peak
+// resident memory is the highest over every load and save.
 //
 //   bench_alldata [--banks N] [--rounds R] [--dir FOLDER] [--quick]
 //
@@ -259,40 +261,53 @@ int main(int argc, char** argv)
             return now() - start;
         };
 
-        std::vector<double> saveRatio, loadRatio, save, load;
+        // One pair of timed steps, the editor's and its plain copy, in the
+        // given order; the peak resident memory over both is kept.
         double peakMemory = 0.0, baseMemory = 0.0;
-        for (int round = 0; round < rounds; ++round)
+        const auto timedPair = [&](auto&& step, auto&& copy, bool stepFirst, bool& ok)
         {
-            const bool copyFirst = round % 2 == 0;
-            bool ok = true;
             resetPeakMemory();
             baseMemory = juce::jmax(baseMemory, peakMemoryMb());
-
-            double copyTime = 0.0, saveTime = 0.0;
-            const auto copyForSave = [&] { return plainCopy(copyFile, copySibling, true); };
-            if (copyFirst && round > 0)
-                copyTime = timed(copyForSave, ok);
-            saveTime = timed(saveAll, ok);
+            double stepTime = 0.0, copyTime = 0.0;
+            if (!stepFirst)
+                copyTime = timed(copy, ok);
+            stepTime = timed(step, ok);
+            if (stepFirst)
+                copyTime = timed(copy, ok);
             peakMemory = juce::jmax(peakMemory, peakMemoryMb());
-            if (!copyFirst || round == 0)
-                copyTime = timed([&] { return plainCopy(allFile, copySibling, true); }, ok);
-            save.push_back(saveTime);
-            saveRatio.push_back(saveTime / copyTime);
+            return std::make_pair(stepTime, copyTime);
+        };
+        // The copy of the save copies the reference copy of the save before,
+        // which has the same bytes: it exists whichever goes first.
+        const auto copyForSave = [&] { return plainCopy(copyFile, copySibling, true); };
+        const auto copyForLoad = [&] { return plainCopy(allFile, copySibling, false); };
+
+        // A round that is not counted creates every file the rounds replace,
+        // so that each counted round starts alike; then the editor and the
+        // copy take turns at going first, round by round, and each goal is
+        // decided on the median of the rounds' ratios.
+        std::vector<double> saveRatio, loadRatio, save, load;
+        for (int round = -1; round < rounds; ++round)
+        {
+            const bool editorFirst = round % 2 == 0;
+            bool ok = true;
+            if (round < 0)
+            {
+                ok = saveAll() && plainCopy(allFile, copyFile, false) && loadAll();
+                if (!ok)
+                    ++failures;
+                continue;
+            }
+            const auto saved = timedPair(saveAll, copyForSave, editorFirst, ok);
+            save.push_back(saved.first);
+            saveRatio.push_back(saved.first / saved.second);
 
             // The reference copy of the last save, for the round trip below.
             plainCopy(allFile, copyFile, false);
 
-            resetPeakMemory();
-            double loadTime = 0.0;
-            const auto copyForLoad = [&] { return plainCopy(allFile, copySibling, false); };
-            if (copyFirst)
-                copyTime = timed(copyForLoad, ok);
-            loadTime = timed(loadAll, ok);
-            peakMemory = juce::jmax(peakMemory, peakMemoryMb());
-            if (!copyFirst)
-                copyTime = timed(copyForLoad, ok);
-            load.push_back(loadTime);
-            loadRatio.push_back(loadTime / copyTime);
+            const auto loaded = timedPair(loadAll, copyForLoad, editorFirst, ok);
+            load.push_back(loaded.first);
+            loadRatio.push_back(loaded.first / loaded.second);
 
             if (!ok)
                 ++failures;
@@ -311,8 +326,17 @@ int main(int argc, char** argv)
         const double megabytes = static_cast<double>(allFile.getSize()) / 1e6;
         std::printf("all data: %d full banks, %.1f MB file, %d rounds, memory at rest %.1f MB\n", banks,
                     megabytes, rounds, baseMemory);
-        std::printf("save: median %.3f s, %.2fx a synced copy\n", median(save), median(saveRatio));
-        std::printf("load: median %.3f s, %.2fx an unsynced copy\n", median(load), median(loadRatio));
+        const auto list = [](const std::vector<double>& ratios)
+        {
+            std::string text;
+            for (const double r : ratios)
+                text += (text.empty() ? "" : " ") + juce::String(r, 2).toStdString();
+            return text;
+        };
+        std::printf("save: median %.3f s, %.2fx a synced copy (rounds: %s)\n", median(save),
+                    median(saveRatio), list(saveRatio).c_str());
+        std::printf("load: median %.3f s, %.2fx an unsynced copy (rounds: %s)\n", median(load),
+                    median(loadRatio), list(loadRatio).c_str());
         const auto goal = [quick](const char* what, double figure, const char* unit, double limit)
         {
             if (quick)

@@ -1,8 +1,15 @@
+// The window system's display is reached through its own X11 declarations,
+// and Xlib through the functions it has loaded.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
 #include "bench/GUI/GuiBenchSupport.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "common/DataCenter/SampleData.h"
 
@@ -10,6 +17,53 @@ namespace GuiBench
 {
 namespace
 {
+/** Set in the run on an X server of its own, and in what it starts. */
+constexpr const char* kOwnDisplayVariable = "VXGBX_BENCH_OWN_DISPLAY";
+
+bool xvfbInstalled()
+{
+    const char* path = std::getenv("PATH");
+    const std::string folders = path != nullptr ? path : "/usr/bin";
+    std::size_t start = 0;
+    while (start <= folders.size())
+    {
+        const auto end = std::min(folders.find(':', start), folders.size());
+        const auto file = folders.substr(start, end - start) + "/Xvfb";
+        if (end > start && ::access(file.c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+juce::JUCEApplicationBase* createNoApplication()
+{
+    return nullptr;
+}
+
+std::string quoted(const std::string& text)
+{
+    std::string result = "'";
+    for (const char c : text)
+        result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return result + "'";
+}
+
+::Window windowOf(juce::ComponentPeer& peer)
+{
+    return reinterpret_cast<::Window>(peer.getNativeHandle());
+}
+
+/** Whether the server shows the window. */
+bool viewable(juce::ComponentPeer& peer)
+{
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    XWindowAttributes attributes{};
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    return juce::X11Symbols::getInstance()->xGetWindowAttributes(display, windowOf(peer), &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
 /** The instructions of one case in a run under valgrind; -1 on failure. */
 long long instructionsOfCase(const juce::String& self, const std::string& name, const juce::File& folder)
 {
@@ -38,6 +92,113 @@ long long instructionsOfCase(const juce::String& self, const std::string& name, 
     return -1;
 }
 } // namespace
+
+int runOnOwnDisplay(int argc, char** argv)
+{
+    if (hasOwnDisplay())
+    {
+        // JUCE must see an application factory before its first X11 use, or
+        // Xlib's default error handler ends the process on the first X error.
+        juce::JUCEApplicationBase::createInstance = &createNoApplication;
+        return -1;
+    }
+    if (!xvfbInstalled())
+    {
+        std::printf("no Xvfb: the figures of a shown window are not taken\n");
+        return -1;
+    }
+    setenv(kOwnDisplayVariable, "1", 1);
+    std::string command =
+        "bash " + quoted(VXGBX_BENCH_RUN_UNDER_XVFB) + " -screen 0 1280x1024x24 -noreset --";
+    command += " " + quoted(juce::File::getSpecialLocation(juce::File::currentExecutableFile)
+                                .getFullPathName()
+                                .toStdString());
+    for (int i = 1; i < argc; ++i)
+        command += " " + quoted(argv[i]);
+    std::fflush(stdout);
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+bool hasOwnDisplay()
+{
+    return std::getenv(kOwnDisplayVariable) != nullptr && std::getenv("DISPLAY") != nullptr;
+}
+
+ShownWindow::ShownWindow(juce::Component& content) : component(content)
+{
+    if (!component.isOnDesktop())
+    {
+        component.addToDesktop(juce::ComponentPeer::windowAppearsOnTaskbar);
+        addedToDesktop = true;
+    }
+    component.setVisible(true);
+    auto* peer = component.getPeer();
+    if (peer == nullptr)
+        return;
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
+    while (!viewable(*peer) && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    ok = viewable(*peer);
+    component.repaint();
+    settle();
+}
+
+ShownWindow::~ShownWindow()
+{
+    if (addedToDesktop)
+        component.removeFromDesktop();
+    else
+        component.setVisible(false);
+    deliverPosted();
+}
+
+void ShownWindow::paintNow()
+{
+    auto* peer = component.getPeer();
+    if (peer == nullptr)
+        return;
+    auto* windowSystem = juce::XWindowSystem::getInstance();
+    const auto window = windowOf(*peer);
+    // A paint still on its way to the server holds the next one back.
+    windowSystem->processPendingPaintsForWindow(window);
+    peer->performAnyPendingRepaintsNow();
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        juce::X11Symbols::getInstance()->xSync(windowSystem->getDisplay(), False);
+    }
+    windowSystem->processPendingPaintsForWindow(window);
+}
+
+void ShownWindow::settle()
+{
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        deliverPosted();
+        paintNow();
+    }
+}
+
+double ShownWindow::wallTimeOf(const std::function<void()>& step)
+{
+    const double start = juce::Time::getMillisecondCounterHiRes();
+    step();
+    paintNow();
+    return juce::Time::getMillisecondCounterHiRes() - start;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1.0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+std::string shownFigure(double ms)
+{
+    return ms < 0.0 ? std::string("shown: not measured") : figures("%.2f ms shown", ms);
+}
 
 void prepareHostEnvironment(const char* benchName, const char* resources)
 {

@@ -14,10 +14,52 @@
 class SampleData;
 
 /** What the GUI benchmarks share: the running Host they measure on, their
-    cases run once each under callgrind, best-of-rounds times, and the goal
+    cases run once each under callgrind, best-of-rounds times, wall times with
+    painting into a window shown on an X server of their own, and the goal
     lines they print. */
 namespace GuiBench
 {
+/** Runs this program again on an X server of its own (Xvfb, started by the
+    tests' RunUnderXvfb.sh) and returns that run's exit status; returns -1 in
+    the run on its own server, and also when no Xvfb is installed (the
+    shown-window figures are then not taken). Call first in main, before
+    JUCE is initialised; the programs it starts (callgrind runs) share the
+    server. */
+int runOnOwnDisplay(int argc, char** argv);
+
+/** Whether this run has an X server of its own to show windows on. */
+bool hasOwnDisplay();
+
+/** A component shown in a window on the display while this exists: put on
+    the desktop if it is not, made visible, and waited for until the server
+    shows it and its first paint has been drawn. The component outlives it. */
+class ShownWindow
+{
+public:
+    explicit ShownWindow(juce::Component& content);
+    ~ShownWindow();
+    ShownWindow(const ShownWindow&) = delete;
+    ShownWindow& operator=(const ShownWindow&) = delete;
+
+    /** Paints what is waiting to be repainted into the window, and waits
+        until the X server has drawn it. */
+    void paintNow();
+
+    /** Delivers what is posted and paints what that leaves to repaint, so
+        that a measured step starts with nothing waiting. */
+    void settle();
+
+    /** The wall time of a step, in ms: from its start to the end of the
+        repaint it caused, drawn by the X server. */
+    double wallTimeOf(const std::function<void()>& step);
+
+    bool ok = false;
+
+private:
+    juce::Component& component;
+    bool addedToDesktop = false;
+};
+
 /** Points HOME, XDG_CONFIG_HOME and TMPDIR at a new temporary folder named
     after the benchmark, and has the Host start on the simulated instrument
     without an audio device, with the pictures of the given folder unless
@@ -120,4 +162,42 @@ double bestTimeOf(const Case<Bench>& c, int rounds)
 
 /** The case that "--measure <case>" on the command line names, or nullptr. */
 const char* caseToMeasure(int argc, char** argv);
+
+/** The middle value (the upper one of an even count); -1 when empty. */
+double median(std::vector<double> values);
+
+/** The median wall time of a step over the rounds, each after its
+    preparation, with the component shown and the step's repaint drawn, in
+    ms; -1 without a display of its own or when the window did not show. */
+template <typename Bench>
+double shownTimeOf(Bench& bench, const std::function<void(Bench&)>& prepare,
+                   const std::function<void(Bench&)>& step, juce::Component& shown, int rounds)
+{
+    if (!hasOwnDisplay())
+        return -1.0;
+    ShownWindow window(shown);
+    if (!window.ok)
+        return -1.0;
+    std::vector<double> times;
+    for (int round = 0; round < rounds; ++round)
+    {
+        // What the preparation left to repaint is drawn first; what it
+        // posted stays for the step, as in the rounds of bestTimeOf.
+        prepare(bench);
+        window.paintNow();
+        times.push_back(window.wallTimeOf([&bench, &step] { step(bench); }));
+    }
+    return median(times);
+}
+
+/** The same for a case. */
+template <typename Bench>
+double shownTimeOf(Bench& bench, const Case<Bench>& c, juce::Component& shown, int rounds)
+{
+    return shownTimeOf<Bench>(bench, c.prepare, c.step, shown, rounds);
+}
+
+/** A wall time of a shown window for a line: "12.34 ms shown", or a note
+    that it was not measured. */
+std::string shownFigure(double ms);
 } // namespace GuiBench

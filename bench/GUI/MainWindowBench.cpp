@@ -1,10 +1,11 @@
 // Main window benchmark, on the running Host (simulated instrument, no audio
-// device) with the real main window, kept hidden so that no painting is
-// counted; it needs a display and starts itself under xvfb-run when there is
-// none. Instructions are counted by callgrind:
-// run without arguments the program runs itself once per case under valgrind
-// with collection switched on only around the measured step. Each goal is
-// printed with its figures and "met" or "missed".
+// device) with the real main window, on an X server of the benchmark's own.
+// Instructions are counted by callgrind with the window hidden, so that no
+// painting is counted: run without arguments the program runs itself once per
+// case under valgrind with collection switched on only around the measured
+// step. Beside them ("shown"), the median wall time of several rounds with the
+// window shown, from the step's start to the end of its repaint on the
+// screen. Each goal is printed with its figures and "met" or "missed".
 //
 // Cases, each with a current stereo sample that fills the whole sample memory
 // (3,833,856 frames) and with one of 1000 frames:
@@ -15,7 +16,9 @@
 //   one message-1 refresh of the pattern page (reported);
 //   one window resize step with the waveform editor shown: its frame-scaled
 //     work is at most that of entering the sample page (one cache build per
-//     channel, no more).
+//     channel, no more);
+//   each page switch with the full-memory sample, shown: at most 60 ms of
+//     wall time to the end of its repaint (the short sample's beside it).
 
 #include <cstdlib>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -38,6 +41,8 @@ namespace
 {
 constexpr int kLongFrames = 7667712 / 2;
 constexpr int kShortFrames = 1000;
+constexpr int kShownRounds = 5;
+constexpr double kSwitchGoalMs = 60.0;
 
 /** The Host with the main window, the current sample of the given length. */
 class Bench : public GuiBench::RunningHost
@@ -105,11 +110,6 @@ Case caseNamed(const std::string& name)
     return {};
 }
 
-juce::JUCEApplicationBase* createNoApplication()
-{
-    return nullptr;
-}
-
 double ratio(long long a, long long b)
 {
     return a > 0 && b > 0 ? static_cast<double>(a) / static_cast<double>(b) : -1.0;
@@ -118,18 +118,9 @@ double ratio(long long a, long long b)
 
 int main(int argc, char** argv)
 {
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("VXGBX_BENCH_UNDER_XVFB") == nullptr)
-    {
-        // The main window needs a display: one of its own.
-        setenv("VXGBX_BENCH_UNDER_XVFB", "1", 1);
-        std::string command = "xvfb-run -a -s '-screen 0 1280x1024x24'";
-        for (int i = 0; i < argc; ++i)
-            command += std::string(" '") + argv[i] + "'";
-        return std::system(command.c_str()) == 0 ? 0 : 1;
-    }
-    // JUCE must see an application factory before its first X11 use, or
-    // Xlib's default error handler ends the process on the first X error.
-    juce::JUCEApplicationBase::createInstance = &createNoApplication;
+    // The main window needs a display: one of its own.
+    if (const int status = GuiBench::runOnOwnDisplay(argc, argv); status >= 0)
+        return status;
     GuiBench::prepareHostEnvironment("bench_main_window", VXGBX_BENCH_RESOURCES);
     if (const char* name = GuiBench::caseToMeasure(argc, argv))
         return GuiBench::measure(name, caseNamed(name), framesOf(name));
@@ -148,24 +139,47 @@ int main(int argc, char** argv)
         full[i] = ir[static_cast<std::size_t>(2 * i)];
         shortIr[i] = ir[static_cast<std::size_t>(2 * i + 1)];
     }
+    double shownFull[5] = {-1.0, -1.0, -1.0, -1.0, -1.0};
+    double shownShort[5] = {-1.0, -1.0, -1.0, -1.0, -1.0};
+    if (GuiBench::hasOwnDisplay())
+    {
+        const juce::ScopedJuceInitialiser_GUI juce;
+        for (const int frames : {kLongFrames, kShortFrames})
+        {
+            Bench bench(frames);
+            double* shown = frames == kLongFrames ? shownFull : shownShort;
+            for (int i = 0; i < 5 && bench.ok; ++i)
+                shown[i] = GuiBench::shownTimeOf(bench, caseNamed(kinds[i]), *bench.window(), kShownRounds);
+        }
+    }
 
+    const char* const switches[] = {"pattern -> sample", "sample -> effect", "effect -> pattern"};
     GuiBench::printReported(
         "pattern -> sample page: one copy and one cache build",
         GuiBench::figures("ratio %.1f (%lld vs %lld Ir)", ratio(full[0], shortIr[0]), full[0], shortIr[0]));
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto goal = std::string(switches[i]) + " page, full-memory sample, shown <= 60 ms";
+        GuiBench::printGoal(goal.c_str(), shownFull[i] >= 0.0 && shownFull[i] <= kSwitchGoalMs,
+                            GuiBench::figures("%.2f ms wall to the repaint (1000 frames: %.2f ms)",
+                                              shownFull[i], shownShort[i]));
+    }
     for (int i = 1; i < 3; ++i)
     {
         const double r = ratio(full[i], shortIr[i]);
-        const auto goal = std::string(i == 1 ? "sample -> effect" : "effect -> pattern") +
-                          " page: no work that scales with frames, <= 1.1";
+        const auto goal = std::string(switches[i]) + " page: no work that scales with frames, <= 1.1";
         GuiBench::printGoal(goal.c_str(), r > 0.0 && r <= 1.1,
                             GuiBench::figures("ratio %.3f (%lld vs %lld Ir)", r, full[i], shortIr[i]));
     }
     const long long enterScaled = full[0] - shortIr[0];
     const long long resizeScaled = full[3] - shortIr[3];
-    GuiBench::printGoal("resize step, editor shown: at most one cache build per channel",
-                        full[3] > 0 && shortIr[3] > 0 && resizeScaled <= enterScaled,
-                        GuiBench::figures("%lld vs %lld Ir scaled with frames", resizeScaled, enterScaled));
+    GuiBench::printGoal(
+        "resize step, editor shown: at most one cache build per channel",
+        full[3] > 0 && shortIr[3] > 0 && resizeScaled <= enterScaled,
+        GuiBench::figures("%lld vs %lld Ir scaled with frames; %.2f ms shown (1000 frames: %.2f ms)",
+                          resizeScaled, enterScaled, shownFull[3], shownShort[3]));
     GuiBench::printReported("one message-1 refresh of the pattern page",
-                            GuiBench::figures("%lld Ir", shortIr[4]));
+                            GuiBench::figures("%lld Ir; ", shortIr[4]) +
+                                GuiBench::shownFigure(shownShort[4]));
     return 0;
 }

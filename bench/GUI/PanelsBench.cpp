@@ -7,7 +7,10 @@
 //   bank, in callgrind instructions: at most 1.1 times the empty bank's each,
 //   so the cost follows the controls, not the samples. Run without arguments
 //   the program runs itself once per case under valgrind with collection
-//   switched on only around the refresh.
+//   switched on only around the refresh. Beside them ("shown"), the median
+//   wall time of several refreshes with the component shown in a window on
+//   an X server of the benchmark's own, from the refresh's start to the end
+//   of its repaint on the screen (no goal).
 // The browser over a folder of 10,000 usable files and one of 100, in
 // process and in the message thread's CPU time (CLOCK_THREAD_CPUTIME_ID):
 //   rescan: message 8, until the rows are built again, with the wall time,
@@ -47,6 +50,7 @@ constexpr int kBrowserHeight = 540;
 constexpr int kWaitMs = 3600000;
 constexpr int kPaintRounds = 20;
 constexpr double kRescanGoalMs = 1000.0;
+constexpr int kShownRounds = 7;
 
 const char* const kExtensions[] = {".wav", ".aiff", ".mid", ".vxgbx_bank", ".vxgbx_sample", ".vxgbx_seq"};
 
@@ -273,17 +277,34 @@ long long instructionsOf(const juce::String& self, const juce::String& name, con
     return -1;
 }
 
-void printRatioGoal(const char* goal, double limit, long long measured, long long reference)
+/** The median wall time of the case's refresh with its component shown, in
+    ms; -1 when not measured. */
+double shownRefreshOf(const char* name)
+{
+    Bench bench(name);
+    if (!bench.ok)
+        return -1.0;
+    bench.refresh(); // the first refresh after construction is not the one measured
+    return GuiBench::shownTimeOf<Bench>(
+        bench, [](Bench&) {}, [](Bench& b) { b.refresh(); }, *bench.component, kShownRounds);
+}
+
+void printRatioGoal(const char* goal, double limit, long long measured, long long reference,
+                    const double shown[2])
 {
     const double ratio =
         measured > 0 && reference > 0 ? static_cast<double>(measured) / static_cast<double>(reference) : -1.0;
     GuiBench::printGoal(goal, ratio > 0.0 && ratio <= limit,
-                        GuiBench::figures("ratio %.3f (%lld vs %lld Ir)", ratio, measured, reference), 70);
+                        GuiBench::figures("ratio %.3f (%lld vs %lld Ir); %.2f vs %.2f ms shown", ratio,
+                                          measured, reference, shown[0], shown[1]),
+                        70);
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (const int status = GuiBench::runOnOwnDisplay(argc, argv); status >= 0)
+        return status;
     prepareEnvironment();
     if (argc == 3 && std::strcmp(argv[1], "--measure") == 0)
         return measure(argv[2]);
@@ -307,18 +328,22 @@ int main(int argc, char** argv)
     out.deleteRecursively();
 
     BrowserFigures large, small;
+    double shown[4] = {-1.0, -1.0, -1.0, -1.0};
     {
         const juce::ScopedJuceInitialiser_GUI juce;
         large = measureBrowser("browser-large");
         small = measureBrowser("browser-small");
+        for (int i = 0; i < 4 && !browserOnly; ++i)
+            shown[i] = shownRefreshOf(names[i]);
     }
     folderOf(kSmallFolder).getParentDirectory().deleteRecursively();
 
     if (!browserOnly)
     {
-        printRatioGoal("header message-1 refresh, full memory vs empty bank <= 1.1", 1.1, ir[0], ir[1]);
+        printRatioGoal("header message-1 refresh, full memory vs empty bank <= 1.1", 1.1, ir[0], ir[1],
+                       shown);
         printRatioGoal("parameter panel message-1 refresh, full memory vs empty bank <= 1.1", 1.1, ir[2],
-                       ir[3]);
+                       ir[3], shown + 2);
     }
     if (!large.ok || !small.ok)
         std::printf("browser: the listing did not complete\n");

@@ -3,7 +3,11 @@
 // Instructions are counted by callgrind: run without arguments the program
 // runs itself once per case under valgrind with collection switched on only
 // around the measured step. Times in ms are the best of several rounds in
-// process. Each goal is printed with its figures and "met" or "missed".
+// process, the panel not shown; the wall times beside them ("shown") are the
+// median of as many rounds with the panel shown in a window on an X server of
+// the benchmark's own, from the step's start to the end of its repaint on the
+// screen. Each goal is printed with its figures and "met" or "missed"; the
+// shown times have no goal.
 //
 // Cases (view scale 1024, served from the drawing's min/max cache):
 //   refresh: one message-1 refresh (panel and graph) with no audio change,
@@ -111,6 +115,8 @@ Case caseNamed(const std::string& name)
 
 int main(int argc, char** argv)
 {
+    if (const int status = GuiBench::runOnOwnDisplay(argc, argv); status >= 0)
+        return status;
     GuiBench::prepareHostEnvironment("bench_waveform_editor", VXGBX_BENCH_RESOURCES);
     if (const char* name = GuiBench::caseToMeasure(argc, argv))
         return GuiBench::measure(name, caseNamed(name));
@@ -119,23 +125,32 @@ int main(int argc, char** argv)
     const auto ir = GuiBench::instructionsOf({"refresh-long", "refresh-short", "switch", "zoom", "selection"},
                                              "bench_waveform_editor_out");
 
+    const char* const shownCases[] = {"refresh-long", "refresh-short", "switch", "zoom", "selection"};
     double ms[3] = {};
+    double shown[5] = {-1.0, -1.0, -1.0, -1.0, -1.0};
     {
         const juce::ScopedJuceInitialiser_GUI juce;
         ms[0] = GuiBench::bestTimeOf(caseNamed("switch"), kRounds);
         ms[1] = GuiBench::bestTimeOf(caseNamed("zoom"), kRounds);
         ms[2] = GuiBench::bestTimeOf(caseNamed("selection"), kRounds);
+        Bench bench;
+        for (int i = 0; i < 5 && bench.ok; ++i)
+            shown[i] = GuiBench::shownTimeOf(bench, caseNamed(shownCases[i]), *bench.panel, kRounds);
     }
 
     const double ratio = ir[1] > 0 ? static_cast<double>(ir[0]) / static_cast<double>(ir[1]) : -1.0;
     GuiBench::printGoal("message-1 refresh, no audio change: 7,667,712 vs 48,000 frames <= 1.1",
                         ratio > 0.0 && ratio <= 1.1,
-                        GuiBench::figures("ratio %.3f (%lld vs %lld Ir)", ratio, ir[0], ir[1]));
-    GuiBench::printGoal("switch to the 7,667,712-frame sample (copy and cache) <= 60 ms",
-                        ms[0] >= 0.0 && ms[0] <= 60.0, GuiBench::figures("%.2f ms, %lld Ir", ms[0], ir[2]));
+                        GuiBench::figures("ratio %.3f (%lld vs %lld Ir); %.2f vs %.2f ms shown", ratio, ir[0],
+                                          ir[1], shown[0], shown[1]));
+    GuiBench::printGoal(
+        "switch to the 7,667,712-frame sample (copy and cache) <= 60 ms", ms[0] >= 0.0 && ms[0] <= 60.0,
+        GuiBench::figures("%.2f ms, %lld Ir; ", ms[0], ir[2]) + GuiBench::shownFigure(shown[2]));
     GuiBench::printReported("zoom step (out and back in)",
-                            GuiBench::figures("%.3f ms, %lld Ir", ms[1], ir[3]));
-    GuiBench::printGoal("overlay selection report (Host store, message 1, refresh) <= 2 ms",
-                        ms[2] >= 0.0 && ms[2] <= 2.0, GuiBench::figures("%.3f ms, %lld Ir", ms[2], ir[4]));
+                            GuiBench::figures("%.3f ms, %lld Ir; ", ms[1], ir[3]) +
+                                GuiBench::shownFigure(shown[3]));
+    GuiBench::printGoal(
+        "overlay selection report (Host store, message 1, refresh) <= 2 ms", ms[2] >= 0.0 && ms[2] <= 2.0,
+        GuiBench::figures("%.3f ms, %lld Ir; ", ms[2], ir[4]) + GuiBench::shownFigure(shown[4]));
     return 0;
 }

@@ -4,8 +4,11 @@
 // Every pair and library gets a warm-up run; soxr is drained at the end of each conversion. Prints throughput
 // (output frames per second per channel: all channels' output frames over the channel count and the time, and
 // as a ratio to soxr HQ), design time, quality side by side (passband ripple, alias or image rejection, THD+N
-// of a multi-tone and of 1, 10 and 20 kHz tones) and whether the goals are met. --quick runs short signals
-// once (the ctest smoke entry).
+// of a multi-tone and of 1, 10 and 20 kHz tones) and whether the goals are met. The offline converter's rows
+// time the whole conversion, filter design included, and so do their peers' rows; they carry the throughput
+// goals of the pairs the editor converts (44.1 -> 48 kHz on import, 96 -> 48 kHz and the rate commands' 48 ->
+// 24, 12 and 6 kHz). The decimating chains alone, on the 44.1 kHz pairs the editor does not run, are reported
+// without a goal. --quick runs short signals once (the ctest smoke entry).
 
 #include "library/audioconv/CAudioFileConverterPcmOutput.h"
 #include "library/audioconv/CConverter176_4kHz_To_44_1kHz.h"
@@ -161,7 +164,8 @@ struct Library
     bool offline = false;
 };
 
-// What a pair is measured against: the goals of a chain, of a decimating chain, or none.
+// What a pair is measured against: the goals of a chain or of the offline converter, or none (a decimating
+// chain alone, the real-time converter).
 enum class PairKind
 {
     Chain,
@@ -381,8 +385,10 @@ Speed Measure(const Library& lib, const Pair& pair, int channels, bool device, d
     {
         double design = 0.0, process = 0.0;
         const std::vector<float> y = ConvertOffline(x, pair, &design, &process);
-        // The offline converter's sink holds every channel alike: channel 0 counts for each.
-        best.framesPerSecond = std::max(best.framesPerSecond, static_cast<double>(y.size()) / process);
+        // The offline converter's sink holds every channel alike: channel 0 counts for each. Its design is
+        // part of every conversion, so it is part of the time.
+        best.framesPerSecond =
+            std::max(best.framesPerSecond, static_cast<double>(y.size()) / (design + process));
         best.designMs = std::min(best.designMs, 1000.0 * design);
     }
     for (int run = 0; run < runs && !lib.offline; ++run)
@@ -395,7 +401,9 @@ Speed Measure(const Library& lib, const Pair& pair, int channels, bool device, d
         Convert(*r, x, pair, device, &prepared, &total);
         const double t2 = CpuSeconds();
         const double perChannel = static_cast<double>(total) / static_cast<double>(channels);
-        best.framesPerSecond = std::max(best.framesPerSecond, perChannel / (t2 - t1));
+        // Beside the offline converter a peer's design counts too, as it would in a conversion of its own.
+        const double elapsed = pair.offline ? t2 - t0 : t2 - t1;
+        best.framesPerSecond = std::max(best.framesPerSecond, perChannel / elapsed);
         best.designMs = std::min(best.designMs, 1000.0 * (t1 - t0));
     }
     return best;
@@ -614,15 +622,11 @@ int main(int argc, char** argv)
         }
         else if (pair.kind == PairKind::Decimator)
         {
-            std::printf("goal: >= 0.5x soxr HQ throughput (mono %.2fx, stereo %.2fx): %s\n", ratio[1],
-                        ratio[2], goal(std::min(ratio[1], ratio[2]) >= 0.5));
-            std::printf("goal: passband ripple to 0.4x output <= 0.0001 dB (%.5f dB; soxr HQ %.5f dB): %s\n",
-                        ours.rippledB, hq.rippledB, goal(ours.rippledB <= 0.0001));
-            std::printf("goal: alias of 0.7x output at the filter design's level, <= -124 dB (%.1f dB): %s\n",
-                        ours.rejectiondB, goal(ours.rejectiondB <= -124.0));
-            std::printf("(alias rejection of soxr HQ, %.1f dB, is not ours to meet: our filter design sets "
-                        "ours)\n",
-                        hq.rejectiondB);
+            // A pair the editor does not run: reported, judged on the pairs it does (the offline rows).
+            std::printf("(reported, no goal: throughput mono %.2fx, stereo %.2fx soxr HQ; passband ripple to "
+                        "0.4x output %.5f dB, soxr HQ %.5f dB; alias of 0.7x output %.1f dB, soxr HQ %.1f "
+                        "dB)\n",
+                        ratio[1], ratio[2], ours.rippledB, hq.rippledB, ours.rejectiondB, hq.rejectiondB);
         }
         else if (realTime)
         {
@@ -634,7 +638,9 @@ int main(int argc, char** argv)
         }
         else
         {
-            std::printf("(reported side by side, no goal)\n");
+            std::printf("goal: >= 0.5x soxr HQ throughput, filter design included (mono %.2fx, stereo "
+                        "%.2fx): %s\n",
+                        ratio[1], ratio[2], goal(std::min(ratio[1], ratio[2]) >= 0.5));
         }
     }
     std::printf("\nrows printed: %d of %d; goals missed: %d\n", rows, expectedRows, goalsMissed);

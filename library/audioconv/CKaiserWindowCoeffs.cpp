@@ -1,5 +1,6 @@
 #include "library/audioconv/CKaiserWindowCoeffs.h"
 
+#include <algorithm>
 #include <cmath>
 
 CKaiserWindowCoeffs::CKaiserWindowCoeffs()
@@ -14,12 +15,25 @@ void CKaiserWindowCoeffs::SetFilterLength(int length)
     m_centre = (length - 1) / 2.0;
     // A window of length 1 is the single value 1: its span is taken as 0.
     m_inverseSpan = length > 1 ? 1.0 / (length - 1) : 0.0;
+    m_window.clear();
 }
 
 double CKaiserWindowCoeffs::GetFilterCoeff(int n)
 {
     if (n < 0 || n >= m_filterLength)
         return 0.0;
+    // n - centre and (N - 1 - n) - centre are exact and opposite, so both halves give the same value.
+    const int k = std::min(n, m_filterLength - 1 - n);
+    if (m_window.empty())
+        m_window.assign(static_cast<std::size_t>(m_filterLength / 2 + 1), 0.0);
+    double& value = m_window[static_cast<std::size_t>(k)];
+    if (value == 0.0)
+        value = ComputeWindow(k);
+    return value;
+}
+
+double CKaiserWindowCoeffs::ComputeWindow(int n) const
+{
     const double u = 2.0 * (n - m_centre) * m_inverseSpan;
     double r = 1.0 - u * u;
     if (r < 0.0)
@@ -32,6 +46,7 @@ double CKaiserWindowCoeffs::SetSideLobeAttenuation(double dB)
     m_sideLobeAttenuation = dB;
     CalcCoeffAlpha();
     CalcDenomAlpha();
+    m_window.clear();
     return m_sideLobeAttenuation;
 }
 
@@ -39,6 +54,7 @@ int CKaiserWindowCoeffs::SetBesselFunctionLength(int terms)
 {
     m_besselFunctionLength = terms;
     CalcDenomAlpha();
+    m_window.clear();
     return m_besselFunctionLength;
 }
 

@@ -1,6 +1,8 @@
 // Kaiser window of a given length, its shape derived from a requested side-lobe attenuation.
 #pragma once
 
+#include <vector>
+
 class CKaiserWindowCoeffs
 {
 public:
@@ -8,7 +10,8 @@ public:
     virtual ~CKaiserWindowCoeffs() = default;
 
     virtual void SetFilterLength(int length);
-    // Window value w(n); 0 outside 0 ... N - 1.
+    // Window value w(n); 0 outside 0 ... N - 1. Values are kept once computed: w(n) and w(N - 1 - n) are the
+    // same double, so a design of N taps evaluates the series for half of them.
     virtual double GetFilterCoeff(int n);
 
     double SetSideLobeAttenuation(double dB);
@@ -29,4 +32,10 @@ protected:
     double m_inverseSpan = 1.0 / 47.0;
     double m_sideLobeAttenuation = 80.0;
     int m_besselFunctionLength = 15;
+
+private:
+    double ComputeWindow(int n) const;
+
+    // w(0) ... w((N - 1) / 2) as computed so far, 0 where not yet (every window value is above 0).
+    std::vector<double> m_window;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -50,6 +51,35 @@ TEST(KaiserWindow, ValuesAndEdges)
     window.SetBesselFunctionLength(15);
     window.SetFilterLength(1);
     EXPECT_DOUBLE_EQ(window.GetFilterCoeff(0), 1.0);
+}
+
+TEST(KaiserWindow, KeptValuesFollowEverySetting)
+{
+    // A window already evaluated, then changed by one setting, gives what a window set up that way from the
+    // start gives, bit for bit.
+    const std::function<void(CKaiserWindowCoeffs&)> settings[] = {
+        [](CKaiserWindowCoeffs& w) { w.SetFilterLength(34); },
+        [](CKaiserWindowCoeffs& w) { w.SetFilterLength(15); },
+        [](CKaiserWindowCoeffs& w) { w.SetSideLobeAttenuation(120.0); },
+        [](CKaiserWindowCoeffs& w) { w.SetBesselFunctionLength(6); },
+    };
+    int index = 0;
+    for (const auto& setting : settings)
+    {
+        CKaiserWindowCoeffs reused;
+        reused.SetFilterLength(33);
+        for (int n = 0; n < 33; ++n)
+            reused.GetFilterCoeff(n);
+        setting(reused);
+
+        CKaiserWindowCoeffs fresh;
+        fresh.SetFilterLength(33);
+        setting(fresh);
+        for (int n = -1; n <= 34; ++n)
+            EXPECT_EQ(reused.GetFilterCoeff(n), fresh.GetFilterCoeff(n))
+                << "setting " << index << ", n " << n;
+        ++index;
+    }
 }
 
 TEST(FirLpf, TapsAndDelay)
