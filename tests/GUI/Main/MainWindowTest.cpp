@@ -1,6 +1,7 @@
 #include "common/GUI/Main/MainWindow.h"
 #include "common/Core/MenuBarManager.h"
 #include "common/Core/Utilities.h"
+#include "common/GUI/Controls/FocusMark.h"
 #include "common/GUI/Main/MainComponent.h"
 #include "tests/Commands/CommandFixture.h"
 #include "tests/app/X11Windows.h"
@@ -166,6 +167,64 @@ TEST_F(MainWindowTest, AModalDialogComesBackInFrontWhenTheMainWindowGetsTheFocus
         << "the modal dialog is in front again";
     EXPECT_TRUE(modal.isCurrentlyModal());
     modal.exitModalState(0);
+}
+
+TEST_F(MainWindowTest, TabOnTheSamplePageMarksTheFocusedControlInTheAccentColour)
+{
+    host->changeEditTargetType(1);
+    vxtest::pumpPostedMessages();
+    const auto id = static_cast<unsigned long>(
+        reinterpret_cast<juce::pointer_sized_uint>(window->getPeer()->getNativeHandle()));
+    ASSERT_TRUE(vxtest::runXdotool({"windowfocus", "--sync", juce::String(id)}, 120000));
+    // The window system's focus reaches the window through an event of its
+    // own; a focus set inside the window before it arrives would be undone.
+    ASSERT_TRUE(vxtest::pumpUntil([&] { return window->getPeer()->isFocused(); }));
+    window->setKeyFocusToCurrentEditComponent();
+    vxtest::pumpPostedMessages();
+
+    // The ring the mark takes around a control, in the window's pixels.
+    const auto ringOf = [this](juce::Component& control)
+    {
+        auto* parent = control.getParentComponent();
+        const auto outer =
+            window->getLocalArea(parent, parent->getLocalArea(nullptr, FocusMark::getMarkArea(control)));
+        return std::pair{outer, outer.reduced(FocusMark::kThickness)};
+    };
+    const auto accentInRing =
+        [](const juce::Image& image, const std::pair<juce::Rectangle<int>, juce::Rectangle<int>>& ring)
+    {
+        const juce::Colour accent(FocusMark::kColour);
+        return vxtest::countColour(image, ring.first, accent) -
+               vxtest::countColour(image, ring.second, accent);
+    };
+
+    int marked = 0;
+    juce::Component* last = juce::Component::getCurrentlyFocusedComponent();
+    for (int press = 0; press < 8 && marked < 3; ++press)
+    {
+        // The key goes in where the window system's keys enter the window.
+        ASSERT_TRUE(window->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::tabKey)));
+        vxtest::pumpPostedMessages();
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        ASSERT_NE(focused, nullptr);
+        ASSERT_NE(focused, last) << "Tab moves the focus";
+        last = focused;
+        SCOPED_TRACE(testing::Message() << "Tab " << press + 1 << ": " << focused->getName() << " ("
+                                        << typeid(*focused).name() << ")");
+        if (!FocusMark::takesMark(*focused))
+            continue;
+        const auto ring = ringOf(*focused);
+        const int ringPixels =
+            ring.first.getWidth() * ring.first.getHeight() - ring.second.getWidth() * ring.second.getHeight();
+        // The mark follows the focus through a posted message.
+        EXPECT_TRUE(vxtest::pumpUntil(
+            [&] { return accentInRing(vxtest::renderComponent(*window), ring) > ringPixels / 2; }))
+            << "an accent ring around the control";
+        if (marked == 0)
+            vxtest::saveSnapshot(vxtest::renderComponent(*window), "focus_mark_after_tab");
+        ++marked;
+    }
+    EXPECT_GT(marked, 0) << "Tab reached a control";
 }
 
 TEST_F(MainWindowTest, EachPagePhotographed)

@@ -206,7 +206,7 @@ TEST_F(WaveformEditorWindow, TheRangeCaptionsStandApartOnATenFrameAndAFullSample
         host->changeCurrentSample(number);
         vxtest::pumpPostedMessages();
         auto& bar = panel()->getWaveGraph().getRangeBar();
-        ASSERT_EQ(bar.getNumSamples(), sampleAt(number).getNumSamples());
+        ASSERT_EQ(bar.getNumSamples(), sampleAt(number).getNumPublicSamples());
         const auto places = bar.getCaptionPlaces();
         ASSERT_FALSE(places.start.isEmpty());
         ASSERT_FALSE(places.end.isEmpty());
