@@ -3,6 +3,9 @@
 #include "common/Core/Utilities.h"
 #include "common/GUI/Controls/FocusMark.h"
 #include "common/GUI/Main/MainComponent.h"
+#include "common/GUI/SamplePage/DraggableKeyboard.h"
+#include "common/GUI/SamplePage/SampleEditComponent.h"
+#include "common/GUI/SamplePage/SampleSelectComponent.h"
 #include "tests/Commands/CommandFixture.h"
 #include "tests/app/X11Windows.h"
 #include "tests/support/ComponentSnapshot.h"
@@ -173,14 +176,16 @@ TEST_F(MainWindowTest, TabOnTheSamplePageMarksTheFocusedControlInTheAccentColour
 {
     host->changeEditTargetType(1);
     vxtest::pumpPostedMessages();
-    const auto id = static_cast<unsigned long>(
-        reinterpret_cast<juce::pointer_sized_uint>(window->getPeer()->getNativeHandle()));
-    ASSERT_TRUE(vxtest::runXdotool({"windowfocus", "--sync", juce::String(id)}, 120000));
-    // The window system's focus reaches the window through an event of its
-    // own; a focus set inside the window before it arrives would be undone.
-    ASSERT_TRUE(vxtest::pumpUntil([&] { return window->getPeer()->isFocused(); }));
-    window->setKeyFocusToCurrentEditComponent();
-    vxtest::pumpPostedMessages();
+    // A click on a key of the keyboard puts the focus there, as a user does
+    // before pressing Tab.
+    auto& keyboard = window->getMainComponent()->getSampleEditComponent()->getSampleSelect()->getKeyboard();
+    const auto area = keyboard.getRectangleForKey(60);
+    const auto point =
+        keyboard.localPointToGlobal(juce::Point<float>(area.getCentreX(), area.getBottom() - 4.0f))
+            .roundToInt();
+    ASSERT_TRUE(vxtest::runXdotool(
+        {"mousemove", "--sync", juce::String(point.x), juce::String(point.y), "click", "1"}));
+    ASSERT_TRUE(vxtest::pumpUntil([&] { return keyboard.hasKeyboardFocus(false); }));
 
     // The ring the mark takes around a control, in the window's pixels.
     const auto ringOf = [this](juce::Component& control)
@@ -202,12 +207,12 @@ TEST_F(MainWindowTest, TabOnTheSamplePageMarksTheFocusedControlInTheAccentColour
     juce::Component* last = juce::Component::getCurrentlyFocusedComponent();
     for (int press = 0; press < 8 && marked < 3; ++press)
     {
-        // The key goes in where the window system's keys enter the window.
-        ASSERT_TRUE(window->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::tabKey)));
-        vxtest::pumpPostedMessages();
+        ASSERT_TRUE(vxtest::runXdotool({"key", "Tab"}));
+        ASSERT_TRUE(
+            vxtest::pumpUntil([&] { return juce::Component::getCurrentlyFocusedComponent() != last; }))
+            << "Tab moves the focus";
         auto* focused = juce::Component::getCurrentlyFocusedComponent();
         ASSERT_NE(focused, nullptr);
-        ASSERT_NE(focused, last) << "Tab moves the focus";
         last = focused;
         SCOPED_TRACE(testing::Message() << "Tab " << press + 1 << ": " << focused->getName() << " ("
                                         << typeid(*focused).name() << ")");
