@@ -104,6 +104,7 @@ juce::String AudioEngine::start()
 juce::String AudioEngine::openDevice()
 {
     stop();
+    m_lastDeviceError.clear();
     m_bufferSizes.clear();
     m_sampleRates.clear();
     m_outputChannelNames.clear();
@@ -150,6 +151,7 @@ juce::String AudioEngine::openDevice()
         if (m_device->isOpen())
             m_device->close();
         m_device.reset();
+        m_lastDeviceError = error.trim();
         return kFailedToOpen;
     }
 

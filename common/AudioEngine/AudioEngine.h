@@ -46,6 +46,9 @@ public:
         select no device), else the text key of the failure. Without a device
         the players stop and refuse to play until one starts. */
     juce::String start();
+    /** The device's own words about why the last start or change failed to
+        open it; empty when it opened or gave none. */
+    const juce::String& getLastDeviceError() const { return m_lastDeviceError; }
     /** Stops, closes and deletes the device, if any. */
     void stop();
 
@@ -103,6 +106,7 @@ private:
     juce::Array<int> m_bufferSizes;
     juce::Array<double> m_sampleRates;
     juce::StringArray m_outputChannelNames;
+    juce::String m_lastDeviceError;
     PeakHold m_peaks[2];
     std::atomic<bool> m_hasPeaks{false};
 

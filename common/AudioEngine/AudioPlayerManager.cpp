@@ -3,6 +3,7 @@
 #include "common/AudioEngine/AudioEngine.h"
 #include "common/AudioEngine/PreviewPlayer.h"
 #include "common/AudioEngine/SamplePlayer.h"
+#include "common/Core/ModalRunner.h"
 #include "common/Core/PreferencesData.h"
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/BankData.h"
@@ -57,10 +58,21 @@ void AudioPlayerManager::setupAudioDevice(bool inModalBracket)
     const auto key = m_engine->start();
     if (key.isEmpty() || !displayCheck()())
         return;
+    // The detail line: what the device said and, at start, where to choose another.
+    juce::StringArray detail;
+    detail.add(m_engine->getLastDeviceError());
+    if (!inModalBracket)
+        detail.add(getLocalizedString("Error_AudioChooseAnotherDevice"));
+    detail.removeEmptyStrings();
+    const auto show = [&]
+    {
+        return MessageDisplay::show({}, getLocalizedString(key), detail.joinIntoString("\n"), {},
+                                    juce::AlertWindow::WarningIcon, false, key);
+    };
     if (inModalBracket)
-        showMessageBox(key, juce::AlertWindow::WarningIcon, false);
+        runWithModalRunner([&](ModalRunner&) { return show(); });
     else
-        MessageDisplay::show(key, juce::AlertWindow::WarningIcon, false);
+        show();
 }
 
 void AudioPlayerManager::reopenAudioDevice()

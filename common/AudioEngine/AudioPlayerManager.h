@@ -27,8 +27,10 @@ public:
 
     AudioEngine* getAudioEngine() const { return m_engine.get(); }
 
-    /** Opens the device; a failure is shown unless there is no display. At
-        start-up the box goes without the modal bracket; later it takes it. */
+    /** Opens the device; a failure is shown unless there is no display, in
+        one box whose detail line gives the device's own error and, at
+        start-up, where to choose another device. At start-up the box goes
+        without the modal bracket; later it takes it. */
     void setupAudioDevice(bool inModalBracket = true);
     void reopenAudioDevice();
 

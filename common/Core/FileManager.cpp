@@ -28,6 +28,7 @@
 #include "common/DataCenter/SequenceSet.h"
 #include "common/DataCenter/StoredBankData.h"
 #include "common/DataCenter/ThreadRunningSampleImporter.h"
+#include "common/GUI/Dialogs/MessageDisplay.h"
 #include "common/GUI/Dialogs/MultipleFileSelectorComponent.h"
 #include "common/GUI/Dialogs/ThreadRunningDialog.h"
 #include "common/GUI/Main/MainWindow.h"
@@ -47,6 +48,17 @@ void showWarning(const juce::String& key)
     showMessageBox(key, juce::AlertWindow::WarningIcon, false);
 }
 
+/** A warning about a file, which names it on the detail line. */
+void showWarning(const juce::String& key, const juce::File& file)
+{
+    runWithModalRunner([&](ModalRunner&) { return MessageDisplay::showAboutFile(key, file); });
+}
+
+void showWarning(const Exception& exception, const juce::File& file)
+{
+    runWithModalRunner([&](ModalRunner&) { return MessageDisplay::showAboutFile(exception, file); });
+}
+
 constexpr int kLoadBufferSize = 32768;
 
 /** Loads one item from a file; false after saying why. */
@@ -55,7 +67,7 @@ bool loadItem(Data& item, const juce::File& file)
     juce::FileInputStream stream(file);
     if (stream.failedToOpen())
     {
-        showWarning("Error_FileFailedToOpen");
+        showWarning("Error_FileFailedToOpen", file);
         return false;
     }
     // The chunk readers read a few bytes at a time; bank chunks copied as
@@ -67,7 +79,7 @@ bool loadItem(Data& item, const juce::File& file)
     }
     catch (const Exception& e)
     {
-        showMessageBox(e);
+        showWarning(e, file);
         return false;
     }
     return true;
@@ -132,7 +144,7 @@ bool FileManager::checkFileExisting(const juce::File& file)
     if (isRegularFile(file))
         return true;
     // A named pipe or a device is never opened: the window would wait on it.
-    showWarning(file.existsAsFile() ? "Error_FileFailedToOpen" : "Error_FileTargetFileNotExist");
+    showWarning(file.existsAsFile() ? "Error_FileFailedToOpen" : "Error_FileTargetFileNotExist", file);
     return false;
 }
 
@@ -414,7 +426,7 @@ bool FileManager::executeLoadSampleData(int sample, const juce::File& file)
         return false;
     if (!isLoadableSampleFile(file))
     {
-        showWarning("Error_FileUnsupportedFormat");
+        showWarning("Error_FileUnsupportedFormat", file);
         return false;
     }
     postLoadSampleData(sample, file);
@@ -519,7 +531,7 @@ bool FileManager::executeImportSequenceFromSmf(int pattern, const juce::File& fi
     SequenceDataImporter importer;
     if (importer.execute(&imported, file, global, keyboard) == 0)
     {
-        showWarning(importer.getLastErrorString());
+        showWarning(importer.getLastErrorString(), file);
         return false;
     }
     return performUndoable("ImportSmf", new SetNewSequenceAction(pattern, &imported));
@@ -687,7 +699,7 @@ bool FileManager::writeItem(Data* item, const juce::File& file)
         return false;
     if (item == nullptr)
     {
-        showWarning("Error_FileFailedToOpenToSave");
+        showWarning("Error_FileFailedToOpenToSave", file);
         return false;
     }
     bool written = false;
@@ -698,11 +710,11 @@ bool FileManager::writeItem(Data* item, const juce::File& file)
     }
     catch (const Exception& e)
     {
-        showMessageBox(e);
+        showWarning(e, file);
         return false;
     }
     if (!written)
-        showWarning("Error_FileFailedToOpenToSave");
+        showWarning("Error_FileFailedToOpenToSave", file);
     return written;
 }
 
@@ -790,7 +802,7 @@ bool FileManager::executeExportSample(int format, int sample, const juce::File& 
     exporter.reset();
     if (!exported)
     {
-        showWarning("Error_FileFailedToOpenToSave");
+        showWarning("Error_FileFailedToOpenToSave", file);
         return false;
     }
     broadcastFileSaved();
@@ -812,7 +824,7 @@ bool FileManager::executeExportSequenceToSmf(int pattern, const juce::File& file
     SequenceDataExporter exporter;
     if (!exporter.execute(sequence, file, global, keyboard))
     {
-        showWarning(exporter.getLastErrorString());
+        showWarning(exporter.getLastErrorString(), file);
         return false;
     }
     broadcastFileSaved();
@@ -848,7 +860,7 @@ bool FileManager::deleteTargetFile(const juce::File& file)
         return true;
     if (!file.isDirectory() && file.hasWriteAccess())
         return true;
-    showWarning("Error_FileFailedToOpenToSave");
+    showWarning("Error_FileFailedToOpenToSave", file);
     return false;
 }
 

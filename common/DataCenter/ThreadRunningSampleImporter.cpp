@@ -25,6 +25,7 @@ const char* const kNoFreeMemory = "Error_NoFreeMemoryToFsConvert";
 ThreadRunningSampleImporter::ThreadRunningSampleImporter(SampleData* target, const juce::File& file)
     : ThreadRunningSampleImporter(target, SampleImportExportManager().createImporterFor(file))
 {
+    m_path = file.getFullPathName();
 }
 
 ThreadRunningSampleImporter::ThreadRunningSampleImporter(SampleData* target,
@@ -76,7 +77,8 @@ void ThreadRunningSampleImporter::changeListenerCallback(juce::ChangeBroadcaster
 
 void ThreadRunningSampleImporter::fail(const juce::String& statusKey)
 {
-    setCurrentStatusText(textOf(statusKey));
+    const auto text = textOf(statusKey);
+    setCurrentStatusText(m_path.isEmpty() ? text : text + "\n" + m_path);
     errorHappened();
 }
 

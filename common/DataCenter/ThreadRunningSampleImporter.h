@@ -31,7 +31,8 @@ public:
 
     /** Makes the importer for the file and reads the bank's free sample
         memory and the status texts here, on the message thread. The target
-        is not owned and must not be touched while the worker runs. */
+        is not owned and must not be touched while the worker runs. A failure's
+        status text names the file on a line of its own. */
     ThreadRunningSampleImporter(SampleData* target, const juce::File& file);
     /** The same with an importer of the caller's (null: no importer). */
     ThreadRunningSampleImporter(SampleData* target, std::unique_ptr<SampleImporter> importer);
@@ -66,4 +67,5 @@ private:
     int m_maxFrames = 0;
     std::atomic<bool> m_imported{false};
     juce::StringPairArray m_texts;
+    juce::String m_path;
 };

@@ -9,6 +9,7 @@
 #include "common/Core/Host.h"
 #include "common/Core/ModalRunner.h"
 #include "common/Core/PreferencesData.h"
+#include "common/Core/Utilities.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/DataCenter.h"
 #include "tests/AudioEngine/EngineTestSupport.h"
@@ -226,6 +227,54 @@ TEST(PlayerFacadeAlone, AFailedStartShowsItsKeyOnlyWithADisplay)
             EXPECT_EQ(recorder.boxes[0].buttons, ModalBox::Buttons::ok);
         }
         EXPECT_EQ(prefs.createXml()->getNumChildElements(), 0);
+    }
+    AudioPlayerManager::displayCheck() = savedCheck;
+}
+
+TEST_F(PlayerFacade, AFailedStartSaysWhatTheDeviceSaidAndWhereToChooseAnother)
+{
+    BoxRecorder recorder;
+    ScopedModalRunner install(&recorder);
+    const auto savedCheck = AudioPlayerManager::displayCheck();
+    AudioPlayerManager::displayCheck() = [] { return true; };
+    const auto hint = getLocalizedString("Error_AudioChooseAnotherDevice");
+    ASSERT_NE(hint, "Error_AudioChooseAnotherDevice") << "the hint is in the string table";
+    const auto failing = [](const juce::String& openError, bool zeroRate)
+    {
+        vxtest::FakeDeviceSpec spec;
+        spec.openError = openError;
+        spec.reportsZeroRate = zeroRate;
+        return vxtest::fakeTypes({{"ALSA", {spec}}});
+    };
+    struct Case
+    {
+        const char* what;
+        AudioEngine::DeviceTypeFactory types;
+        const char* key;
+        juce::String detail;
+    };
+    const Case cases[] = {
+        {"the device refuses to open",
+         failing("Couldn't open audio device \"hw:0,0\": Device or resource busy", false),
+         "Error_AudioFailedToOpenAudioDevice",
+         "Couldn't open audio device \"hw:0,0\": Device or resource busy\n" + hint},
+        {"the device opens without a rate", failing({}, true), "Error_AudioFailedToOpenAudioDevice", hint},
+        {"no driver type", [] { return AudioEngine::DeviceTypeList(); }, "Error_AudioNotFoundDeviceType",
+         hint},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        recorder.boxes.clear();
+        AudioPreferences prefs;
+        AudioPlayerManager own(std::make_unique<AudioEngine>(c.types, &prefs));
+        own.setupAudioDevice(false);
+        ASSERT_EQ(recorder.boxes.size(), 1u) << "one box";
+        EXPECT_EQ(recorder.boxes[0].key, c.key);
+        EXPECT_EQ(recorder.boxes[0].message, getLocalizedString(c.key));
+        EXPECT_EQ(recorder.boxes[0].detail1, c.detail);
+        EXPECT_TRUE(recorder.boxes[0].detail2.isEmpty());
+        EXPECT_EQ(recorder.boxes[0].buttons, ModalBox::Buttons::ok);
     }
     AudioPlayerManager::displayCheck() = savedCheck;
 }

@@ -455,7 +455,10 @@ TEST_F(FileManagerLoading, SampleFilesOfTheWrongKindOrRateAreRefused)
         ASSERT_TRUE(soxSine(file, c.rate, c.channels, 0.1, c.encoding));
         runner.answerProgress();
         EXPECT_EQ(files->executeImportSample(7, file), c.imported);
-        EXPECT_EQ(runner.calls().back().statusAtEnd, getLocalizedString(c.status));
+        // A failure names the file below its own text.
+        EXPECT_EQ(runner.calls().back().statusAtEnd,
+                  getLocalizedString(c.status) +
+                      (c.imported ? juce::String() : "\n" + file.getFullPathName()));
         if (c.imported)
         {
             // Rates the instrument does not play are relabelled 48000 Hz frame for frame.
@@ -478,7 +481,8 @@ TEST_F(FileManagerLoading, SampleFilesOfTheWrongKindOrRateAreRefused)
     runner.answerProgress();
     EXPECT_FALSE(files->executeImportSample(7, twenty));
     EXPECT_EQ(runner.calls().back().statusAtEnd,
-              getLocalizedString("ThreadRunningSampleImporter_FailedToImport"));
+              getLocalizedString("ThreadRunningSampleImporter_FailedToImport") + "\n" +
+                  twenty.getFullPathName());
 
     // An extension of neither format ends at once, with a status the user can read.
     const auto odd = folder.getChildFile("sound.snd");
@@ -486,7 +490,8 @@ TEST_F(FileManagerLoading, SampleFilesOfTheWrongKindOrRateAreRefused)
     runner.answerProgress();
     EXPECT_FALSE(files->executeImportSample(7, odd));
     EXPECT_EQ(runner.calls().back().statusAtEnd,
-              getLocalizedString("ThreadRunningSampleImporter_FailedToImport"));
+              getLocalizedString("ThreadRunningSampleImporter_FailedToImport") + "\n" +
+                  odd.getFullPathName());
 }
 
 TEST_F(FileManagerLoading, StandardMidiFilesImportIntoAPatternUndoably)
@@ -862,6 +867,85 @@ TEST_F(FileManagerSaving, EveryWriterWritesThroughLinksKeepsModesAndRefusesReadO
             EXPECT_EQ(runner.boxes().back().key, w.key);
         }
         EXPECT_EQ(temporaryFilesLeft(), 0);
+    }
+    runner.clearCalls();
+}
+
+TEST_F(FileManagerLoading, EveryBoxAboutAFileNamesItBelowItsOwnText)
+{
+    const auto missing = [&](const char* name) { return folder.getChildFile("gone").getChildFile(name); };
+    const auto foreign = [&](const char* name)
+    {
+        const auto file = folder.getChildFile(name);
+        EXPECT_TRUE(file.replaceWithText("plain words, not the editor's data\n"));
+        return file;
+    };
+    const auto bankHoldingAPattern = folder.getChildFile("a pattern.vxgbx_bank");
+    SequenceData pattern;
+    ASSERT_TRUE(SafeFileWriter::write(bankHoldingAPattern,
+                                      [&](juce::OutputStream& s) { return pattern.saveToStream(&s); }));
+    const auto aFolder = folder.getChildFile("a folder.mid");
+    ASSERT_TRUE(aFolder.createDirectory());
+
+    struct Case
+    {
+        const char* what;
+        juce::File file;
+        std::function<bool(const juce::File&)> operation;
+        const char* key; ///< null: whichever key the reader gives
+    };
+    const Case cases[] = {
+        {"missing bank", missing("a.vxgbx_bank"),
+         [&](const juce::File& f) { return files->executeLoadBankData(f, false); },
+         "Error_FileTargetFileNotExist"},
+        {"missing backup", missing("a.vxgbx_all"),
+         [&](const juce::File& f) { return files->executeLoadAllData(f, false); },
+         "Error_FileTargetFileNotExist"},
+        {"missing sample", missing("a.wav"),
+         [&](const juce::File& f) { return files->executeImportSample(0, f); },
+         "Error_FileTargetFileNotExist"},
+        {"bank file holding a pattern", bankHoldingAPattern,
+         [&](const juce::File& f) { return files->executeLoadBankData(f, false); },
+         "Error_FileUnsupportedChunk"},
+        {"foreign patterns file", foreign("words.vxgbx_seq"),
+         [&](const juce::File& f) { return files->executeLoadSequenceSet(f); }, nullptr},
+        {"foreign global file", foreign("words.vxgbx_glob"),
+         [&](const juce::File& f) { return files->executeLoadGlobalData(f); }, nullptr},
+        {"foreign sample file", foreign("words.vxgbx_sample"),
+         [&](const juce::File& f) { return files->executeLoadMsSample(0, f); }, nullptr},
+        {"text dropped as a sample", foreign("words.txt"),
+         [&](const juce::File& f) { return files->executeLoadSampleData(0, f); },
+         "Error_FileUnsupportedFormat"},
+        {"text as a MIDI file", foreign("words.mid"),
+         [&](const juce::File& f) { return files->executeImportSequenceFromSmf(0, f); }, nullptr},
+        {"bank saved into a missing folder", missing("a.vxgbx_bank"),
+         [&](const juce::File& f) { return files->executeSaveBankData(f); }, "Error_FileFailedToOpenToSave"},
+        {"sample exported into a missing folder", missing("a.wav"),
+         [&](const juce::File& f) { return files->executeExportSampleAsWave(0, f); },
+         "Error_FileFailedToOpenToSave"},
+        {"pattern exported over a folder", aFolder,
+         [&](const juce::File& f) { return files->executeExportSequenceToSmf(0, f); },
+         "Error_FileFailedToOpenToSave"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        runner.clearCalls();
+        runner.answerBox(1);
+        EXPECT_FALSE(c.operation(c.file));
+        ASSERT_EQ(runner.boxes().size(), 1u);
+        const auto& box = runner.boxes()[0];
+        if (c.key != nullptr)
+        {
+            EXPECT_EQ(box.key, c.key);
+        }
+        ASSERT_TRUE(hasLocalizedString(box.key)) << box.key;
+        EXPECT_EQ(box.message, getLocalizedString(box.key)) << "the key's text as it stands";
+        const auto ownDetail = box.key + "_Detail1";
+        const auto expected = hasLocalizedString(ownDetail)
+                                  ? getLocalizedString(ownDetail) + "\n" + c.file.getFullPathName()
+                                  : c.file.getFullPathName();
+        EXPECT_EQ(box.detail1, expected) << "the path below the key's own detail";
     }
     runner.clearCalls();
 }

@@ -67,7 +67,7 @@ TEST(HostileSampleFile, CraftedWaveAndAiffFilesEndImportedOrRefused)
         }
         else
         {
-            EXPECT_EQ(importer.getCurrentStatusText(), failed);
+            EXPECT_EQ(importer.getCurrentStatusText(), failed + "\n" + file.getFullPathName());
             EXPECT_EQ(sample.getNumSamples(), before);
         }
     }

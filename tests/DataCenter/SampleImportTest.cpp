@@ -89,15 +89,18 @@ protected:
     struct Outcome
     {
         bool imported;
-        juce::String status;
+        juce::String status; ///< the status text's first line
         double progress;
+        juce::String path; ///< the line below it that names the file
     };
 
     Outcome import(SampleData& target, const juce::File& source)
     {
         ThreadRunningSampleImporter importer(&target, source);
         importer.perform();
-        return {importer.isImported(), importer.getCurrentStatusText(), importer.getProgress()};
+        const auto text = importer.getCurrentStatusText();
+        return {importer.isImported(), text.upToFirstOccurrenceOf("\n", false, false), importer.getProgress(),
+                text.fromFirstOccurrenceOf("\n", false, false)};
     }
 
     void expectFinished(const SampleData& sample, const Outcome& outcome, const juce::String& what)
@@ -279,6 +282,7 @@ TEST_F(SampleImport, ThreeChannelsAreRefusedAndTheTargetStays)
         const auto outcome = import(target, source);
         EXPECT_FALSE(outcome.imported) << name;
         EXPECT_EQ(outcome.status, getLocalizedString("Error_FileOver2Channel")) << name;
+        EXPECT_EQ(outcome.path, source.getFullPathName()) << "a failure names the file";
         EXPECT_TRUE(Snapshot(target) == before) << name;
     }
 }
@@ -523,8 +527,8 @@ TEST_F(SampleImport, FilesWithoutAnImporterFailAtOnceAndLongFilesAreCut)
     ThreadRunningSampleImporter importer(&target, source);
     EXPECT_EQ(importer.getMaxFrames(), 0xEA0000 / 4);
     importer.perform();
-    expectFinished(target, {importer.isImported(), importer.getCurrentStatusText(), importer.getProgress()},
-                   "long");
+    expectFinished(
+        target, {importer.isImported(), importer.getCurrentStatusText(), importer.getProgress(), {}}, "long");
     EXPECT_EQ(target.getNumPublicSamples(), 0xEA0000 / 4);
 }
 

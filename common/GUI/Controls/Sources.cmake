@@ -22,3 +22,6 @@ list(APPEND vx_gui_sources
 # The three-image background of the page panels.
 list(APPEND vx_gui_sources
   GUI/Controls/PanelBackground.cpp)
+# The mark that follows the keyboard focus.
+list(APPEND vx_gui_sources
+  GUI/Controls/FocusMark.cpp)

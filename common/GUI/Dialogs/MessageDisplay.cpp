@@ -11,6 +11,12 @@ juce::String detailText(const juce::String& key, const char* suffix)
     const auto detailKey = key + suffix;
     return hasLocalizedString(detailKey) ? getLocalizedString(detailKey) : juce::String();
 }
+
+juce::String withPath(const juce::String& detail, const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    return detail.isEmpty() ? path : detail + "\n" + path;
+}
 } // namespace
 
 int MessageDisplay::show(const juce::String& key, juce::AlertWindow::AlertIconType icon, bool withCancel)
@@ -26,6 +32,21 @@ int MessageDisplay::show(const Exception& exception)
         return show(key, juce::AlertWindow::WarningIcon, false);
     return show({}, getLocalizedString(key), getLocalizedString(exception.getDetailKey()),
                 detailText(key, "_Detail2"), juce::AlertWindow::WarningIcon, false, key);
+}
+
+int MessageDisplay::showAboutFile(const juce::String& key, const juce::File& file)
+{
+    return show({}, getLocalizedString(key), withPath(detailText(key, "_Detail1"), file),
+                detailText(key, "_Detail2"), juce::AlertWindow::WarningIcon, false, key);
+}
+
+int MessageDisplay::showAboutFile(const Exception& exception, const juce::File& file)
+{
+    const auto& key = exception.getMessageKey();
+    const auto detail = exception.getDetailKey().isEmpty() ? detailText(key, "_Detail1")
+                                                           : getLocalizedString(exception.getDetailKey());
+    return show({}, getLocalizedString(key), withPath(detail, file), detailText(key, "_Detail2"),
+                juce::AlertWindow::WarningIcon, false, key);
 }
 
 int MessageDisplay::show(const juce::String& title, const juce::String& message, const juce::String& detail1,

@@ -16,6 +16,12 @@ public:
     static int show(const juce::String& key, juce::AlertWindow::AlertIconType icon, bool withCancel);
     /** The exception's message; its detail key, when it has one, gives the first detail line. */
     static int show(const Exception& exception);
+    /** A warning about a file: the key's message, and as the detail line the
+        key's own first detail (if any) with the file's full path below it. */
+    static int showAboutFile(const juce::String& key, const juce::File& file);
+    /** A warning about a file from an exception: its message, and as the
+        detail line its detail (see show) with the file's full path below it. */
+    static int showAboutFile(const Exception& exception, const juce::File& file);
     static int show(const juce::String& title, const juce::String& message, const juce::String& detail1,
                     const juce::String& detail2, juce::AlertWindow::AlertIconType icon, bool withCancel,
                     const juce::String& key = {});

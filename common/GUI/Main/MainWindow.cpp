@@ -9,6 +9,7 @@
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/DataCenter.h"
 #include "common/GUI/Controls/CustomLookAndFeel.h"
+#include "common/GUI/Controls/FocusMark.h"
 #include "common/GUI/Main/MainComponent.h"
 #include "library/tbx/CTBXResource.h"
 
@@ -29,6 +30,7 @@ MainWindow::MainWindow()
     if (const auto typeface = getLanguageSansSerifTypefaceName(); typeface.isNotEmpty())
         m_lookAndFeel->setDefaultSansSerifTypefaceName(typeface);
     juce::LookAndFeel::setDefaultLookAndFeel(m_lookAndFeel.get());
+    m_focusMark = std::make_unique<FocusMark>();
     m_mainComponent = new MainComponent();
     setDropShadowEnabled(true);
     setMenuBar(m_menuBar.get());
@@ -54,6 +56,7 @@ MainWindow::~MainWindow()
 {
     if (auto* engine = CTBXSingleton<MessageEngine>::sm_pInstance)
         engine->removeListener(this);
+    m_focusMark.reset();
     clearContentComponent();
     m_mainComponent = nullptr;
     setMenuBar(nullptr);

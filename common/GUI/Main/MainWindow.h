@@ -7,11 +7,13 @@
 #include "common/GUI/Main/NativeDocumentWindow.h"
 
 class CustomLookAndFeel;
+class FocusMark;
 class MainComponent;
 class MenuBarManager;
 
 /** The application's one document window: the main component, the menu bar,
-    the application-wide look and feel, a title that follows the saved file
+    the application-wide look and feel and keyboard focus
+    mark, a title that follows the saved file
     and its modified state, and a height remembered separately with the
     waveform editor shown and hidden; the width stays 794. Closing it quits
     after the question about unsaved data. */
@@ -60,6 +62,7 @@ private:
     MainComponent* m_mainComponent = nullptr;
     std::unique_ptr<MenuBarManager> m_menuBar;
     std::unique_ptr<CustomLookAndFeel> m_lookAndFeel;
+    std::unique_ptr<FocusMark> m_focusMark;
     juce::String m_applicationName;
     bool m_lastFullScreen = false;
     bool m_constructing = true;

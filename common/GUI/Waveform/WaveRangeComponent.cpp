@@ -173,39 +173,99 @@ void WaveRangeComponent::handleAsyncUpdate()
     }
 }
 
+juce::Font WaveRangeComponent::getCaptionFont() const
+{
+    auto font = getFontByKey("WaveformWaveRangeStartEnd");
+    font.setHeight(static_cast<float>(getHeight()) - 3.0f);
+    return font;
+}
+
+juce::String WaveRangeComponent::getStartCaption() const
+{
+    const bool haveTexts = CTBXSingleton<CTBXResource>::sm_pInstance != nullptr;
+    return haveTexts ? getLocalizedString("WaveGraph_StartSample") : juce::String("START");
+}
+
+juce::String WaveRangeComponent::getEndCaption() const
+{
+    const bool haveTexts = CTBXSingleton<CTBXResource>::sm_pInstance != nullptr;
+    return haveTexts ? getLocalizedString("WaveGraph_EndSample") : juce::String("END");
+}
+
+WaveRangeComponent::CaptionPlaces WaveRangeComponent::placeCaptions(int startX, int endX, int startWidth,
+                                                                    int endWidth, int width)
+{
+    const int startLeft = getStartTextX(startX, startWidth);
+    const int endLeft = getEndTextX(endX, endWidth, width);
+    if (startLeft + startWidth + kTextGap <= endLeft)
+        return {{startLeft, startLeft + startWidth}, {endLeft, endLeft + endWidth}};
+
+    const int total = startWidth + kTextGap + endWidth;
+    if (total > width)
+    {
+        const int shared = width - kTextGap;
+        if (shared <= 0)
+            return {};
+        const int startShare =
+            startWidth + endWidth > 0
+                ? static_cast<int>(static_cast<juce::int64>(shared) * startWidth / (startWidth + endWidth))
+                : 0;
+        return {{0, startShare}, {startShare + kTextGap, startShare + kTextGap + shared - startShare}};
+    }
+    // Only a caption that changed sides can run into the other one: the start
+    // caption right of its marker (no room on the left), or the end caption
+    // left of its marker (no room on the right).
+    const bool startMoved = startLeft > startX;
+    const int left = startMoved ? endX + kTextGap : startX - kTextGap - total;
+    const int placed = juce::jlimit(0, width - total, left);
+    return {{placed, placed + startWidth}, {placed + startWidth + kTextGap, placed + total}};
+}
+
+WaveRangeComponent::CaptionPlaces WaveRangeComponent::getCaptionPlaces() const
+{
+    if (m_numSamples == 0)
+        return {};
+    const auto font = getCaptionFont();
+    const int width = getWidth();
+    const int startX = m_viewInfo.toPositionFromSampleIndex(m_startSample);
+    const int endX = m_viewInfo.toPositionFromSampleIndex(m_endSample);
+    const bool startShown = 0 <= startX && startX < width;
+    const bool endShown = 0 <= endX && endX < width;
+    const int startWidth = font.getStringWidth(getStartCaption());
+    const int endWidth = font.getStringWidth(getEndCaption());
+    CaptionPlaces places;
+    if (startShown && endShown)
+        places = placeCaptions(startX, endX, startWidth, endWidth, width);
+    else if (startShown)
+        places.start = juce::Range<int>::withStartAndLength(getStartTextX(startX, startWidth), startWidth);
+    else if (endShown)
+        places.end = juce::Range<int>::withStartAndLength(getEndTextX(endX, endWidth, width), endWidth);
+    return places;
+}
+
 void WaveRangeComponent::paint(juce::Graphics& g)
 {
     if (m_numSamples == 0)
         return;
-    const bool haveTexts = CTBXSingleton<CTBXResource>::sm_pInstance != nullptr;
-    const auto startText = haveTexts ? getLocalizedString("WaveGraph_StartSample") : juce::String("START");
-    const auto endText = haveTexts ? getLocalizedString("WaveGraph_EndSample") : juce::String("END");
-
-    auto font = getFontByKey("WaveformWaveRangeStartEnd");
-    font.setHeight(static_cast<float>(getHeight()) - 3.0f);
+    const auto font = getCaptionFont();
     const int textHeight = static_cast<int>(font.getHeight());
-    const int startWidth = font.getStringWidth(startText);
-    const int endWidth = font.getStringWidth(endText);
     const int width = getWidth();
     const int height = getHeight();
     const int textY = height / 2 - textHeight / 2;
+    const auto places = getCaptionPlaces();
 
     g.setFont(font);
     g.setColour(juce::Colour(kMarkerColour));
-    const int startX = m_viewInfo.toPositionFromSampleIndex(m_startSample);
-    if (0 <= startX && startX < width)
-    {
-        g.fillRect(startX, 0, 1, height);
-        g.drawText(startText, getStartTextX(startX, startWidth), textY, startWidth, textHeight,
+    for (const int x : {m_viewInfo.toPositionFromSampleIndex(m_startSample),
+                        m_viewInfo.toPositionFromSampleIndex(m_endSample)})
+        if (0 <= x && x < width)
+            g.fillRect(x, 0, 1, height);
+    if (!places.start.isEmpty())
+        g.drawText(getStartCaption(), places.start.getStart(), textY, places.start.getLength(), textHeight,
                    juce::Justification::centredLeft, true);
-    }
-    const int endX = m_viewInfo.toPositionFromSampleIndex(m_endSample);
-    if (0 <= endX && endX < width)
-    {
-        g.fillRect(endX, 0, 1, height);
-        g.drawText(endText, getEndTextX(endX, endWidth, width), textY, endWidth, textHeight,
+    if (!places.end.isEmpty())
+        g.drawText(getEndCaption(), places.end.getStart(), textY, places.end.getLength(), textHeight,
                    juce::Justification::centredLeft, true);
-    }
 }
 
 void WaveRangeComponent::resized() {}

@@ -62,6 +62,22 @@ public:
         10 pixels of the right border. */
     static int getEndTextX(int endX, int textWidth, int width);
 
+    /** The columns the start and end captions take. */
+    struct CaptionPlaces
+    {
+        juce::Range<int> start;
+        juce::Range<int> end;
+    };
+    /** Places the captions beside their markers (getStartTextX, getEndTextX).
+        When they would run into each other, the caption that had to change
+        sides moves past the other marker, so that the two stand side by side
+        and cover neither marker; when the bar is too narrow for both, they
+        share it and are shortened. The captions never overlap. */
+    static CaptionPlaces placeCaptions(int startX, int endX, int startWidth, int endWidth, int width);
+    /** Where paint puts the captions for the current points, view, size and
+        font; an empty range for a caption that is not drawn. */
+    CaptionPlaces getCaptionPlaces() const;
+
     void paint(juce::Graphics& g) override;
     void resized() override;
     void mouseMove(const juce::MouseEvent& event) override;
@@ -72,6 +88,9 @@ public:
     void mouseUp(const juce::MouseEvent& event) override;
 
 private:
+    juce::Font getCaptionFont() const;
+    juce::String getStartCaption() const;
+    juce::String getEndCaption() const;
     void timerCallback() override;
     void runScrollTimerWhileScrolling();
 

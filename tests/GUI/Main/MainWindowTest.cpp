@@ -1,7 +1,11 @@
 #include "common/GUI/Main/MainWindow.h"
 #include "common/Core/MenuBarManager.h"
 #include "common/Core/Utilities.h"
+#include "common/GUI/Controls/FocusMark.h"
 #include "common/GUI/Main/MainComponent.h"
+#include "common/GUI/SamplePage/DraggableKeyboard.h"
+#include "common/GUI/SamplePage/SampleEditComponent.h"
+#include "common/GUI/SamplePage/SampleSelectComponent.h"
 #include "tests/Commands/CommandFixture.h"
 #include "tests/app/X11Windows.h"
 #include "tests/support/ComponentSnapshot.h"
@@ -166,6 +170,66 @@ TEST_F(MainWindowTest, AModalDialogComesBackInFrontWhenTheMainWindowGetsTheFocus
         << "the modal dialog is in front again";
     EXPECT_TRUE(modal.isCurrentlyModal());
     modal.exitModalState(0);
+}
+
+TEST_F(MainWindowTest, TabOnTheSamplePageMarksTheFocusedControlInTheAccentColour)
+{
+    host->changeEditTargetType(1);
+    vxtest::pumpPostedMessages();
+    // A click on a key of the keyboard puts the focus there, as a user does
+    // before pressing Tab.
+    auto& keyboard = window->getMainComponent()->getSampleEditComponent()->getSampleSelect()->getKeyboard();
+    const auto area = keyboard.getRectangleForKey(60);
+    const auto point =
+        keyboard.localPointToGlobal(juce::Point<float>(area.getCentreX(), area.getBottom() - 4.0f))
+            .roundToInt();
+    ASSERT_TRUE(vxtest::runXdotool(
+        {"mousemove", "--sync", juce::String(point.x), juce::String(point.y), "click", "1"}));
+    ASSERT_TRUE(vxtest::pumpUntil([&] { return keyboard.hasKeyboardFocus(false); }));
+
+    // The ring the mark takes around a control, in the window's pixels.
+    const auto ringOf = [this](juce::Component& control)
+    {
+        auto* parent = control.getParentComponent();
+        const auto outer =
+            window->getLocalArea(parent, parent->getLocalArea(nullptr, FocusMark::getMarkArea(control)));
+        return std::pair{outer, outer.reduced(FocusMark::kThickness)};
+    };
+    const auto accentInRing =
+        [](const juce::Image& image, const std::pair<juce::Rectangle<int>, juce::Rectangle<int>>& ring)
+    {
+        const juce::Colour accent(FocusMark::kColour);
+        return vxtest::countColour(image, ring.first, accent) -
+               vxtest::countColour(image, ring.second, accent);
+    };
+
+    int marked = 0;
+    juce::Component* last = juce::Component::getCurrentlyFocusedComponent();
+    for (int press = 0; press < 8 && marked < 3; ++press)
+    {
+        ASSERT_TRUE(vxtest::runXdotool({"key", "Tab"}));
+        ASSERT_TRUE(
+            vxtest::pumpUntil([&] { return juce::Component::getCurrentlyFocusedComponent() != last; }))
+            << "Tab moves the focus";
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        ASSERT_NE(focused, nullptr);
+        last = focused;
+        SCOPED_TRACE(testing::Message() << "Tab " << press + 1 << ": " << focused->getName() << " ("
+                                        << typeid(*focused).name() << ")");
+        if (!FocusMark::takesMark(*focused))
+            continue;
+        const auto ring = ringOf(*focused);
+        const int ringPixels =
+            ring.first.getWidth() * ring.first.getHeight() - ring.second.getWidth() * ring.second.getHeight();
+        // The mark follows the focus through a posted message.
+        EXPECT_TRUE(vxtest::pumpUntil(
+            [&] { return accentInRing(vxtest::renderComponent(*window), ring) > ringPixels / 2; }))
+            << "an accent ring around the control";
+        if (marked == 0)
+            vxtest::saveSnapshot(vxtest::renderComponent(*window), "focus_mark_after_tab");
+        ++marked;
+    }
+    EXPECT_GT(marked, 0) << "Tab reached a control";
 }
 
 TEST_F(MainWindowTest, EachPagePhotographed)

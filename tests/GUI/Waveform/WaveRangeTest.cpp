@@ -153,3 +153,119 @@ TEST_F(RangeBar, EmptySamplePaintsNothing)
     EXPECT_EQ(vxtest::countPixels(vxtest::renderComponent(bar), bar.getLocalBounds(), painted), 0);
 }
 } // namespace
+
+namespace
+{
+struct CaptionWidths
+{
+    int start;
+    int end;
+};
+
+/** Checks the caption places for every pair of marker columns in a bar. */
+void checkEveryMarkerPair(int width, CaptionWidths captions)
+{
+    using Bar = WaveRangeComponent;
+    const int gap = Bar::kTextGap;
+    const bool bothFit = captions.start + gap + captions.end <= width;
+    for (int startX = 0; startX < width; ++startX)
+        for (int endX = startX; endX < width; ++endX)
+        {
+            SCOPED_TRACE(testing::Message() << "width " << width << ", markers " << startX << "-" << endX
+                                            << ", captions " << captions.start << "+" << captions.end);
+            const auto places = Bar::placeCaptions(startX, endX, captions.start, captions.end, width);
+            if (places.start.isEmpty() && places.end.isEmpty())
+            {
+                ASSERT_LE(width, gap) << "only a bar too narrow for a gap shows neither";
+                continue;
+            }
+            ASSERT_LE(places.start.getEnd() + gap, places.end.getStart()) << "apart, START first";
+            const bool shortened =
+                places.start.getLength() != captions.start || places.end.getLength() != captions.end;
+            if (shortened)
+            {
+                ASSERT_FALSE(bothFit);
+                ASSERT_GE(places.start.getStart(), 0);
+                ASSERT_LE(places.end.getEnd(), width) << "shortened into the bar";
+                continue;
+            }
+            if (!bothFit)
+                continue;
+            ASSERT_EQ(places.start.getLength(), captions.start) << "whole when both fit";
+            ASSERT_EQ(places.end.getLength(), captions.end) << "whole when both fit";
+            const int defaultStart = Bar::getStartTextX(startX, captions.start);
+            const int defaultEnd = Bar::getEndTextX(endX, captions.end, width);
+            if (defaultStart + captions.start + gap <= defaultEnd)
+            {
+                ASSERT_EQ(places.start.getStart(), defaultStart) << "apart markers keep their places";
+                ASSERT_EQ(places.end.getStart(), defaultEnd) << "apart markers keep their places";
+                continue;
+            }
+            ASSERT_GE(places.start.getStart(), 0);
+            ASSERT_LE(places.end.getEnd(), width);
+            const int blockWidth = captions.start + gap + captions.end;
+            const bool roomBeside = endX + gap + blockWidth <= width || startX - gap - blockWidth >= 0;
+            if (roomBeside)
+                for (const int marker : {startX, endX})
+                {
+                    ASSERT_FALSE(places.start.contains(marker)) << "START covers a marker";
+                    ASSERT_FALSE(places.end.contains(marker)) << "END covers a marker";
+                }
+        }
+}
+} // namespace
+
+TEST(RangeText, CaptionsNeverOverlapForAnyMarkerPair)
+{
+    struct Case
+    {
+        int width;
+        CaptionWidths captions;
+    };
+    const Case cases[] = {
+        {400, {34, 24}}, {120, {34, 24}}, {64, {34, 24}}, {63, {34, 24}}, {30, {34, 24}},
+        {560, {60, 40}}, {100, {60, 40}}, {12, {60, 40}}, {4, {34, 24}},
+    };
+    for (const auto& c : cases)
+        checkEveryMarkerPair(c.width, c.captions);
+}
+
+TEST(RangeText, TheBarsCaptionsStayApartOnShortAndLongSamples)
+{
+    struct Case
+    {
+        int frames;
+        int width;
+    };
+    const Case cases[] = {{1, 400},  {2, 400},  {10, 560},    {10, 400},    {10, 60},
+                          {40, 560}, {100, 80}, {48000, 560}, {48000, 100}, {480000, 560}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.frames << " frames in " << c.width << " pixels");
+        WaveRangeComponent bar;
+        bar.setSize(c.width, 15);
+        // The whole sample in view, as the editor shows a new sample.
+        bar.setViewInfo(makeView(0, juce::jmax(1, (c.frames + c.width - 1) / c.width)));
+        bar.setSampleInformations(0, c.frames - 1, c.frames, false);
+        const auto places = bar.getCaptionPlaces();
+        ASSERT_FALSE(places.start.isEmpty());
+        ASSERT_FALSE(places.end.isEmpty());
+        EXPECT_LE(places.start.getEnd() + WaveRangeComponent::kTextGap, places.end.getStart());
+        EXPECT_GE(places.start.getStart(), 0);
+        EXPECT_LE(places.end.getEnd(), c.width);
+        if (c.frames <= 10 && c.width >= 400)
+        {
+            EXPECT_GT(places.start.getStart(), bar.getViewInfo().toPositionFromSampleIndex(c.frames - 1))
+                << "both captions past the end marker";
+        }
+
+        // The two words are painted apart: a clear column between them.
+        const auto image = vxtest::renderComponent(bar);
+        int clearColumns = 0;
+        for (int x = places.start.getEnd(); x < places.end.getStart(); ++x)
+            if (vxtest::countPixels(image, {x, 0, 1, 15}, [](juce::Colour p) { return p.getAlpha() > 0; }) ==
+                0)
+                ++clearColumns;
+        EXPECT_GT(clearColumns, 0);
+    }
+}

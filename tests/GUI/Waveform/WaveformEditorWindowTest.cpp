@@ -196,6 +196,37 @@ TEST_F(WaveformEditorWindow, AMouseDragOnTheOverlaySelectsInHost)
     EXPECT_FALSE(overlay.getSelectedStatus() != selection);
 }
 
+TEST_F(WaveformEditorWindow, TheRangeCaptionsStandApartOnATenFrameAndAFullSample)
+{
+    ASSERT_NE(panel(), nullptr);
+    fillSample(1, 10);
+    for (const auto& [number, name] : {std::pair{1, "range_bar_ten_frames"}, {0, "range_bar_full_sample"}})
+    {
+        SCOPED_TRACE(name);
+        host->changeCurrentSample(number);
+        vxtest::pumpPostedMessages();
+        auto& bar = panel()->getWaveGraph().getRangeBar();
+        ASSERT_EQ(bar.getNumSamples(), sampleAt(number).getNumPublicSamples());
+        const auto places = bar.getCaptionPlaces();
+        ASSERT_FALSE(places.start.isEmpty());
+        ASSERT_FALSE(places.end.isEmpty());
+        EXPECT_LE(places.start.getEnd() + WaveRangeComponent::kTextGap, places.end.getStart());
+        const auto image = vxtest::renderComponent(*panel());
+        vxtest::saveSnapshot(image, name);
+        // Both words carry ink in their own columns of the bar.
+        const auto barArea = panel()->getLocalArea(&bar, bar.getLocalBounds());
+        // The gap between the two captions shows the bar's own background.
+        const auto background =
+            image.getPixelAt(barArea.getX() + places.start.getEnd() + 2, barArea.getCentreY());
+        for (const auto& range : {places.start, places.end})
+            EXPECT_GT(vxtest::countInk(image,
+                                       {barArea.getX() + range.getStart(), barArea.getY(), range.getLength(),
+                                        barArea.getHeight()},
+                                       background, 16),
+                      10);
+    }
+}
+
 TEST_F(WaveformEditorWindow, AMarkerDragIsOneUndoStep)
 {
     ASSERT_NE(panel(), nullptr);
