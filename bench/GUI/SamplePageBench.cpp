@@ -244,7 +244,7 @@ WindowCase windowCaseNamed(const std::string& name)
                 [first](WindowBench& b)
                 {
                     b.clickKey(first + 1);
-                    b.painted = b.repaintNow() && b.painted;
+                    b.painted = b.repaintNow() && b.host->getCurrentSampleNumber() == first + 1 && b.painted;
                 }};
     }
     if (name == "page-long")
@@ -258,7 +258,7 @@ WindowCase windowCaseNamed(const std::string& name)
                 [](WindowBench& b)
                 {
                     b.page(kSamplePage);
-                    b.painted = b.repaintNow() && b.painted;
+                    b.painted = b.repaintNow() && b.main()->getSampleEditComponent() != nullptr && b.painted;
                 }};
     return {};
 }
@@ -403,7 +403,8 @@ int main(int argc, char** argv)
         refreshLong = timeOf(bench, caseNamed("refresh-long"));
     }
     if (!painted)
-        std::printf("the window's waveform was not repainted in some round: the times below do not hold\n");
+        std::printf("a click or switch did not reach its sample or page, or its waveform was not repainted, "
+                    "in some round: the times below do not hold\n");
 
     GuiBench::printGoal(
         "key click to end of repaint, shown window, full-length: <= 60 ms",

@@ -127,6 +127,13 @@ struct XServer
     std::string display;
 };
 
+/** Windows may go between the listing and the look at them: their errors
+    are ignored, not fatal. */
+int ignoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 /** Whether a viewable top-level window of the process shows the text in its title. */
 bool windowShows(Display* display, pid_t pid, const std::string& text)
 {
@@ -175,7 +182,7 @@ double residentBytes(pid_t pid)
     const auto status = juce::File("/proc/" + juce::String(pid) + "/status").loadFileAsString();
     const auto line =
         status.fromFirstOccurrenceOf("VmRSS:", false, false).upToFirstOccurrenceOf("\n", false, false);
-    return line.isEmpty() ? -1.0 : line.trim().getLargeIntValue() * 1024.0;
+    return line.isEmpty() ? -1.0 : static_cast<double>(line.trim().getLargeIntValue()) * 1024.0;
 }
 
 /** Starts the editor with the bank, waits for its window and the settling,
@@ -199,6 +206,7 @@ double measureEditor(const std::string& display, const juce::File& root, const j
     if (editor < 0)
         return -1.0;
 
+    XSetErrorHandler(&ignoreXError);
     Display* x = XOpenDisplay(display.c_str());
     bool shown = false;
     const auto name = bank.getFileNameWithoutExtension().toStdString();
