@@ -12,7 +12,8 @@
 //     another key of the on-screen keyboard (message 19, the sample made
 //     current, message 1 delivered to every listener) up to the end of the
 //     window's repaint, the waveform drawn; between the two full-length
-//     samples and between two 1000-frame samples;
+//     samples, the same zoomed out to the whole sample (the waveform's
+//     min/max columns built anew), and between two 1000-frame samples;
 //   page: in the same window, the effect page -> the sample page with a
 //     full-length sample current, up to the end of the repaint;
 //   switch: the page alone, painted into an image: a press on another key
@@ -45,6 +46,7 @@
 #include "common/DataCenter/SampleData.h"
 #include "common/GUI/Main/MainComponent.h"
 #include "common/GUI/Main/MainWindow.h"
+#include "common/GUI/Model/WaveGraphViewInfo.h"
 #include "common/GUI/SamplePage/DraggableKeyboard.h"
 #include "common/GUI/SamplePage/SampleEditComponent.h"
 #include "common/GUI/SamplePage/SampleSelectComponent.h"
@@ -59,6 +61,8 @@ constexpr int kPageHeight = 460;
 constexpr double kSwitchGoalMs = 60.0;
 constexpr int kSamplePage = 1;
 constexpr int kEffectPage = 2;
+/** Samples per column that show a full-length sample in the 513 columns. */
+constexpr int kWholeSampleScale = 8192;
 
 void prepareSamples(Host& host)
 {
@@ -159,6 +163,16 @@ public:
         GuiBench::deliverPosted();
     }
 
+    /** The waveform's view zoomed out until a full-length sample fits. */
+    void viewWholeSample() const
+    {
+        WaveGraphViewInfo view;
+        view.setScale(kWholeSampleScale);
+        view.setStartSample(0);
+        host->setWaveGraphViewInfo(view);
+        GuiBench::deliverPosted();
+    }
+
     /** Paints what waits into the window until the waveform is drawn; false
         when it never was. */
     bool repaintNow()
@@ -233,11 +247,14 @@ Case caseNamed(const std::string& name)
 
 WindowCase windowCaseNamed(const std::string& name)
 {
-    if (name == "click-long" || name == "click-short")
+    if (name == "click-long" || name == "click-short" || name == "click-whole")
     {
-        const int first = name == "click-long" ? 0 : 2;
-        return {[first](WindowBench& b)
+        const int first = name == "click-short" ? 2 : 0;
+        const bool whole = name == "click-whole";
+        return {[first, whole](WindowBench& b)
                 {
+                    if (whole)
+                        b.viewWholeSample();
                     b.clickKey(first);
                     b.settle();
                 },
@@ -374,10 +391,10 @@ int main(int argc, char** argv)
                 "frames\n",
                 kLongFrames);
     const auto ir = GuiBench::instructionsOf({"click-long", "click-short", "page-long", "switch-long",
-                                              "switch-short", "refresh-long", "refresh-short"},
+                                              "switch-short", "refresh-long", "refresh-short", "click-whole"},
                                              "bench_sample_page_out");
 
-    Timing clickLong, clickShort, pageLong;
+    Timing clickLong, clickShort, pageLong, clickWhole;
     bool painted = false;
     {
         const juce::ScopedJuceInitialiser_GUI juce;
@@ -390,6 +407,7 @@ int main(int argc, char** argv)
         clickLong = timeOf(bench, windowCaseNamed("click-long"));
         clickShort = timeOf(bench, windowCaseNamed("click-short"));
         pageLong = timeOf(bench, windowCaseNamed("page-long"));
+        clickWhole = timeOf(bench, windowCaseNamed("click-whole"));
         painted = bench.painted;
     }
     Timing switchLong, switchShort, refreshLong;
@@ -413,6 +431,9 @@ int main(int argc, char** argv)
     GuiBench::printReported(
         "the same between two 1000-frame samples",
         GuiBench::figures("median %.1f ms (best %.1f), %lld Ir", clickShort.median, clickShort.best, ir[1]));
+    GuiBench::printReported(
+        "the same, full-length, zoomed out to the whole sample",
+        GuiBench::figures("median %.1f ms (best %.1f), %lld Ir", clickWhole.median, clickWhole.best, ir[7]));
     GuiBench::printGoal("audio copied by that key click = 0", clickLong.copied == 0,
                         GuiBench::figures("%llu bytes (%.2f whole samples per click)",
                                           static_cast<unsigned long long>(clickLong.copied),
