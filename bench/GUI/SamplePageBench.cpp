@@ -11,7 +11,9 @@
 //   click: in the real main window, shown, AUTO PLAY off: a mouse click on
 //     another key of the on-screen keyboard (message 19, the sample made
 //     current, message 1 delivered to every listener) up to the end of the
-//     window's repaint, the waveform drawn; between the two full-length
+//     window's repaint: the waveform drawn and the window's image handed to
+//     the X server (a repaint still waiting for the server's completion of
+//     the one before is waited for); between the two full-length
 //     samples, the same zoomed out to the whole sample (the waveform's
 //     min/max columns built anew), and between two 1000-frame samples;
 //   page: in the same window, the effect page -> the sample page with a

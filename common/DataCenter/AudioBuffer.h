@@ -15,12 +15,13 @@
     Whoever writes through getWritePointer() calls modified() afterwards.
 
     The frames live in a block that copies share: copying a buffer copies no
-    audio. The first write to a buffer whose block is shared (getWritePointer,
-    setSize keeping the content, clearing) gives it a block of its own, so an
-    edit of one buffer never shows in another; a buffer that holds its block
-    alone is written in place. A block is released with its last buffer, so
-    whoever hands a buffer to a thread that must not free memory keeps the
-    releasing on a thread that may. */
+    audio. The first change of a buffer whose block is shared
+    (getWritePointer, setSize, clearing) gives it a block of its own, a copy
+    only where the content is kept, so an edit of one buffer never shows in
+    another; a buffer that holds its block alone is written in place. A write
+    pointer is therefore good only until the buffer is next copied. A block
+    is released with its last buffer, so whoever hands a buffer to a thread
+    that must not free memory keeps the releasing on a thread that may. */
 class AudioBuffer
 {
 public:
