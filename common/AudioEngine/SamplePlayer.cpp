@@ -47,10 +47,11 @@ bool SamplePlayer::isPlayableRate(double rate)
 
 std::unique_ptr<AudioBuffer> SamplePlayer::copyAudio(const AudioBuffer& audio) const
 {
+    const auto before = AudioBuffer::getCopiedAudioBytes();
+    auto shared = std::make_unique<AudioBuffer>(audio);
     if (m_lockHeldByMessageThread)
-        s_bytesCopiedUnderLock += static_cast<std::int64_t>(audio.getNumChannels()) * audio.getNumSamples() *
-                                  static_cast<std::int64_t>(sizeof(float));
-    return std::make_unique<AudioBuffer>(audio);
+        s_bytesCopiedUnderLock += static_cast<std::int64_t>(AudioBuffer::getCopiedAudioBytes() - before);
+    return shared;
 }
 
 void SamplePlayer::setSampleData(const SampleData& sample)
@@ -76,7 +77,8 @@ void SamplePlayer::setSampleData(const SampleData& sample)
             std::swap(m_audio, audio);
     }
     m_audioId = sample.getId();
-    // The previous copy, if any, is freed here, outside the lock.
+    // The previous buffer, if any, is released here, outside the lock, on the
+    // message thread.
 }
 
 void SamplePlayer::clearSampleData()

@@ -10,12 +10,16 @@
 class AudioBuffer;
 class SampleData;
 
-/** Plays the sample being edited at 48000 Hz: its own copy of the audio,
-    between the start and end points or within the selection, forwards or
-    reversed, once or looped, upsampled by holding each frame.
+/** Plays the sample being edited at 48000 Hz: a buffer that shares the
+    sample's frames, between the start and end points or within the
+    selection, forwards or reversed, once or looped, upsampled by holding each
+    frame. An edit of the sample gives the sample new frames and leaves the
+    player's as they were until the next setSampleData.
 
     The audio thread takes the lock in process; the message thread holds it
-    only to swap pointers and copy a few values, never to copy audio.
+    only to swap pointers and copy a few values, never to copy audio. Only
+    the message thread replaces or drops the player's buffer, so the last
+    reference to a frame block is never let go on the audio thread.
     Position, playing and the peaks are atomics that the screen reads
     without the lock. A stop reached in process is only flagged there;
     deliverEndStop sends its message on the message thread. */
@@ -25,8 +29,8 @@ public:
     SamplePlayer();
     ~SamplePlayer() override;
 
-    /** Takes the sample: a copy of its audio when the audio changed (made
-        outside the lock), its parameters in any case. A rate other than
+    /** Takes the sample: a buffer sharing its frames when the audio changed
+        (made outside the lock), its parameters in any case. A rate other than
         6000, 12000, 24000 or 48000 Hz empties the player. Message thread. */
     void setSampleData(const SampleData& sample);
     void clearSampleData();
@@ -80,7 +84,8 @@ private:
     class MessageThreadLock;
 
     void stopAtEnd(int position);
-    /** A copy of the audio; counted when the message thread holds the lock. */
+    /** A buffer sharing the audio's frames; bytes it copies are counted
+        when the message thread holds the lock. */
     std::unique_ptr<AudioBuffer> copyAudio(const AudioBuffer& audio) const;
 
     std::unique_ptr<AudioBuffer> m_audio; // guarded by m_lock

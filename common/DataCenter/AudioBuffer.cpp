@@ -22,28 +22,27 @@ std::uint64_t AudioBuffer::getCopiedAudioBytes()
     return copiedAudioBytes.load(std::memory_order_relaxed);
 }
 
-AudioBuffer::AudioBuffer() : m_samples(2, 0), m_id(getNextId()) {}
+AudioBuffer::AudioBuffer() : m_frames(std::make_shared<Frames>(2, 0)), m_id(getNextId()) {}
 
 AudioBuffer::AudioBuffer(const float* const* channels, int numChannels, int numFrames, double sampleRate)
-    : m_samples(juce::jmax(0, numChannels), juce::jmax(0, numFrames)), m_sampleRate(sampleRate),
-      m_id(getNextId())
+    : m_frames(std::make_shared<Frames>()), m_sampleRate(sampleRate), m_id(getNextId())
 {
-    zeroAll();
+    m_frames->setSize(juce::jmax(0, numChannels), juce::jmax(0, numFrames), false, true, false);
     if (channels == nullptr)
         return;
-    for (int channel = 0; channel < m_samples.getNumChannels(); ++channel)
+    for (int channel = 0; channel < getNumChannels(); ++channel)
     {
         if (channels[channel] != nullptr)
         {
-            m_samples.copyFrom(channel, 0, channels[channel], m_samples.getNumSamples());
-            countCopy(1, m_samples.getNumSamples());
+            m_frames->copyFrom(channel, 0, channels[channel], getNumSamples());
+            countCopy(1, getNumSamples());
         }
     }
 }
 
-AudioBuffer::AudioBuffer(const AudioBuffer& other) : m_id(other.m_id)
+AudioBuffer::AudioBuffer(const AudioBuffer& other)
+    : m_frames(other.m_frames), m_sampleRate(other.m_sampleRate), m_id(other.m_id)
 {
-    copySamplesFrom(other);
 }
 
 AudioBuffer& AudioBuffer::operator=(const AudioBuffer& other)
@@ -58,7 +57,8 @@ void AudioBuffer::assign(const AudioBuffer& other)
 {
     if (&other == this)
         return;
-    copySamplesFrom(other);
+    m_frames = other.m_frames;
+    m_sampleRate = other.m_sampleRate;
     m_id = other.m_id;
 }
 
@@ -66,37 +66,38 @@ void AudioBuffer::swapAudio(AudioBuffer& other) noexcept
 {
     if (&other == this)
         return;
-    std::swap(m_samples, other.m_samples);
+    std::swap(m_frames, other.m_frames);
     std::swap(m_sampleRate, other.m_sampleRate);
     std::swap(m_id, other.m_id);
 }
 
-void AudioBuffer::copySamplesFrom(const AudioBuffer& other)
+void AudioBuffer::unshare()
 {
-    if (&other == this)
+    if (!isSharingFrames())
         return;
-    const int channels = other.getNumChannels();
-    const int frames = other.getNumSamples();
-    m_samples.setSize(channels, frames, false, false, true);
+    const int channels = getNumChannels();
+    const int frames = getNumSamples();
+    auto own = std::make_shared<Frames>(channels, frames);
     for (int channel = 0; channel < channels; ++channel)
-        juce::FloatVectorOperations::copy(m_samples.getWritePointer(channel),
-                                          other.m_samples.getReadPointer(channel), frames);
+        juce::FloatVectorOperations::copy(own->getWritePointer(channel), m_frames->getReadPointer(channel),
+                                          frames);
     countCopy(channels, frames);
-    m_sampleRate = other.m_sampleRate;
+    m_frames = std::move(own);
 }
 
 const float* AudioBuffer::getReadPointer(int channel, int frame) const
 {
     if (channel < 0 || channel >= getNumChannels() || frame < 0 || frame >= getNumSamples())
         return nullptr;
-    return m_samples.getReadPointer(channel, frame);
+    return m_frames->getReadPointer(channel, frame);
 }
 
 float* AudioBuffer::getWritePointer(int channel, int frame)
 {
     if (channel < 0 || channel >= getNumChannels() || frame < 0 || frame >= getNumSamples())
         return nullptr;
-    return m_samples.getWritePointer(channel, frame);
+    unshare();
+    return m_frames->getWritePointer(channel, frame);
 }
 
 void AudioBuffer::setSize(int numChannels, int numFrames, double sampleRate, bool keepExistingContent, bool)
@@ -105,16 +106,33 @@ void AudioBuffer::setSize(int numChannels, int numFrames, double sampleRate, boo
     // reach a player, a file or the instrument.
     numChannels = juce::jmax(0, numChannels);
     numFrames = juce::jmax(0, numFrames);
-    if (keepExistingContent)
+    if (isSharingFrames())
     {
-        m_samples.setSize(numChannels, numFrames, true, true, false);
+        // Shared frames are never touched: a new block, zeroed, with as much
+        // of the old content as is kept.
+        auto own = std::make_shared<Frames>();
+        own->setSize(numChannels, numFrames, false, true, false);
+        if (keepExistingContent)
+        {
+            const int channels = juce::jmin(numChannels, getNumChannels());
+            const int frames = juce::jmin(numFrames, getNumSamples());
+            for (int channel = 0; channel < channels; ++channel)
+                juce::FloatVectorOperations::copy(own->getWritePointer(channel),
+                                                  m_frames->getReadPointer(channel), frames);
+            countCopy(channels, frames);
+        }
+        m_frames = std::move(own);
+    }
+    else if (keepExistingContent)
+    {
+        m_frames->setSize(numChannels, numFrames, true, true, false);
     }
     else
     {
         // A new shape is a fresh zeroed allocation; the same shape keeps the
         // old memory, which is cleared here.
         const bool sameShape = numChannels == getNumChannels() && numFrames == getNumSamples();
-        m_samples.setSize(numChannels, numFrames, false, true, false);
+        m_frames->setSize(numChannels, numFrames, false, true, false);
         if (sameShape)
             zeroAll();
     }
@@ -129,7 +147,16 @@ void AudioBuffer::modified()
 
 void AudioBuffer::clearAudioBuffer()
 {
-    zeroAll();
+    if (isSharingFrames())
+    {
+        auto own = std::make_shared<Frames>();
+        own->setSize(getNumChannels(), getNumSamples(), false, true, false);
+        m_frames = std::move(own);
+    }
+    else
+    {
+        zeroAll();
+    }
     modified();
 }
 
@@ -142,6 +169,6 @@ void AudioBuffer::zeroAll()
 {
     // Not juce::AudioBuffer::clear(): its "already clear" flag cannot see
     // writes through pointers taken earlier.
-    for (int channel = 0; channel < m_samples.getNumChannels(); ++channel)
-        juce::FloatVectorOperations::clear(m_samples.getWritePointer(channel), m_samples.getNumSamples());
+    for (int channel = 0; channel < getNumChannels(); ++channel)
+        juce::FloatVectorOperations::clear(m_frames->getWritePointer(channel), getNumSamples());
 }

@@ -58,8 +58,9 @@ public:
     /** Stereo, no frames, 48000 Hz, default name and parameters. */
     SampleData();
     SampleData(const SampleData& other);
-    /** Copies the audio only when the change ids differ, then the names,
-        the parameters and the not-converted flag. */
+    /** Shares the other's frames when the change ids differ (the same id is
+        the same audio), then takes the names, the parameters and the
+        not-converted flag; copies no audio. */
     SampleData& operator=(const SampleData& other);
     /** Takes the other's audio, names, parameters and flag without copying
         the audio; the other gets this one's audio. */

@@ -379,3 +379,115 @@ TEST_F(Actions, UndoingAClearGivesTheSampleBackTheTransmitNoticeItHad)
         EXPECT_FALSE(sampleNotices[4]);
     }
 }
+
+/** Samples share their frames with their copies (the other sample of a drag
+    copy, the pasted sample and the paste's redo data, the undo steps' old
+    samples). Whatever made the sharing, an edit of one sample, its undo and
+    its redo never change another sample, and undoing every step gives every
+    sample back as it was. */
+TEST_F(Actions, AnEditNeverChangesASampleThatSharedItsFrames)
+{
+    using Content = std::vector<std::vector<float>>;
+    const auto contentOf = [](const SampleData& sample)
+    {
+        Content content;
+        for (int channel = 0; channel < sample.getNumChannels(); ++channel)
+            content.emplace_back(sample.getReadPointer(channel),
+                                 sample.getReadPointer(channel) + sample.getNumSamples());
+        return content;
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> share;
+        int edited;
+    };
+    const Case cases[] = {
+        {"drag copy, the target edited", [this] { run("CopySample", new DragSampleAction(0, 1, true)); }, 1},
+        {"drag copy, the source edited", [this] { run("CopySample", new DragSampleAction(0, 1, true)); }, 0},
+        {"copy and paste, the pasted sample edited",
+         [this]
+         {
+             dc().copySample(0);
+             dc().pasteSample(1);
+         },
+         1},
+        {"a drag copy of a drag copy, the middle one edited",
+         [this]
+         {
+             run("CopySample", new DragSampleAction(0, 1, true));
+             run("CopySample", new DragSampleAction(1, 2, true));
+         },
+         1},
+        {"a paste undone, the restored sample edited",
+         [this]
+         {
+             dc().copySample(0);
+             dc().pasteSample(1);
+             m_undo.undo();
+         },
+         1},
+        {"a drag copy undone and redone, the target edited",
+         [this]
+         {
+             run("CopySample", new DragSampleAction(0, 1, true));
+             m_undo.undo();
+             m_undo.redo();
+         },
+         1},
+        {"an edit undone and redone, the sample edited again",
+         [this]
+         {
+             run("WaveEdit",
+                 new EditSampleAction(0, SampleOperator::silence, WaveSelectedStatus(100, 150, true)));
+             m_undo.undo();
+             m_undo.redo();
+         },
+         0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        dc().initialize();
+        m_undo.clearUndoHistory();
+        for (int i = 0; i < 3; ++i)
+            fillSample(*bank().getSampleData(i), 2, 200, 48000.0, i + 1);
+        std::vector<Content> initial;
+        for (int i = 0; i < 3; ++i)
+            initial.push_back(contentOf(*bank().getSampleData(i)));
+
+        c.share();
+        std::vector<Content> shared;
+        for (int i = 0; i < 3; ++i)
+            shared.push_back(contentOf(*bank().getSampleData(i)));
+        const auto expectOthersAsShared = [&](const char* step)
+        {
+            for (int i = 0; i < 3; ++i)
+            {
+                if (i == c.edited)
+                    continue;
+                EXPECT_EQ(contentOf(*bank().getSampleData(i)), shared[static_cast<size_t>(i)])
+                    << step << ", sample " << i;
+            }
+        };
+
+        ASSERT_TRUE(run("WaveEdit", new EditSampleAction(c.edited, SampleOperator::silence,
+                                                         WaveSelectedStatus(20, 80, true))));
+        const auto edited = contentOf(*bank().getSampleData(c.edited));
+        EXPECT_NE(edited, shared[static_cast<size_t>(c.edited)]);
+        EXPECT_EQ(edited[1][50], 0.0f);
+        expectOthersAsShared("edit");
+        ASSERT_TRUE(m_undo.undo());
+        EXPECT_EQ(contentOf(*bank().getSampleData(c.edited)), shared[static_cast<size_t>(c.edited)]);
+        expectOthersAsShared("undo");
+        ASSERT_TRUE(m_undo.redo());
+        EXPECT_EQ(contentOf(*bank().getSampleData(c.edited)), edited);
+        expectOthersAsShared("redo");
+
+        while (m_undo.canUndo())
+            m_undo.undo();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(contentOf(*bank().getSampleData(i)), initial[static_cast<size_t>(i)])
+                << "everything undone, sample " << i;
+    }
+}

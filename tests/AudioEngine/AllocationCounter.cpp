@@ -8,6 +8,14 @@ namespace
 thread_local bool t_counting = false;
 thread_local std::size_t t_count = 0;
 thread_local std::size_t t_largest = 0;
+thread_local std::size_t t_releases = 0;
+
+void release(void* p) noexcept
+{
+    if (t_counting && p != nullptr)
+        ++t_releases;
+    std::free(p);
+}
 
 void* allocate(std::size_t size)
 {
@@ -75,35 +83,35 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 }
 void operator delete(void* p) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, std::size_t) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p, std::size_t) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, std::align_val_t) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p, std::align_val_t) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
 {
-    std::free(p);
+    release(p);
 }
 
 namespace vxtest
@@ -112,6 +120,7 @@ ScopedAllocationCount::ScopedAllocationCount()
 {
     t_count = 0;
     t_largest = 0;
+    t_releases = 0;
     t_counting = true;
 }
 
@@ -128,5 +137,10 @@ std::size_t ScopedAllocationCount::count() const
 std::size_t ScopedAllocationCount::largest() const
 {
     return t_largest;
+}
+
+std::size_t ScopedAllocationCount::releases() const
+{
+    return t_releases;
 }
 } // namespace vxtest

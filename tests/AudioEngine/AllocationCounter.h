@@ -4,8 +4,8 @@
 
 namespace vxtest
 {
-/** Counts the allocations made through operator new on this thread while
-    it lives. */
+/** Counts the allocations made through operator new, and the releases
+    through operator delete, on this thread while it lives. */
 class ScopedAllocationCount
 {
 public:
@@ -17,5 +17,6 @@ public:
     std::size_t count() const;
     /** The largest single allocation, in bytes. */
     std::size_t largest() const;
+    std::size_t releases() const;
 };
 } // namespace vxtest

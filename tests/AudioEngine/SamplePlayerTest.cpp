@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "common/AudioEngine/SamplePlayer.h"
+#include "common/DataCenter/SampleOperator.h"
+#include "common/GUI/Model/WaveSelectedStatus.h"
+#include "tests/AudioEngine/AllocationCounter.h"
 #include "tests/AudioEngine/EngineTestSupport.h"
 #include "tests/Core/MessageTestSupport.h"
 
@@ -164,4 +167,38 @@ TEST(SamplePlayer, SwitchingSamplesCopiesNoAudioUnderTheLock)
     player.setSampleData(vxtest::constantSample(1, 5000, 24000, 0.2f));
     player.clearSampleData();
     EXPECT_EQ(SamplePlayer::getBytesCopiedUnderLock(), before);
+}
+
+/** The player shares the sample's frames. An edit of the sample gives the
+    sample frames of its own: the player goes on with the frames it started
+    with, lets go of nothing on the audio thread, and plays the edit once the
+    message thread hands it over. */
+TEST(SamplePlayer, KeepsPlayingTheFramesItStartedWithWhileAnEditLands)
+{
+    const auto frames = ramp(64);
+    SamplePlayer player;
+    auto sample = vxtest::makeSample({frames, frames}, 48000, 0, 63, true);
+    player.setSampleData(sample);
+    player.start();
+    EXPECT_EQ(renderChannel(player, 16), Frames(frames.begin(), frames.begin() + 16));
+
+    const auto copiedBefore = AudioBuffer::getCopiedAudioBytes();
+    WaveSelectedStatus whole(0, 63, true);
+    SampleOperator::silence(&sample, &whole);
+    EXPECT_EQ(AudioBuffer::getCopiedAudioBytes() - copiedBefore, 2u * 65u * sizeof(float))
+        << "one copy, for the edited sample";
+    ASSERT_EQ(sample.getReadPointer(0)[20], 0.0f);
+
+    std::vector<std::vector<float>> out(2, std::vector<float>(16, 9.0f));
+    float* pointers[2] = {out[0].data(), out[1].data()};
+    {
+        vxtest::ScopedAllocationCount onTheAudioThread;
+        player.process(pointers, 2, 16);
+        EXPECT_EQ(onTheAudioThread.releases(), 0u);
+        EXPECT_EQ(onTheAudioThread.count(), 0u);
+    }
+    EXPECT_EQ(out[1], Frames(frames.begin() + 16, frames.begin() + 32));
+
+    player.setSampleData(sample);
+    EXPECT_EQ(renderChannel(player, 16), Frames(16, 0.0f));
 }

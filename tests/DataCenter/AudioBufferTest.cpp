@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -50,7 +51,8 @@ TEST(AudioBuffer, EveryContentChangeTakesANewIdAndACopyKeepsIt)
 }
 
 /** The copy counter that shows an operation copies no audio must see every
-    road by which samples are copied, SampleData's among them. */
+    road by which samples are copied, SampleData's among them: copies share
+    their frames, and only the first write to shared frames copies them. */
 TEST(AudioBuffer, EveryCopyRoadCountsItsAudioBytes)
 {
     constexpr std::uint64_t kBytes = 2 * 1000 * sizeof(float);
@@ -67,39 +69,63 @@ TEST(AudioBuffer, EveryCopyRoadCountsItsAudioBytes)
     };
     const Road roads[] = {
         {"from channels", [&] { const AudioBuffer made(channels, 2, 1000, 48000.0); }, kBytes},
-        {"copy construction", [&] { const AudioBuffer made(source); }, kBytes},
+        {"copy construction", [&] { const AudioBuffer made(source); }, 0},
         {"assignment",
          [&]
          {
              AudioBuffer target;
              target = source;
          },
-         kBytes},
+         0},
         {"assign",
          [&]
          {
              AudioBuffer target;
              target.assign(source);
          },
-         kBytes},
-        {"sample copy construction", [&] { const SampleData made(sample); }, kBytes},
+         0},
+        {"sample copy construction", [&] { const SampleData made(sample); }, 0},
         {"sample assignment",
          [&]
          {
              SampleData target;
              target = sample;
          },
+         0},
+        {"a write to shared frames",
+         [&]
+         {
+             AudioBuffer target(source);
+             target.getWritePointer(1)[3] = 0.5f;
+             target.getWritePointer(0)[3] = 0.5f;
+             target.modified();
+         },
          kBytes},
-        {"sample assignment of the same audio",
+        {"a write to frames held alone",
+         [&]
+         {
+             AudioBuffer target;
+             target.setSize(2, 1000, 48000.0);
+             target.getWritePointer(1)[3] = 0.5f;
+             target.modified();
+         },
+         0},
+        {"a resize that keeps shared frames",
          [&]
          {
              SampleData target(sample);
-             const auto before = AudioBuffer::getCopiedAudioBytes();
-             target.setParameter(SampleData::kLevel, 90);
-             sample = target;
-             EXPECT_EQ(AudioBuffer::getCopiedAudioBytes(), before) << "parameters only";
+             target.setSize(2, 500, 48000.0, true);
          },
-         kBytes},
+         kBytes / 2},
+        {"a resize or clear that drops shared frames",
+         [&]
+         {
+             AudioBuffer target(source);
+             target.setSize(2, 1000, 24000.0);
+             AudioBuffer cleared(source);
+             cleared.clearAudioBuffer();
+         },
+         0},
         {"swap", [&] { source.swapAudio(sample); }, 0},
     };
     for (const auto& road : roads)
@@ -107,6 +133,86 @@ TEST(AudioBuffer, EveryCopyRoadCountsItsAudioBytes)
         const auto before = AudioBuffer::getCopiedAudioBytes();
         road.copy();
         EXPECT_EQ(AudioBuffer::getCopiedAudioBytes() - before, road.bytes) << road.name;
+    }
+}
+
+/** Whoever fills a buffer it holds alone writes into the frames that stay:
+    the pointers stay put and nothing is copied. */
+TEST(AudioBuffer, ABufferHeldAloneIsWrittenInPlace)
+{
+    AudioBuffer buffer;
+    buffer.setSize(2, 4096, 44100.0);
+    const auto before = AudioBuffer::getCopiedAudioBytes();
+    float* first = buffer.getWritePointer(0);
+    first[10] = 0.25f;
+    EXPECT_EQ(buffer.getWritePointer(0), first);
+    EXPECT_EQ(buffer.getWritePointer(1, 100), buffer.getReadPointer(1, 100));
+    buffer.modified();
+
+    AudioBuffer moved;
+    moved.swapAudio(buffer);
+    EXPECT_EQ(moved.getReadPointer(0), first);
+    EXPECT_EQ(moved.getWritePointer(0), first) << "swapped frames are held alone";
+    EXPECT_EQ(AudioBuffer::getCopiedAudioBytes(), before);
+    EXPECT_FALSE(moved.isSharingFrames());
+}
+
+/** Every way a buffer's content changes, on a buffer that shares its frames
+    with another: the other keeps its frames, id and size. */
+TEST(AudioBuffer, AnEditOfOneBufferNeverChangesAnotherThatSharedItsFrames)
+{
+    struct Edit
+    {
+        const char* name;
+        std::function<void(AudioBuffer&)> apply;
+    };
+    const Edit edits[] = {
+        {"write", [](AudioBuffer& b) { juce::FloatVectorOperations::fill(b.getWritePointer(1), 0.9f, 64); }},
+        {"resize keeping the content", [](AudioBuffer& b) { b.setSize(2, 32, 48000.0, true); }},
+        {"resize", [](AudioBuffer& b) { b.setSize(2, 64, 48000.0); }},
+        {"clear", [](AudioBuffer& b) { b.clearAudioBuffer(); }},
+        {"new shape", [](AudioBuffer& b) { b.setSize(1, 100, 12000.0); }},
+    };
+    const auto fill = [](AudioBuffer& b)
+    {
+        b.setSize(2, 64, 48000.0);
+        for (int channel = 0; channel < 2; ++channel)
+            for (int frame = 0; frame < 64; ++frame)
+                b.getWritePointer(channel)[frame] = static_cast<float>(frame + 100 * channel) / 1000.0f;
+        b.modified();
+    };
+    const auto contentOf = [](const AudioBuffer& b)
+    {
+        std::vector<float> all;
+        for (int channel = 0; channel < b.getNumChannels(); ++channel)
+            all.insert(all.end(), b.getReadPointer(channel), b.getReadPointer(channel) + b.getNumSamples());
+        return all;
+    };
+    for (const auto& edit : edits)
+    {
+        for (const bool editTheCopy : {true, false})
+        {
+            SCOPED_TRACE(std::string(edit.name) +
+                         (editTheCopy ? ", the copy edited" : ", the source edited"));
+            AudioBuffer source;
+            fill(source);
+            AudioBuffer copy(source);
+            ASSERT_TRUE(copy.sharesFramesWith(source));
+            auto& edited = editTheCopy ? copy : source;
+            auto& kept = editTheCopy ? source : copy;
+            const auto keptContent = contentOf(kept);
+            const int keptId = kept.getId();
+            const auto editedContent = contentOf(edited);
+
+            edit.apply(edited);
+            edited.modified();
+            EXPECT_FALSE(edited.sharesFramesWith(kept));
+            EXPECT_FALSE(kept.isSharingFrames());
+            EXPECT_EQ(contentOf(kept), keptContent);
+            EXPECT_EQ(kept.getId(), keptId);
+            EXPECT_NE(edited.getId(), keptId);
+            EXPECT_NE(contentOf(edited), editedContent);
+        }
     }
 }
 

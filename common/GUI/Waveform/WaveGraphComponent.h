@@ -22,7 +22,9 @@ class WaveStereoGraphComponent;
     overlay and the bar into the selection and view held by Host, the play
     position of the player and undoable edits of the start and end points.
     Its timer runs only while the sample plays or a start/end edit may still
-    join the open undo transaction. */
+    join the open undo transaction. It draws from its own copy of the current
+    sample, which shares the sample's frames: an edit of the sample leaves
+    the copy's frames as they were until the next message 1. */
 class WaveGraphComponent : public BaseComponent,
                            public WaveGraphBase,
                            public WaveGraphListener,
@@ -102,7 +104,7 @@ private:
     void updateScrollBarRange();
     void repaintChildren();
 
-    SampleData m_sampleData;
+    SampleData m_sampleData; // shares the current sample's frames
     WaveSelectedStatus m_selectedStatus;
     std::unique_ptr<WaveStereoGraphComponent> m_stereoGraph;
     std::unique_ptr<WaveOperationComponent> m_overlay;

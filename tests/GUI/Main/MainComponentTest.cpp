@@ -5,6 +5,10 @@
 #include "common/GUI/Main/AboutComponent.h"
 #include "common/GUI/Main/MainWindow.h"
 #include "common/GUI/Main/OverlayComponentHolder.h"
+#include "common/GUI/SamplePage/SampleEditComponent.h"
+#include "common/GUI/SamplePage/SampleSelectComponent.h"
+#include "common/GUI/Waveform/WaveGraphComponent.h"
+#include "common/GUI/Waveform/WaveformEditComponent.h"
 #include "tests/Commands/CommandFixture.h"
 #include "tests/GUI/Controls/ControlsTestSupport.h"
 #include "tests/support/ComponentSnapshot.h"
@@ -91,6 +95,47 @@ TEST_F(MainComponentTest, PagesAreMadeAnewOnEverySwitch)
     EXPECT_EQ(main->getCurrentPage(), nullptr);
     EXPECT_EQ(main->getPatternEditComponent(), nullptr);
     EXPECT_EQ(main->getCurrentPageType(), 0);
+}
+
+/** A sample switch by a key of the keyboard and a page switch hand the
+    current sample's frames to the waveform (and the player) without copying
+    any audio. */
+TEST_F(MainComponentTest, SampleAndPageSwitchesCopyNoAudio)
+{
+    auto* bank = getCurrentBankData();
+    for (int number = 0; number < 2; ++number)
+    {
+        auto& sample = *bank->getSampleData(number);
+        sample.setSize(2, 20001, 48000.0);
+        for (int channel = 0; channel < 2; ++channel)
+            juce::FloatVectorOperations::fill(sample.getWritePointer(channel),
+                                              0.1f * static_cast<float>(number + 1), 20001);
+        sample.modified();
+        sample.setParameter(SampleData::kEndPoint, 19999);
+    }
+    preferences->m_targetSampleAutoPlay = false;
+    host->changeCurrentSample(0);
+    main->changeEditPage(1);
+    takeMessages();
+    const auto graph = [this]() -> const WaveGraphComponent&
+    { return main->getSampleEditComponent()->getWaveformEdit()->getWaveGraph(); };
+    ASSERT_NE(main->getSampleEditComponent(), nullptr);
+    ASSERT_NE(main->getSampleEditComponent()->getWaveformEdit(), nullptr);
+
+    const auto before = AudioBuffer::getCopiedAudioBytes();
+    main->getSampleEditComponent()->getSampleSelect()->getKeyboardState().noteOn(
+        SampleSelectComponent::kInputChannel, SampleSelectComponent::kFirstNote + 1, 1.0f);
+    takeMessages();
+    ASSERT_EQ(host->getCurrentSampleNumber(), 1);
+    EXPECT_TRUE(graph().getSampleCopy().sharesFramesWith(*bank->getSampleData(1)));
+
+    host->changeEditTargetType(2);
+    takeMessages();
+    host->changeEditTargetType(1);
+    takeMessages();
+    ASSERT_NE(main->getSampleEditComponent(), nullptr);
+    EXPECT_TRUE(graph().getSampleCopy().sharesFramesWith(*bank->getSampleData(1)));
+    EXPECT_EQ(AudioBuffer::getCopiedAudioBytes(), before);
 }
 
 TEST_F(MainComponentTest, BankFilesDroppedLoadAfterTheDropThroughAMessage)

@@ -3,8 +3,10 @@
 
 #include "common/AudioEngine/AudioEngine.h"
 #include "common/AudioEngine/SamplePlayer.h"
+#include "common/Core/ActionManager.h"
 #include "common/Core/Utilities.h"
 #include "common/GUI/Waveform/WaveGraphComponent.h"
+#include "common/GUI/Waveform/WaveMonoGraphComponent.h"
 #include "common/GUI/Waveform/WaveOperationComponent.h"
 #include "common/GUI/Waveform/WaveStereoGraphComponent.h"
 #include "tests/GUI/Waveform/WaveformEditorFixture.h"
@@ -221,6 +223,40 @@ TEST_F(WaveGraph, AnUnchangedBufferIsNotHandedToTheDrawingAgain)
     graph->update();
     EXPECT_EQ(graph->getAudioBufferHandOvers(), handOvers + 1);
     EXPECT_EQ(graph->getSampleCopy().getId(), sampleAt(0).getId());
+}
+
+/** The graph shares the sample's frames. An edit of the sample on the
+    running Host (an undo step, then message 1) copies the frames once, for
+    the sample, and shows in the graph; its undo shows too and copies none. */
+TEST_F(WaveGraph, ShowsAnEditOfTheFramesItShares)
+{
+    setHostView(0, WaveMonoGraphComponent::kCacheScale);
+    auto graph = makeGraph();
+    EXPECT_TRUE(graph->getSampleCopy().sharesFramesWith(sampleAt(0)));
+    const auto* left = graph->getStereoGraph().getGraph(0);
+    ASSERT_NE(left, nullptr);
+    const auto before = left->getCache();
+    ASSERT_GT(before.size(), 60u);
+    const WaveMonoGraphComponent::MinMax silent{0, 1};
+    ASSERT_FALSE(before[10] == silent);
+
+    host->setSampleSelectedStatus(WaveSelectedStatus(0, 50 * WaveMonoGraphComponent::kCacheScale - 1, true));
+    const auto copiedBefore = AudioBuffer::getCopiedAudioBytes();
+    ASSERT_TRUE(host->getActionManager()->performSampleSilence());
+    vxtest::pumpPostedMessages();
+    EXPECT_EQ(AudioBuffer::getCopiedAudioBytes() - copiedBefore, 2u * 48001u * sizeof(float));
+    const auto edited = left->getCache();
+    ASSERT_EQ(edited.size(), before.size());
+    for (size_t column = 0; column < 50; ++column)
+        EXPECT_EQ(edited[column], silent) << column;
+    EXPECT_EQ(edited[60], before[60]);
+    EXPECT_TRUE(graph->getSampleCopy().sharesFramesWith(sampleAt(0)));
+
+    const auto copiedByTheEdit = AudioBuffer::getCopiedAudioBytes();
+    ASSERT_TRUE(undo->undo());
+    vxtest::pumpPostedMessages();
+    EXPECT_EQ(left->getCache(), before);
+    EXPECT_EQ(AudioBuffer::getCopiedAudioBytes(), copiedByTheEdit);
 }
 
 TEST_F(WaveGraph, ProgramUpdatesOfTheScrollBarTellNoOne)
