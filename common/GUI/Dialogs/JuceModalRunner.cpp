@@ -2,8 +2,14 @@
 
 #include "common/Core/ThreadRunningAction.h"
 #include "common/Core/Utilities.h"
+#include "common/GUI/Controls/EditorPalette.h"
+#include "common/GUI/Dialogs/FileChooserBox.h"
 #include "common/GUI/Dialogs/ModalWindowWithNoCloseButton.h"
 #include "common/GUI/Dialogs/ThreadRunningDialogComponent.h"
+
+JuceModalRunner::JuceModalRunner() = default;
+
+JuceModalRunner::~JuceModalRunner() = default;
 
 std::unique_ptr<juce::TextEditor> JuceModalRunner::createDetailEditor(const juce::String& text)
 {
@@ -18,9 +24,11 @@ std::unique_ptr<juce::TextEditor> JuceModalRunner::createDetailEditor(const juce
     editor->setCaretVisible(false);
     editor->setScrollbarsShown(true);
     editor->setPopupMenuEnabled(false);
-    editor->setColour(juce::TextEditor::backgroundColourId, juce::Colour(0x66FFFFFFu));
+    // A recessed field on the box's charcoal, with the box's light words.
+    editor->setColour(juce::TextEditor::backgroundColourId, editorpalette::kField);
+    editor->setColour(juce::TextEditor::textColourId, editorpalette::kText);
     editor->setColour(juce::TextEditor::highlightColourId, juce::Colours::transparentBlack);
-    editor->setColour(juce::TextEditor::highlightedTextColourId, juce::Colours::black);
+    editor->setColour(juce::TextEditor::highlightedTextColourId, editorpalette::kText);
     editor->setColour(juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
     editor->setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
     editor->setText(text, false);
@@ -30,7 +38,10 @@ std::unique_ptr<juce::TextEditor> JuceModalRunner::createDetailEditor(const juce
 std::unique_ptr<juce::AlertWindow>
 JuceModalRunner::createBoxWindow(const ModalBox& box, std::unique_ptr<juce::TextEditor>& detailEditor)
 {
-    auto alert = std::make_unique<juce::AlertWindow>(box.title, box.message, box.icon);
+    // The framework draws its icons clipped at the box's left edge and in
+    // pale colours of its own style; the editor's boxes show none.
+    auto alert = std::make_unique<juce::AlertWindow>(box.title, box.message, juce::AlertWindow::NoIcon);
+    alert->setLookAndFeel(&m_boxLook);
     if (box.detail1.isNotEmpty())
     {
         detailEditor = createDetailEditor(box.detail1);
@@ -87,9 +98,19 @@ int JuceModalRunner::runDialog(const ModalDialog& dialog)
     return options.runModal();
 }
 
+juce::File JuceModalRunner::getStartingFile(const ModalChooser& chooser)
+{
+    const auto name = juce::File::createLegalFileName(chooser.fileName);
+    if (chooser.kind == ModalChooser::Kind::folder || name.isEmpty())
+        return chooser.folder;
+    return chooser.folder.getChildFile(name);
+}
+
 juce::File JuceModalRunner::runChooser(const ModalChooser& chooser)
 {
-    juce::FileChooser fileChooser(chooser.title, chooser.folder, chooser.filter, true);
+    if (!juce::FileChooser::isPlatformDialogAvailable())
+        return runOwnChooser(chooser);
+    juce::FileChooser fileChooser(chooser.title, getStartingFile(chooser), chooser.filter, true);
     bool chosen = false;
     switch (chooser.kind)
     {
@@ -104,6 +125,36 @@ juce::File JuceModalRunner::runChooser(const ModalChooser& chooser)
         break;
     }
     return chosen ? fileChooser.getResult() : juce::File();
+}
+
+juce::File JuceModalRunner::runOwnChooser(const ModalChooser& chooser)
+{
+    // Built as the framework's own chooser builds it, in the box style.
+    using Browser = juce::FileBrowserComponent;
+    int flags = 0;
+    switch (chooser.kind)
+    {
+    case ModalChooser::Kind::open:
+        flags = Browser::openMode | Browser::canSelectFiles;
+        break;
+    case ModalChooser::Kind::save:
+        flags = Browser::saveMode | Browser::canSelectFiles | Browser::warnAboutOverwriting;
+        break;
+    case ModalChooser::Kind::folder:
+        flags = Browser::openMode | Browser::canSelectDirectories;
+        break;
+    }
+    const bool files = (flags & Browser::canSelectFiles) != 0;
+    const bool folders = (flags & Browser::canSelectDirectories) != 0;
+    juce::WildcardFileFilter filter(files ? chooser.filter : juce::String(), folders ? "*" : juce::String(),
+                                    {});
+    Browser browser(flags, getStartingFile(chooser), &filter, nullptr);
+    FileChooserBox box(chooser.title, browser, (flags & Browser::warnAboutOverwriting) != 0,
+                       editorpalette::kCharcoal);
+    box.setLookAndFeel(&m_boxLook);
+    const bool chosen = box.show();
+    box.setLookAndFeel(nullptr);
+    return chosen ? browser.getSelectedFile(0) : juce::File();
 }
 
 int JuceModalRunner::runProgress(const ModalProgress& progress)
