@@ -4,6 +4,7 @@
 #include "common/Core/Utilities.h"
 #include "common/GUI/Controls/EditorPalette.h"
 #include "common/GUI/Dialogs/FileChooserBox.h"
+#include "common/GUI/Dialogs/ModalDialogWindow.h"
 #include "common/GUI/Dialogs/ModalWindowWithNoCloseButton.h"
 #include "common/GUI/Dialogs/ThreadRunningDialogComponent.h"
 
@@ -87,15 +88,8 @@ int JuceModalRunner::runDialog(const ModalDialog& dialog)
 {
     if (dialog.content == nullptr)
         return 0;
-    juce::DialogWindow::LaunchOptions options;
-    options.content.setNonOwned(dialog.content);
-    options.dialogTitle = dialog.title;
-    options.dialogBackgroundColour = dialog.background;
-    options.componentToCentreAround = dialog.centreAround;
-    options.escapeKeyTriggersCloseButton = dialog.escapeKeyCloses;
-    options.useNativeTitleBar = true;
-    options.resizable = dialog.resizable;
-    return options.runModal();
+    ModalDialogWindow window(dialog);
+    return window.runModalLoop();
 }
 
 juce::File JuceModalRunner::getStartingFile(const ModalChooser& chooser)

@@ -1,8 +1,12 @@
 #include "common/GUI/EffectPage/EffectEditLookAndFeel.h"
 
 #include "common/Core/Utilities.h"
+#include "common/GUI/Controls/PopupMenuStyle.h"
 
-EffectEditLookAndFeel::EffectEditLookAndFeel() = default;
+EffectEditLookAndFeel::EffectEditLookAndFeel()
+{
+    PopupMenuStyle::applyTo(*this);
+}
 
 EffectEditLookAndFeel::~EffectEditLookAndFeel() = default;
 
@@ -31,4 +35,9 @@ void EffectEditLookAndFeel::positionComboBoxText(juce::ComboBox& box, juce::Labe
     label.setBounds(1, 1, box.getWidth() - box.getHeight() + 3, box.getHeight() - 3);
     label.setJustificationType(juce::Justification::centredLeft);
     label.setFont(getComboBoxFont(box));
+}
+
+void EffectEditLookAndFeel::drawPopupMenuBackground(juce::Graphics& g, int width, int height)
+{
+    PopupMenuStyle::drawBackground(g, width, height);
 }
