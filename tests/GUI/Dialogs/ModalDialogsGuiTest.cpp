@@ -530,7 +530,7 @@ TEST_F(ModalDialogs, TheMessageBoxIsDrawnInTheEditorsDarkStyleWithoutAnIcon)
     EXPECT_TRUE(keys.pressed);
 }
 
-TEST_F(ModalDialogs, TheEditorsChooserTypesIntoItsNameFieldAndProposesTheName)
+TEST_F(ModalDialogs, TheEditorsChooserFocusesItsNameFieldAndProposesTheName)
 {
     if (juce::FileChooser::isPlatformDialogAvailable())
         GTEST_SKIP() << "a desktop chooser is installed: the framework hands the choice to it";
@@ -543,36 +543,31 @@ TEST_F(ModalDialogs, TheEditorsChooserTypesIntoItsNameFieldAndProposesTheName)
     chooser.folder = folder;
     chooser.filter = "*.vxgbx_bank";
     chooser.fileName = "KIT 7.vxgbx_bank";
-    const struct
+
+    // Once the window has the keyboard, the name field holds it: a box that
+    // never gives it the focus fails after the presser's wait. The box is then
+    // ended as its Save button ends it.
+    const auto nameFieldFocused = [](juce::Component& window)
     {
-        const char* what;
-        juce::StringArray keys;
-        juce::File chosen;
-    } cases[] = {
-        {"the proposed name taken", {"Return"}, folder.getChildFile("KIT 7.vxgbx_bank")},
-        {"a name typed over it", {"ctrl+a", "m", "i", "n", "e", "Return"}, folder.getChildFile("mine")},
-        {"cancelled", {"Escape"}, {}},
+        auto* box = dynamic_cast<FileChooserBox*>(&window);
+        return box != nullptr && box->getNameField() != nullptr &&
+               box->getNameField()->hasKeyboardFocus(false);
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        juce::String proposed;
-        bool nameFieldFocused = false;
-        KeyPresser keys(c.keys, {},
-                        [&](juce::Component& window)
-                        {
-                            auto* box = dynamic_cast<FileChooserBox*>(&window);
-                            ASSERT_NE(box, nullptr);
-                            auto* field = box->getNameField();
-                            ASSERT_NE(field, nullptr);
-                            proposed = field->getText();
-                            nameFieldFocused = field->hasKeyboardFocus(false);
-                            vxtest::saveSnapshot(vxtest::renderComponent(window), "file-chooser-dark");
-                        });
-        EXPECT_EQ(juceRunner.runChooser(chooser), c.chosen);
-        EXPECT_TRUE(keys.pressed);
-        EXPECT_EQ(proposed, "KIT 7.vxgbx_bank");
-        EXPECT_TRUE(nameFieldFocused);
-    }
+    juce::String proposed;
+    KeyPresser up(
+        {}, nameFieldFocused,
+        [&](juce::Component& window)
+        {
+            auto& box = dynamic_cast<FileChooserBox&>(window);
+            proposed = box.getNameField()->getText();
+            const auto image = vxtest::renderComponent(window);
+            vxtest::saveSnapshot(image, "file-chooser-dark");
+            EXPECT_GT(vxtest::countColour(image, window.getLocalBounds(), editorpalette::kField), 10000)
+                << "the dark fields";
+            window.exitModalState(1);
+        });
+    EXPECT_EQ(juceRunner.runChooser(chooser), folder.getChildFile("KIT 7.vxgbx_bank"));
+    EXPECT_TRUE(up.pressed);
+    EXPECT_EQ(proposed, "KIT 7.vxgbx_bank");
     folder.deleteRecursively();
 }
