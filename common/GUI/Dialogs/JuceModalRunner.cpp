@@ -8,10 +8,6 @@
 #include "common/GUI/Dialogs/ModalWindowWithNoCloseButton.h"
 #include "common/GUI/Dialogs/ThreadRunningDialogComponent.h"
 
-JuceModalRunner::JuceModalRunner() = default;
-
-JuceModalRunner::~JuceModalRunner() = default;
-
 std::unique_ptr<juce::TextEditor> JuceModalRunner::createDetailEditor(const juce::String& text)
 {
     // The alert draws a custom component's name above it, so the editor has
@@ -37,12 +33,13 @@ std::unique_ptr<juce::TextEditor> JuceModalRunner::createDetailEditor(const juce
 }
 
 std::unique_ptr<juce::AlertWindow>
-JuceModalRunner::createBoxWindow(const ModalBox& box, std::unique_ptr<juce::TextEditor>& detailEditor)
+JuceModalRunner::createBoxWindow(const ModalBox& box, std::unique_ptr<juce::TextEditor>& detailEditor,
+                                 BoxLookAndFeel& look)
 {
     // The framework draws its icons clipped at the box's left edge and in
     // pale colours of its own style; the editor's boxes show none.
     auto alert = std::make_unique<juce::AlertWindow>(box.title, box.message, juce::AlertWindow::NoIcon);
-    alert->setLookAndFeel(&m_boxLook);
+    alert->setLookAndFeel(&look);
     if (box.detail1.isNotEmpty())
     {
         detailEditor = createDetailEditor(box.detail1);
@@ -77,8 +74,11 @@ JuceModalRunner::createBoxWindow(const ModalBox& box, std::unique_ptr<juce::Text
 int JuceModalRunner::runBox(const ModalBox& box)
 {
     // The alert does not own the detail editor; it is deleted after the alert.
+    // The look and feel lives for the run only: the application's runner
+    // outlives the framework.
+    BoxLookAndFeel look;
     std::unique_ptr<juce::TextEditor> detailEditor;
-    auto alert = createBoxWindow(box, detailEditor);
+    auto alert = createBoxWindow(box, detailEditor, look);
     const int result = alert->runModalLoop();
     alert.reset();
     return result;
@@ -142,10 +142,11 @@ juce::File JuceModalRunner::runOwnChooser(const ModalChooser& chooser)
     const bool folders = (flags & Browser::canSelectDirectories) != 0;
     juce::WildcardFileFilter filter(files ? chooser.filter : juce::String(), folders ? "*" : juce::String(),
                                     {});
+    BoxLookAndFeel look;
     Browser browser(flags, getStartingFile(chooser), &filter, nullptr);
     FileChooserBox box(chooser.title, browser, (flags & Browser::warnAboutOverwriting) != 0,
                        editorpalette::kCharcoal);
-    box.setLookAndFeel(&m_boxLook);
+    box.setLookAndFeel(&look);
     const bool chosen = box.show();
     box.setLookAndFeel(nullptr);
     return chosen ? browser.getSelectedFile(0) : juce::File();

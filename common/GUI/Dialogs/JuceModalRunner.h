@@ -7,9 +7,6 @@
 class JuceModalRunner : public ModalRunner
 {
 public:
-    JuceModalRunner();
-    ~JuceModalRunner() override;
-
     /** The message box in the editor's box style: title, message, the first
         detail in a read-only editor, the second as a text block, and the
         buttons with their shortcut keys; no icon. A window-manager close
@@ -26,9 +23,10 @@ public:
 
     /** Builds the box's window without running it; the detail editor, when
         there is one, is handed out, since the window does not own it. The
-        window draws with this runner's look and feel. */
-    std::unique_ptr<juce::AlertWindow> createBoxWindow(const ModalBox& box,
-                                                       std::unique_ptr<juce::TextEditor>& detailEditor);
+        window draws with the look and feel given, which must outlive it. */
+    static std::unique_ptr<juce::AlertWindow> createBoxWindow(const ModalBox& box,
+                                                              std::unique_ptr<juce::TextEditor>& detailEditor,
+                                                              BoxLookAndFeel& look);
 
     /** The file a chooser starts at: its folder, or the proposed name in it. */
     static juce::File getStartingFile(const ModalChooser& chooser);
@@ -38,7 +36,5 @@ public:
 
 private:
     static std::unique_ptr<juce::TextEditor> createDetailEditor(const juce::String& text);
-    juce::File runOwnChooser(const ModalChooser& chooser);
-
-    BoxLookAndFeel m_boxLook;
+    static juce::File runOwnChooser(const ModalChooser& chooser);
 };

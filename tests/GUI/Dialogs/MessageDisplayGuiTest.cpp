@@ -117,12 +117,12 @@ TEST_F(MessageBoxes, DetailCombinationsMakeTheEditorAndTheTextBlock)
     };
     const Case cases[] = {
         {"", "", false, 0}, {"", "second", false, 1}, {"first", "", true, 1}, {"first", "second", true, 2}};
-    JuceModalRunner runner;
+    BoxLookAndFeel look;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(juce::String(c.detail1) + "|" + c.detail2);
         std::unique_ptr<juce::TextEditor> editor;
-        auto alert = runner.createBoxWindow(boxWith(c.detail1, c.detail2, false), editor);
+        auto alert = JuceModalRunner::createBoxWindow(boxWith(c.detail1, c.detail2, false), editor, look);
         EXPECT_EQ(editor != nullptr, c.editor);
         EXPECT_EQ(alert->findChildWithID(JuceModalRunner::kDetailEditorId) != nullptr, c.editor);
         EXPECT_EQ(countOf<juce::TextEditor>(*alert), c.textEditors);
@@ -271,8 +271,8 @@ TEST_F(MessageBoxes, ABoxWithBothDetailsDrawsItsTexts)
     auto box = boxWith("Another program may be using the device. Close it, or choose another device "
                        "on the audio page of the preferences.",
                        "The editor goes on without sound.", true);
-    JuceModalRunner runner;
-    auto alert = runner.createBoxWindow(box, editor);
+    BoxLookAndFeel look;
+    auto alert = JuceModalRunner::createBoxWindow(box, editor, look);
     alert->setVisible(true);
     ASSERT_NE(editor, nullptr);
     juce::TextEditor* block = nullptr;
