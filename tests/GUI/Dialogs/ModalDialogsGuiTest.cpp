@@ -139,8 +139,9 @@ juce::MouseEvent mouseAt(juce::Component& component, juce::Point<float> where)
 }
 
 /** Presses real keys through the X server (xdotool) on the modal window once
-    it is up, ready and holds the keyboard focus, as a user at the keyboard
-    would. A window that never gets there fails the test after a generous
+    it is up, ready and holds the keyboard focus (the server's and the
+    framework's, which follows when the server's focus event is handled), as
+    a user at the keyboard would. A window that never gets there fails the test after a generous
     wait and is ended with -1. */
 class KeyPresser : private juce::Timer
 {
@@ -165,7 +166,7 @@ private:
             return;
         auto* peer = modal->getPeer();
         const bool up = modal->isShowing() && peer != nullptr && peer->isFocused() &&
-                        (m_ready == nullptr || m_ready(*modal));
+                        modal->hasKeyboardFocus(true) && (m_ready == nullptr || m_ready(*modal));
         if (!up)
         {
             if (juce::Time::getMillisecondCounter() > m_giveUp)
@@ -569,5 +570,11 @@ TEST_F(ModalDialogs, TheEditorsChooserFocusesItsNameFieldAndProposesTheName)
     EXPECT_EQ(juceRunner.runChooser(chooser), folder.getChildFile("KIT 7.vxgbx_bank"));
     EXPECT_TRUE(up.pressed);
     EXPECT_EQ(proposed, "KIT 7.vxgbx_bank");
+
+    // The proposed name stands selected in the focused field: typed keys
+    // replace it, and Return takes the typed name.
+    KeyPresser typed({"m", "i", "n", "e", "Return"}, nameFieldFocused);
+    EXPECT_EQ(juceRunner.runChooser(chooser), folder.getChildFile("mine"));
+    EXPECT_TRUE(typed.pressed);
     folder.deleteRecursively();
 }
