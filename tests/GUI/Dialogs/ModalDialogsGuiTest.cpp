@@ -377,6 +377,10 @@ TEST_F(ModalDialogs, TheWriteWarningsWordingsAndItsTitleBarClose)
                     {
                         auto* warning = find<WriteWarningComponent>(window);
                         EXPECT_EQ(window.getName(), getLocalizedString("WarnBeforeTransmitting_Title"));
+                        // Under the native title bar the window is the content's own
+                        // size: the content is not stretched into an empty strip
+                        // under its buttons.
+                        EXPECT_EQ(window.getLocalBounds(), juce::Rectangle<int>(0, 0, 455, 110));
                         const auto first =
                             getLocalizedString(isWrite ? "WarnBeforeTransmitting_WriteMessage1"
                                                        : "WarnBeforeTransmitting_UpdateMessage1");
