@@ -190,14 +190,21 @@ GlobalData* FileManager::getGlobalData() const
     return dataCenter != nullptr ? dataCenter->getGlobalData() : nullptr;
 }
 
+juce::String FileManager::sampleName(int sample) const
+{
+    auto* data = getSampleData(sample);
+    return data != nullptr ? data->getSampleName() : juce::String();
+}
+
 juce::File FileManager::choose(ModalChooser::Kind kind, const juce::String& titleKey, int folderKind,
-                               const juce::String& filter)
+                               const juce::String& filter, const juce::String& fileName)
 {
     ModalChooser chooser;
     chooser.kind = kind;
     chooser.title = getLocalizedString(titleKey);
     chooser.folder = getInitialFolder(folderKind);
     chooser.filter = filter;
+    chooser.fileName = fileName;
     juce::File chosen;
     runWithModalRunner(
         [&](ModalRunner& runner)
@@ -209,9 +216,12 @@ juce::File FileManager::choose(ModalChooser::Kind kind, const juce::String& titl
 }
 
 juce::File FileManager::chooseSaveFile(const juce::String& titleKey, int folderKind,
-                                       const juce::String& extension)
+                                       const juce::String& extension, const juce::String& name)
 {
-    const auto chosen = choose(ModalChooser::Kind::save, titleKey, folderKind, filterFor(extension));
+    const auto trimmed = name.trim();
+    const auto fileName = trimmed.isEmpty() ? juce::String() : trimmed + extension;
+    const auto chosen =
+        choose(ModalChooser::Kind::save, titleKey, folderKind, filterFor(extension), fileName);
     if (chosen == juce::File())
         return {};
     return addExtension(chosen, extension);
@@ -554,7 +564,9 @@ void FileManager::newBankData()
 
 bool FileManager::saveAsBankData()
 {
-    const auto file = chooseSaveFile("Command_Name_Bank_Save", bankFile, kBankExtension);
+    auto* bank = getCurrentBankData();
+    const auto file = chooseSaveFile("Command_Name_Bank_Save", bankFile, kBankExtension,
+                                     bank != nullptr ? bank->getBankName() : juce::String());
     if (file == juce::File())
         return false;
     const bool result = executeSaveBankData(file);
@@ -574,7 +586,8 @@ bool FileManager::saveAsSequenceSet()
 
 bool FileManager::saveAsSampleData(int sample)
 {
-    const auto file = chooseSaveFile("Command_Name_Sample_Save", sampleFile, kSampleExtension);
+    const auto file =
+        chooseSaveFile("Command_Name_Sample_Save", sampleFile, kSampleExtension, sampleName(sample));
     if (file == juce::File())
         return false;
     const bool result = executeSaveSampleData(sample, file);
@@ -604,8 +617,9 @@ bool FileManager::saveAsAllData()
 
 bool FileManager::exportSequenceToSmf(int pattern)
 {
-    const auto file =
-        chooseSaveFile("Command_Name_Sequence_ExportSmf", importablePatternFile, kMidiExtension);
+    auto* sequence = getSequenceData(pattern);
+    const auto file = chooseSaveFile("Command_Name_Sequence_ExportSmf", importablePatternFile, kMidiExtension,
+                                     sequence != nullptr ? sequence->getName() : juce::String());
     if (file == juce::File())
         return false;
     const bool result = executeExportSequenceToSmf(pattern, file);
@@ -615,7 +629,8 @@ bool FileManager::exportSequenceToSmf(int pattern)
 
 bool FileManager::exportSampleAsWave(int sample)
 {
-    const auto file = chooseSaveFile("Command_Name_Sample_Export_Wav", importableSampleFile, kWaveExtension);
+    const auto file = chooseSaveFile("Command_Name_Sample_Export_Wav", importableSampleFile, kWaveExtension,
+                                     sampleName(sample));
     if (file == juce::File())
         return false;
     const bool result = executeExportSampleAsWave(sample, file);
@@ -625,7 +640,8 @@ bool FileManager::exportSampleAsWave(int sample)
 
 bool FileManager::exportSampleAsAiff(int sample)
 {
-    const auto file = chooseSaveFile("Command_Name_Sample_Export_Aiff", importableSampleFile, kAiffExtension);
+    const auto file = chooseSaveFile("Command_Name_Sample_Export_Aiff", importableSampleFile, kAiffExtension,
+                                     sampleName(sample));
     if (file == juce::File())
         return false;
     const bool result = executeExportSampleAsAiff(sample, file);

@@ -139,9 +139,14 @@ private:
     /** Runs a chooser inside the bracket and gives the bracket back; the
         nonexistent file when it was refused or cancelled. */
     juce::File choose(ModalChooser::Kind kind, const juce::String& titleKey, int folderKind,
-                      const juce::String& filter);
-    /** A save chooser, then the extension; the nonexistent file when nothing is to be saved. */
-    juce::File chooseSaveFile(const juce::String& titleKey, int folderKind, const juce::String& extension);
+                      const juce::String& filter, const juce::String& fileName = {});
+    /** A save chooser proposing the name (when there is one) with the
+        extension, then the extension; the nonexistent file when nothing is to
+        be saved. */
+    juce::File chooseSaveFile(const juce::String& titleKey, int folderKind, const juce::String& extension,
+                              const juce::String& name = {});
+    /** The sample's name; empty when there is no such sample. */
+    juce::String sampleName(int sample) const;
     /** Writes one item as one chunk file; shows what failed. */
     bool writeItem(Data* item, const juce::File& file);
     void broadcastFileSaved();

@@ -47,8 +47,9 @@ struct ModalChooser
 
     Kind kind = Kind::open;
     juce::String title;
-    juce::File folder;   ///< where it starts
-    juce::String filter; ///< wildcard patterns separated by ';'
+    juce::File folder;     ///< where it starts
+    juce::String filter;   ///< wildcard patterns separated by ';'
+    juce::String fileName; ///< the name proposed in the chooser's name field; empty: none
 };
 
 /** One worker action run behind the progress dialog. */

@@ -47,6 +47,10 @@ TEST_F(FileManagerChoosers, EachOperationOpensItsChooserAndRunsItsWork)
         kindFolder.createDirectory();
         files->setInitialFolder(kind, kindFolder);
     }
+    // A save or export proposes the name of what it writes.
+    bank().setBankName("KIT 7");
+    bank().getSampleData(0)->setSampleName("KICK");
+    bank().getSequenceData(1)->setName("GROOVE");
     struct Case
     {
         const char* name;
@@ -56,36 +60,37 @@ TEST_F(FileManagerChoosers, EachOperationOpensItsChooserAndRunsItsWork)
         int kind;
         juce::String filter;
         juce::String extension; ///< the file a save writes, or "" for a load
+        juce::String proposed;  ///< the name proposed in the chooser
     };
     const Case cases[] = {
         {"openBankData", [&] { files->openBankData(); }, ModalChooser::Kind::open, "Command_Name_Bank_Load",
-         1, "*.vxgbx_bank", ""},
+         1, "*.vxgbx_bank", "", ""},
         {"openAllData", [&] { files->openAllData(); }, ModalChooser::Kind::open,
-         "Command_Name_BankMemoryRestore", 0, "*.vxgbx_all", ""},
+         "Command_Name_BankMemoryRestore", 0, "*.vxgbx_all", "", ""},
         {"openSequenceSet", [&] { files->openSequenceSet(); }, ModalChooser::Kind::open,
-         "Command_Name_Sequence_Load", 3, "*.vxgbx_seq", ""},
+         "Command_Name_Sequence_Load", 3, "*.vxgbx_seq", "", ""},
         {"openGlobalData", [&] { files->openGlobalData(); }, ModalChooser::Kind::open,
-         "Command_Name_Global_Load", 4, "*.vxgbx_glob", ""},
+         "Command_Name_Global_Load", 4, "*.vxgbx_glob", "", ""},
         {"openSampleData", [&] { files->openSampleData(3); }, ModalChooser::Kind::open,
-         "Command_Name_Sample_Load", 2, "*.vxgbx_sample;*.wav;*.aiff;*.aif;", ""},
+         "Command_Name_Sample_Load", 2, "*.vxgbx_sample;*.wav;*.aiff;*.aif;", "", ""},
         {"importSequenceFromSmf", [&] { files->importSequenceFromSmf(2); }, ModalChooser::Kind::open,
-         "Command_Name_Sequence_ImportSmf", 6, "*.mid", ""},
+         "Command_Name_Sequence_ImportSmf", 6, "*.mid", "", ""},
         {"saveAsBankData", [&] { files->saveAsBankData(); }, ModalChooser::Kind::save,
-         "Command_Name_Bank_Save", 1, "*.vxgbx_bank", ".vxgbx_bank"},
+         "Command_Name_Bank_Save", 1, "*.vxgbx_bank", ".vxgbx_bank", "KIT 7.vxgbx_bank"},
         {"saveAsSequenceSet", [&] { files->saveAsSequenceSet(); }, ModalChooser::Kind::save,
-         "Command_Name_Sequence_Save", 3, "*.vxgbx_seq", ".vxgbx_seq"},
+         "Command_Name_Sequence_Save", 3, "*.vxgbx_seq", ".vxgbx_seq", ""},
         {"saveAsSampleData", [&] { files->saveAsSampleData(0); }, ModalChooser::Kind::save,
-         "Command_Name_Sample_Save", 2, "*.vxgbx_sample", ".vxgbx_sample"},
+         "Command_Name_Sample_Save", 2, "*.vxgbx_sample", ".vxgbx_sample", "KICK.vxgbx_sample"},
         {"saveAsGlobalData", [&] { files->saveAsGlobalData(); }, ModalChooser::Kind::save,
-         "Command_Name_Global_Save", 4, "*.vxgbx_glob", ".vxgbx_glob"},
+         "Command_Name_Global_Save", 4, "*.vxgbx_glob", ".vxgbx_glob", ""},
         {"saveAsAllData", [&] { files->saveAsAllData(); }, ModalChooser::Kind::save,
-         "Command_Name_AllData_Save", 0, "*.vxgbx_all", ".vxgbx_all"},
+         "Command_Name_AllData_Save", 0, "*.vxgbx_all", ".vxgbx_all", ""},
         {"exportSequenceToSmf", [&] { files->exportSequenceToSmf(1); }, ModalChooser::Kind::save,
-         "Command_Name_Sequence_ExportSmf", 6, "*.mid", ".mid"},
+         "Command_Name_Sequence_ExportSmf", 6, "*.mid", ".mid", "GROOVE.mid"},
         {"exportSampleAsWave", [&] { files->exportSampleAsWave(0); }, ModalChooser::Kind::save,
-         "Command_Name_Sample_Export_Wav", 5, "*.wav", ".wav"},
+         "Command_Name_Sample_Export_Wav", 5, "*.wav", ".wav", "KICK.wav"},
         {"exportSampleAsAiff", [&] { files->exportSampleAsAiff(0); }, ModalChooser::Kind::save,
-         "Command_Name_Sample_Export_Aiff", 5, "*.aif", ".aif"},
+         "Command_Name_Sample_Export_Aiff", 5, "*.aif", ".aif", "KICK.aif"},
     };
     for (const auto& c : cases)
     {
@@ -102,6 +107,7 @@ TEST_F(FileManagerChoosers, EachOperationOpensItsChooserAndRunsItsWork)
         EXPECT_TRUE(call.title.isNotEmpty());
         EXPECT_EQ(call.folder, folder.getChildFile("kind" + juce::String(c.kind)));
         EXPECT_EQ(call.filter, c.filter);
+        EXPECT_EQ(call.fileName, c.proposed);
         EXPECT_FALSE(controller->isModalDialogShowing());
         EXPECT_FALSE(contains(takeMessages(), MessageFileSaved));
 

@@ -40,6 +40,7 @@ public:
         juce::String detail2;
         juce::File folder;
         juce::String filter;
+        juce::String fileName;
         ModalChooser::Kind chooserKind = ModalChooser::Kind::open;
         ModalBox::Buttons buttons = ModalBox::Buttons::ok;
         juce::AlertWindow::AlertIconType icon = juce::AlertWindow::NoIcon;
@@ -85,6 +86,7 @@ public:
         call.title = chooser.title;
         call.folder = chooser.folder;
         call.filter = chooser.filter;
+        call.fileName = chooser.fileName;
         call.chooserKind = chooser.kind;
         record(call);
         return next(Kind::chooser).file;

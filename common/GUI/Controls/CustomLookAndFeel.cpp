@@ -2,6 +2,8 @@
 
 #include "common/Core/DoubleDensityImage.h"
 #include "common/Core/Utilities.h"
+#include "common/GUI/Controls/EditorPalette.h"
+#include "common/GUI/Controls/PopupMenuStyle.h"
 
 juce::Colour createBaseColour(juce::Colour colour, bool hasKeyboardFocus, bool isMouseOver, bool isButtonDown)
 {
@@ -16,6 +18,7 @@ juce::Colour createBaseColour(juce::Colour colour, bool hasKeyboardFocus, bool i
 CustomLookAndFeel::CustomLookAndFeel()
 {
     setColour(juce::TextButton::buttonColourId, juce::Colour(kControlColour));
+    PopupMenuStyle::applyTo(*this);
 }
 
 CustomLookAndFeel::~CustomLookAndFeel() = default;
@@ -111,6 +114,29 @@ void CustomLookAndFeel::drawTickBox(juce::Graphics& g, juce::Component& componen
 juce::Font CustomLookAndFeel::getPopupMenuFont()
 {
     return getFontByKey("DefaultPopupMenu");
+}
+
+void CustomLookAndFeel::drawPopupMenuBackground(juce::Graphics& g, int width, int height)
+{
+    PopupMenuStyle::drawBackground(g, width, height);
+}
+
+void CustomLookAndFeel::drawMenuBarItem(juce::Graphics& g, int width, int height, int itemIndex,
+                                        const juce::String& itemText, bool isMouseOverItem, bool isMenuOpen,
+                                        bool, juce::MenuBarComponent& menuBar)
+{
+    const bool lit = isMenuOpen || isMouseOverItem;
+    auto textColour = editorpalette::kMenuBarText;
+    if (!menuBar.isEnabled())
+        textColour = textColour.withMultipliedAlpha(0.5f);
+    else if (lit)
+    {
+        g.fillAll(editorpalette::kAmber);
+        textColour = editorpalette::kTextOnAmber;
+    }
+    g.setColour(textColour);
+    g.setFont(getMenuBarFont(menuBar, itemIndex, itemText));
+    g.drawFittedText(itemText, 0, 0, width, height, juce::Justification::centred, 1);
 }
 
 void CustomLookAndFeel::drawMenuBarBackground(juce::Graphics& g, int, int, bool, juce::MenuBarComponent&)

@@ -8,7 +8,8 @@ juce::Colour createBaseColour(juce::Colour colour, bool hasKeyboardFocus, bool i
                               bool isButtonDown);
 
 /** The application's drawing style: glass buttons, tick boxes and combo boxes
-    with fixed colours and corners, the menu bar and the fonts of the font table.
+    with fixed colours and corners, the menu bar, the dark pop-up menus and the
+    fonts of the font table.
     Everything it does not override keeps the framework's glass style. */
 class CustomLookAndFeel : public juce::LookAndFeel_V2
 {
@@ -28,6 +29,12 @@ public:
     void drawTickBox(juce::Graphics& g, juce::Component& component, float x, float y, float w, float h,
                      bool ticked, bool isEnabled, bool isMouseOverButton, bool isButtonDown) override;
     juce::Font getPopupMenuFont() override;
+    void drawPopupMenuBackground(juce::Graphics& g, int width, int height) override;
+    /** Dark words on the light bar; a title is amber while its menu is open or
+        the pointer is over it. */
+    void drawMenuBarItem(juce::Graphics& g, int width, int height, int itemIndex,
+                         const juce::String& itemText, bool isMouseOverItem, bool isMenuOpen,
+                         bool isMouseOverBar, juce::MenuBarComponent& menuBar) override;
     void drawMenuBarBackground(juce::Graphics& g, int width, int height, bool isMouseOverBar,
                                juce::MenuBarComponent& menuBar) override;
     void drawComboBox(juce::Graphics& g, int width, int height, bool isButtonDown, int buttonX, int buttonY,

@@ -2,6 +2,7 @@
 # knobs and image buttons, the memory size bar and the peak meters.
 list(APPEND vx_gui_sources
   GUI/Controls/BaseComponent.cpp
+  GUI/Controls/BoxLookAndFeel.cpp
   GUI/Controls/BlinkImageButton.cpp
   GUI/Controls/CustomComboBox.cpp
   GUI/Controls/CustomLookAndFeel.cpp
@@ -12,6 +13,7 @@ list(APPEND vx_gui_sources
   GUI/Controls/ParameterKnob.cpp
   GUI/Controls/PeakMeterBar.cpp
   GUI/Controls/PeakMeterMonoComponent.cpp
+  GUI/Controls/PopupMenuStyle.cpp
   GUI/Controls/StereoPeakMeter.cpp)
 # The value sliders and the mouse mediator, for panels that place them.
 list(APPEND vx_gui_sources

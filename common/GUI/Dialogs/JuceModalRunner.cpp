@@ -2,6 +2,9 @@
 
 #include "common/Core/ThreadRunningAction.h"
 #include "common/Core/Utilities.h"
+#include "common/GUI/Controls/EditorPalette.h"
+#include "common/GUI/Dialogs/FileChooserBox.h"
+#include "common/GUI/Dialogs/ModalDialogWindow.h"
 #include "common/GUI/Dialogs/ModalWindowWithNoCloseButton.h"
 #include "common/GUI/Dialogs/ThreadRunningDialogComponent.h"
 
@@ -18,9 +21,11 @@ std::unique_ptr<juce::TextEditor> JuceModalRunner::createDetailEditor(const juce
     editor->setCaretVisible(false);
     editor->setScrollbarsShown(true);
     editor->setPopupMenuEnabled(false);
-    editor->setColour(juce::TextEditor::backgroundColourId, juce::Colour(0x66FFFFFFu));
+    // A recessed field on the box's charcoal, with the box's light words.
+    editor->setColour(juce::TextEditor::backgroundColourId, editorpalette::kField);
+    editor->setColour(juce::TextEditor::textColourId, editorpalette::kText);
     editor->setColour(juce::TextEditor::highlightColourId, juce::Colours::transparentBlack);
-    editor->setColour(juce::TextEditor::highlightedTextColourId, juce::Colours::black);
+    editor->setColour(juce::TextEditor::highlightedTextColourId, editorpalette::kText);
     editor->setColour(juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
     editor->setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
     editor->setText(text, false);
@@ -28,9 +33,13 @@ std::unique_ptr<juce::TextEditor> JuceModalRunner::createDetailEditor(const juce
 }
 
 std::unique_ptr<juce::AlertWindow>
-JuceModalRunner::createBoxWindow(const ModalBox& box, std::unique_ptr<juce::TextEditor>& detailEditor)
+JuceModalRunner::createBoxWindow(const ModalBox& box, std::unique_ptr<juce::TextEditor>& detailEditor,
+                                 BoxLookAndFeel& look)
 {
-    auto alert = std::make_unique<juce::AlertWindow>(box.title, box.message, box.icon);
+    // The framework draws its icons clipped at the box's left edge and in
+    // pale colours of its own style; the editor's boxes show none.
+    auto alert = std::make_unique<juce::AlertWindow>(box.title, box.message, juce::AlertWindow::NoIcon);
+    alert->setLookAndFeel(&look);
     if (box.detail1.isNotEmpty())
     {
         detailEditor = createDetailEditor(box.detail1);
@@ -65,8 +74,11 @@ JuceModalRunner::createBoxWindow(const ModalBox& box, std::unique_ptr<juce::Text
 int JuceModalRunner::runBox(const ModalBox& box)
 {
     // The alert does not own the detail editor; it is deleted after the alert.
+    // The look and feel lives for the run only: the application's runner
+    // outlives the framework.
+    BoxLookAndFeel look;
     std::unique_ptr<juce::TextEditor> detailEditor;
-    auto alert = createBoxWindow(box, detailEditor);
+    auto alert = createBoxWindow(box, detailEditor, look);
     const int result = alert->runModalLoop();
     alert.reset();
     return result;
@@ -76,20 +88,23 @@ int JuceModalRunner::runDialog(const ModalDialog& dialog)
 {
     if (dialog.content == nullptr)
         return 0;
-    juce::DialogWindow::LaunchOptions options;
-    options.content.setNonOwned(dialog.content);
-    options.dialogTitle = dialog.title;
-    options.dialogBackgroundColour = dialog.background;
-    options.componentToCentreAround = dialog.centreAround;
-    options.escapeKeyTriggersCloseButton = dialog.escapeKeyCloses;
-    options.useNativeTitleBar = true;
-    options.resizable = dialog.resizable;
-    return options.runModal();
+    ModalDialogWindow window(dialog);
+    return window.runModalLoop();
+}
+
+juce::File JuceModalRunner::getStartingFile(const ModalChooser& chooser)
+{
+    const auto name = juce::File::createLegalFileName(chooser.fileName);
+    if (chooser.kind == ModalChooser::Kind::folder || name.isEmpty())
+        return chooser.folder;
+    return chooser.folder.getChildFile(name);
 }
 
 juce::File JuceModalRunner::runChooser(const ModalChooser& chooser)
 {
-    juce::FileChooser fileChooser(chooser.title, chooser.folder, chooser.filter, true);
+    if (!juce::FileChooser::isPlatformDialogAvailable())
+        return runOwnChooser(chooser);
+    juce::FileChooser fileChooser(chooser.title, getStartingFile(chooser), chooser.filter, true);
     bool chosen = false;
     switch (chooser.kind)
     {
@@ -104,6 +119,37 @@ juce::File JuceModalRunner::runChooser(const ModalChooser& chooser)
         break;
     }
     return chosen ? fileChooser.getResult() : juce::File();
+}
+
+juce::File JuceModalRunner::runOwnChooser(const ModalChooser& chooser)
+{
+    // Built as the framework's own chooser builds it, in the box style.
+    using Browser = juce::FileBrowserComponent;
+    int flags = 0;
+    switch (chooser.kind)
+    {
+    case ModalChooser::Kind::open:
+        flags = Browser::openMode | Browser::canSelectFiles;
+        break;
+    case ModalChooser::Kind::save:
+        flags = Browser::saveMode | Browser::canSelectFiles | Browser::warnAboutOverwriting;
+        break;
+    case ModalChooser::Kind::folder:
+        flags = Browser::openMode | Browser::canSelectDirectories;
+        break;
+    }
+    const bool files = (flags & Browser::canSelectFiles) != 0;
+    const bool folders = (flags & Browser::canSelectDirectories) != 0;
+    juce::WildcardFileFilter filter(files ? chooser.filter : juce::String(), folders ? "*" : juce::String(),
+                                    {});
+    BoxLookAndFeel look;
+    Browser browser(flags, getStartingFile(chooser), &filter, nullptr);
+    FileChooserBox box(chooser.title, browser, (flags & Browser::warnAboutOverwriting) != 0,
+                       editorpalette::kCharcoal);
+    box.setLookAndFeel(&look);
+    const bool chosen = box.show();
+    box.setLookAndFeel(nullptr);
+    return chosen ? browser.getSelectedFile(0) : juce::File();
 }
 
 int JuceModalRunner::runProgress(const ModalProgress& progress)

@@ -54,6 +54,11 @@ MultipleFileSelectorComponent::MultipleFileSelectorComponent()
     for (auto* button : {&m_browseButton, &m_okButton, &m_cancelButton})
         button->addListener(this);
     m_prefixEditor.addListener(this);
+    // Return presses OK and Escape Cancel, also while a field has the focus.
+    m_okButton.addShortcut(juce::KeyPress(juce::KeyPress::returnKey));
+    m_cancelButton.addShortcut(juce::KeyPress(juce::KeyPress::escapeKey));
+    for (auto* editor : {&m_folderEditor, &m_prefixEditor})
+        editor->setEscapeAndReturnKeysConsumed(false);
     setSize(450, 173);
 
     if (auto* state = getReceiveState())

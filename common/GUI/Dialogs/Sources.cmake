@@ -2,7 +2,9 @@
 list(APPEND vx_core_sources
   GUI/Dialogs/MessageDisplay.cpp)
 list(APPEND vx_gui_sources
-  GUI/Dialogs/JuceModalRunner.cpp)
+  GUI/Dialogs/FileChooserBox.cpp
+  GUI/Dialogs/JuceModalRunner.cpp
+  GUI/Dialogs/ModalDialogWindow.cpp)
 # The progress dialog's handle goes through the modal seam, so the core
 # runs it without knowing the window.
 list(APPEND vx_core_sources

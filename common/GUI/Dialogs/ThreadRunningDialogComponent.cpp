@@ -30,6 +30,8 @@ ThreadRunningDialogComponent::ThreadRunningDialogComponent(ThreadRunningAction* 
     m_statusLabel->setText(getLocalizedString("ThreadRunningDialog_DefaultStatusText"),
                            juce::dontSendNotification);
     m_button->setEnabled(action != nullptr && action->isSupportCancel());
+    // While the action runs, the button is Cancel and Escape presses it.
+    m_button->addShortcut(juce::KeyPress(juce::KeyPress::escapeKey));
     setSize(400, 160);
 
     if (m_action != nullptr)
@@ -70,6 +72,9 @@ void ThreadRunningDialogComponent::changeListenerCallback(juce::ChangeBroadcaste
     {
         m_finished = true;
         m_button->setButtonText(getLocalizedString("Button_Ok"));
+        // Once finished, the button is OK: Return presses it, Escape nothing.
+        m_button->clearShortcuts();
+        m_button->addShortcut(juce::KeyPress(juce::KeyPress::returnKey));
         if (!m_action->isErrorHappened() && !m_keepOpenWhenFinished)
             closeModalDialog();
         else

@@ -45,6 +45,8 @@ WriteWarningComponent::WriteWarningComponent(bool showDontConfirm, bool isWrite)
         addAndMakeVisible(*button);
     }
     m_dontConfirm->setVisible(showDontConfirm);
+    // Return confirms; Escape is left to no button, so it never cancels a write.
+    m_okButton->addShortcut(juce::KeyPress(juce::KeyPress::returnKey));
     setSize(kWidth, kHeight);
 }
 

@@ -2,8 +2,12 @@
 
 #include "common/Core/DoubleDensityImage.h"
 #include "common/Core/Utilities.h"
+#include "common/GUI/Controls/PopupMenuStyle.h"
 
-EffectEditLookAndFeel::EffectEditLookAndFeel() = default;
+EffectEditLookAndFeel::EffectEditLookAndFeel()
+{
+    PopupMenuStyle::applyTo(*this);
+}
 
 EffectEditLookAndFeel::~EffectEditLookAndFeel() = default;
 
@@ -32,4 +36,9 @@ void EffectEditLookAndFeel::positionComboBoxText(juce::ComboBox& box, juce::Labe
     label.setBounds(1, 1, box.getWidth() - box.getHeight() + 3, box.getHeight() - 3);
     label.setJustificationType(juce::Justification::centredLeft);
     label.setFont(getComboBoxFont(box));
+}
+
+void EffectEditLookAndFeel::drawPopupMenuBackground(juce::Graphics& g, int width, int height)
+{
+    PopupMenuStyle::drawBackground(g, width, height);
 }

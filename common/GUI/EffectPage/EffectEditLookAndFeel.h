@@ -17,6 +17,8 @@ public:
                       int buttonW, int buttonH, juce::ComboBox& box) override;
     juce::Font getComboBoxFont(juce::ComboBox& box) override;
     void positionComboBoxText(juce::ComboBox& box, juce::Label& label) override;
+    /** The editor's dark pop-up menus, as everywhere else. */
+    void drawPopupMenuBackground(juce::Graphics& g, int width, int height) override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(EffectEditLookAndFeel)

@@ -11,6 +11,7 @@
 #include "common/GUI/Controls/CustomLookAndFeel.h"
 #include "common/GUI/Controls/FocusMark.h"
 #include "common/GUI/Main/MainComponent.h"
+#include "common/GUI/Main/MainMenuBar.h"
 #include "library/tbx/CTBXResource.h"
 
 namespace
@@ -34,6 +35,7 @@ MainWindow::MainWindow()
     m_mainComponent = new MainComponent();
     setDropShadowEnabled(true);
     setMenuBar(m_menuBar.get());
+    setMenuBarComponent(new MainMenuBar(m_menuBar.get()));
     setContentOwned(m_mainComponent, true);
     centreWithSize(getWidth(), getHeight() - getTitleBarHeight(), 0);
     setUsingNativeTitleBar(true);

@@ -13,6 +13,7 @@ list(APPEND vx_gui_sources
   GUI/Main/CustomFileTreeComponent.cpp
   GUI/Main/FolderContentsList.cpp
   GUI/Main/MainComponent.cpp
+  GUI/Main/MainMenuBar.cpp
   GUI/Main/MainWindow.cpp
   GUI/Main/NativeDocumentWindow.cpp
   GUI/Main/OverlayComponentHolder.cpp)

@@ -117,11 +117,12 @@ TEST_F(MessageBoxes, DetailCombinationsMakeTheEditorAndTheTextBlock)
     };
     const Case cases[] = {
         {"", "", false, 0}, {"", "second", false, 1}, {"first", "", true, 1}, {"first", "second", true, 2}};
+    BoxLookAndFeel look;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(juce::String(c.detail1) + "|" + c.detail2);
         std::unique_ptr<juce::TextEditor> editor;
-        auto alert = JuceModalRunner::createBoxWindow(boxWith(c.detail1, c.detail2, false), editor);
+        auto alert = JuceModalRunner::createBoxWindow(boxWith(c.detail1, c.detail2, false), editor, look);
         EXPECT_EQ(editor != nullptr, c.editor);
         EXPECT_EQ(alert->findChildWithID(JuceModalRunner::kDetailEditorId) != nullptr, c.editor);
         EXPECT_EQ(countOf<juce::TextEditor>(*alert), c.textEditors);
@@ -212,7 +213,7 @@ TEST_F(MessageBoxes, AnExceptionShowsAWarningWithOneButton)
     JuceModalRunner runner;
     ScopedModalRunner installJuce(&runner);
     int buttons = -1;
-    auto icon = juce::AlertWindow::NoIcon;
+    auto icon = juce::AlertWindow::InfoIcon;
     ModalDriver driver(
         [&](juce::Component& window)
         {
@@ -223,7 +224,7 @@ TEST_F(MessageBoxes, AnExceptionShowsAWarningWithOneButton)
         });
     EXPECT_EQ(MessageDisplay::show(Exception("Error_AudioFailedToOpenAudioDevice")), 1);
     EXPECT_EQ(buttons, 1);
-    EXPECT_EQ(icon, juce::AlertWindow::WarningIcon);
+    EXPECT_EQ(icon, juce::AlertWindow::NoIcon) << "the warning is asked for, but the box draws no icon";
 }
 
 // A box never shows a component's name or a text key: the alert draws the
@@ -270,7 +271,8 @@ TEST_F(MessageBoxes, ABoxWithBothDetailsDrawsItsTexts)
     auto box = boxWith("Another program may be using the device. Close it, or choose another device "
                        "on the audio page of the preferences.",
                        "The editor goes on without sound.", true);
-    auto alert = JuceModalRunner::createBoxWindow(box, editor);
+    BoxLookAndFeel look;
+    auto alert = JuceModalRunner::createBoxWindow(box, editor, look);
     alert->setVisible(true);
     ASSERT_NE(editor, nullptr);
     juce::TextEditor* block = nullptr;

@@ -11,13 +11,17 @@
 #include "common/Core/PreferencesData.h"
 #include "common/Core/ThreadRunningAction.h"
 #include "common/Core/Utilities.h"
+#include "common/GUI/Controls/EditorPalette.h"
+#include "common/GUI/Dialogs/FileChooserBox.h"
 #include "common/GUI/Dialogs/JuceModalRunner.h"
+#include "common/GUI/Dialogs/MessageDisplay.h"
 #include "common/GUI/Dialogs/MultipleFileSelectorComponent.h"
 #include "common/GUI/Dialogs/ProgressBarComponent.h"
 #include "common/GUI/Dialogs/ThreadRunningDialog.h"
 #include "common/GUI/Dialogs/ThreadRunningDialogComponent.h"
 #include "common/GUI/Dialogs/WriteWarningComponent.h"
 #include "common/GUI/Model/ReceiveBankSelectionState.h"
+#include "platform/linux/x11/QueuedEventWaker.h"
 #include "tests/Core/MessageTestSupport.h"
 #include "tests/support/ComponentSnapshot.h"
 
@@ -134,6 +138,59 @@ juce::MouseEvent mouseAt(juce::Component& component, juce::Point<float> where)
             false};
 }
 
+/** Presses real keys through the X server (xdotool) on the modal window once
+    it is up, ready and holds the keyboard focus (the server's and the
+    framework's, which follows when the server's focus event is handled), as
+    a user at the keyboard would. A window that never gets there fails the test after a generous
+    wait and is ended with -1. */
+class KeyPresser : private juce::Timer
+{
+public:
+    using Ready = std::function<bool(juce::Component&)>;
+    using Look = std::function<void(juce::Component&)>;
+
+    explicit KeyPresser(juce::StringArray keys, Ready ready = {}, Look look = {})
+        : m_keys(std::move(keys)), m_ready(std::move(ready)), m_look(std::move(look)),
+          m_giveUp(juce::Time::getMillisecondCounter() + 60000)
+    {
+        startTimer(10);
+    }
+    ~KeyPresser() override { stopTimer(); }
+    bool pressed = false;
+
+private:
+    void timerCallback() override
+    {
+        auto* modal = juce::Component::getCurrentlyModalComponent();
+        if (modal == nullptr)
+            return;
+        auto* peer = modal->getPeer();
+        const bool up = modal->isShowing() && peer != nullptr && peer->isFocused() &&
+                        modal->hasKeyboardFocus(true) && (m_ready == nullptr || m_ready(*modal));
+        if (!up)
+        {
+            if (juce::Time::getMillisecondCounter() > m_giveUp)
+            {
+                stopTimer();
+                ADD_FAILURE() << "the window never came up with the keyboard focus";
+                modal->exitModalState(-1);
+            }
+            return;
+        }
+        stopTimer();
+        if (m_look != nullptr)
+            m_look(*modal);
+        for (const auto& key : m_keys)
+            EXPECT_TRUE(vxtest::runXdotool({"key", key})) << key;
+        pressed = true;
+    }
+
+    juce::StringArray m_keys;
+    Ready m_ready;
+    Look m_look;
+    juce::uint32 m_giveUp;
+};
+
 class ModalDialogs : public testing::Test, protected vxtest::MessageRecording
 {
 protected:
@@ -144,9 +201,13 @@ protected:
         gui = host->getGuiController();
         preferences = CTBXSingleton<PreferencesData>::sm_pInstance;
         CTBXSingleton<MessageEngine>::sm_pInstance->addListener(&messages);
+        // As in the editor: events that a round trip to the server has read
+        // (the key presser asks for the focus) wake the message loop.
+        waker = std::make_unique<QueuedEventWaker>();
     }
     void TearDown() override
     {
+        waker.reset();
         vxtest::pumpPostedMessages();
         CTBXSingleton<MessageEngine>::sm_pInstance->removeListener(&messages);
         Application::stopHost();
@@ -157,6 +218,7 @@ protected:
     Host* host = nullptr;
     GuiController* gui = nullptr;
     PreferencesData* preferences = nullptr;
+    std::unique_ptr<QueuedEventWaker> waker;
 };
 } // namespace
 
@@ -315,6 +377,10 @@ TEST_F(ModalDialogs, TheWriteWarningsWordingsAndItsTitleBarClose)
                     {
                         auto* warning = find<WriteWarningComponent>(window);
                         EXPECT_EQ(window.getName(), getLocalizedString("WarnBeforeTransmitting_Title"));
+                        // Under the native title bar the window is the content's own
+                        // size: the content is not stretched into an empty strip
+                        // under its buttons.
+                        EXPECT_EQ(window.getLocalBounds(), juce::Rectangle<int>(0, 0, 455, 110));
                         const auto first =
                             getLocalizedString(isWrite ? "WarnBeforeTransmitting_WriteMessage1"
                                                        : "WarnBeforeTransmitting_UpdateMessage1");
@@ -363,4 +429,156 @@ TEST_F(ModalDialogs, TheFileNameDialogLooksAndEscapeChangesNothing)
     EXPECT_EQ(state->getTargetFolder(), folder);
     EXPECT_EQ(state->getFileNamePrefix(), "Kit");
     EXPECT_FALSE(gui->isModalDialogShowing());
+}
+
+TEST_F(ModalDialogs, EveryBoxAnswersReturnAndEscapeFromTheKeyboard)
+{
+    // A key that must end nothing is followed by one that ends the box: the
+    // box's answer then tells which key ended it.
+    auto* state = host->getReceiveBankSelectionState();
+    state->setSelected(1, true);
+    const auto folder =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("keys", "");
+    ASSERT_TRUE(folder.createDirectory().wasOk());
+    state->setTargetFolder(folder);
+    state->setFileNamePrefix("Kit");
+    const auto message = [this](bool withCancel)
+    {
+        return [this, withCancel] {
+            return MessageDisplay::show("Error_FileTargetFileNotExist", juce::AlertWindow::WarningIcon,
+                                        withCancel);
+        };
+    };
+    const auto question = [this]
+    {
+        ModalBox box;
+        box.buttons = ModalBox::Buttons::yesNoCancel;
+        box.title = "Save Changes?";
+        box.message = "Save the bank before closing it?";
+        box.buttonTexts.addArray({"Yes", "No", "Cancel"});
+        return juceRunner.runBox(box);
+    };
+    const auto writeWarning = [this] { return gui->openWriteWarningDialog(true, true) ? 1 : 0; };
+    const auto fileNames = [this]
+    { return host->getFileManager()->showMultipleReceiveBankSelector() ? 1 : 0; };
+    const struct
+    {
+        const char* box;
+        std::function<int()> open;
+        juce::StringArray keys;
+        int answer;
+    } cases[] = {
+        {"message with OK", message(false), {"Return"}, 1},
+        {"message with OK: Escape ends nothing", message(false), {"Escape", "Return"}, 1},
+        {"message with OK and Cancel", message(true), {"Return"}, 1},
+        {"message with OK and Cancel", message(true), {"Escape"}, 0},
+        {"question with Yes, No and Cancel", question, {"Return"}, 1},
+        {"question with Yes, No and Cancel", question, {"Escape"}, 0},
+        {"write warning", writeWarning, {"Return"}, 1},
+        {"write warning: Escape ends nothing", writeWarning, {"Escape", "Return"}, 1},
+        {"file-name dialog", fileNames, {"Return"}, 1},
+        {"file-name dialog", fileNames, {"Escape"}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.box) + ": " + c.keys.joinIntoString(", "));
+        KeyPresser keys(c.keys);
+        EXPECT_EQ(c.open(), c.answer);
+        EXPECT_TRUE(keys.pressed);
+        EXPECT_FALSE(gui->isModalDialogShowing());
+    }
+    folder.deleteRecursively();
+}
+
+TEST_F(ModalDialogs, TheProgressDialogsButtonAnswersItsKey)
+{
+    // Running, the button is Cancel and Escape presses it.
+    DrivenAction running;
+    KeyPresser escape({"Escape"});
+    EXPECT_TRUE(ThreadRunningDialog(&running, "Import", false, nullptr).execute());
+    EXPECT_TRUE(escape.pressed);
+    EXPECT_EQ(running.cancelCalls.load(), 1);
+
+    // Ended by an error, it waits with OK, which Return presses.
+    DrivenAction failing;
+    failing.end(true);
+    const auto showsOk = [](juce::Component& window)
+    {
+        auto* content = find<ThreadRunningDialogComponent>(window);
+        return content != nullptr && content->getButton().getButtonText() == getLocalizedString("Button_Ok");
+    };
+    KeyPresser enter({"Return"}, showsOk);
+    EXPECT_FALSE(ThreadRunningDialog(&failing, "Import Audio File", false, nullptr).execute());
+    EXPECT_TRUE(enter.pressed);
+    EXPECT_EQ(failing.cancelCalls.load(), 0);
+}
+
+TEST_F(ModalDialogs, TheMessageBoxIsDrawnInTheEditorsDarkStyleWithoutAnIcon)
+{
+    KeyPresser keys({"Return"}, {},
+                    [](juce::Component& window)
+                    {
+                        const auto image = vxtest::renderComponent(window);
+                        vxtest::saveSnapshot(image, "message-box-dark");
+                        // Charcoal in the left margin where the framework drew its icon,
+                        // and the message's light words.
+                        const auto charcoal = [](juce::Colour c)
+                        { return c.getBrightness() < 0.3f && std::abs(c.getRed() - c.getBlue()) < 16; };
+                        const juce::Rectangle<int> margin(2, 2, 60, window.getHeight() / 2);
+                        EXPECT_EQ(vxtest::countPixels(image, margin, charcoal),
+                                  margin.getWidth() * margin.getHeight());
+                        EXPECT_GT(vxtest::countInk(image, window.getLocalBounds().reduced(4),
+                                                   editorpalette::kCharcoal, 60),
+                                  200);
+                    });
+    EXPECT_EQ(MessageDisplay::show("Error_FileTargetFileNotExist", juce::AlertWindow::QuestionIcon, true), 1);
+    EXPECT_TRUE(keys.pressed);
+}
+
+TEST_F(ModalDialogs, TheEditorsChooserFocusesItsNameFieldAndProposesTheName)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "a desktop chooser is installed: the framework hands the choice to it";
+    const auto folder =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("chooser", "");
+    ASSERT_TRUE(folder.createDirectory().wasOk());
+    ModalChooser chooser;
+    chooser.kind = ModalChooser::Kind::save;
+    chooser.title = getLocalizedString("Command_Name_Bank_Save");
+    chooser.folder = folder;
+    chooser.filter = "*.vxgbx_bank";
+    chooser.fileName = "KIT 7.vxgbx_bank";
+
+    // Once the window has the keyboard, the name field holds it: a box that
+    // never gives it the focus fails after the presser's wait. The box is then
+    // ended as its Save button ends it.
+    const auto nameFieldFocused = [](juce::Component& window)
+    {
+        auto* box = dynamic_cast<FileChooserBox*>(&window);
+        return box != nullptr && box->getNameField() != nullptr &&
+               box->getNameField()->hasKeyboardFocus(false);
+    };
+    juce::String proposed;
+    KeyPresser up(
+        {}, nameFieldFocused,
+        [&](juce::Component& window)
+        {
+            auto& box = dynamic_cast<FileChooserBox&>(window);
+            proposed = box.getNameField()->getText();
+            const auto image = vxtest::renderComponent(window);
+            vxtest::saveSnapshot(image, "file-chooser-dark");
+            EXPECT_GT(vxtest::countColour(image, window.getLocalBounds(), editorpalette::kField), 10000)
+                << "the dark fields";
+            window.exitModalState(1);
+        });
+    EXPECT_EQ(juceRunner.runChooser(chooser), folder.getChildFile("KIT 7.vxgbx_bank"));
+    EXPECT_TRUE(up.pressed);
+    EXPECT_EQ(proposed, "KIT 7.vxgbx_bank");
+
+    // The proposed name stands selected in the focused field: typed keys
+    // replace it, and Return takes the typed name.
+    KeyPresser typed({"m", "i", "n", "e", "Return"}, nameFieldFocused);
+    EXPECT_EQ(juceRunner.runChooser(chooser), folder.getChildFile("mine"));
+    EXPECT_TRUE(typed.pressed);
+    folder.deleteRecursively();
 }

@@ -1,11 +1,14 @@
 #include "common/GUI/Main/MainWindow.h"
 #include "common/Core/MenuBarManager.h"
 #include "common/Core/Utilities.h"
+#include "common/GUI/Controls/EditorPalette.h"
 #include "common/GUI/Controls/FocusMark.h"
 #include "common/GUI/Main/MainComponent.h"
+#include "common/GUI/Main/MainMenuBar.h"
 #include "common/GUI/SamplePage/DraggableKeyboard.h"
 #include "common/GUI/SamplePage/SampleEditComponent.h"
 #include "common/GUI/SamplePage/SampleSelectComponent.h"
+#include "platform/linux/x11/QueuedEventWaker.h"
 #include "tests/Commands/CommandFixture.h"
 #include "tests/app/X11Windows.h"
 #include "tests/support/ComponentSnapshot.h"
@@ -252,3 +255,45 @@ TEST_F(MainWindowTest, EachPagePhotographed)
     }
 }
 } // namespace
+
+// Real mouse and keys from xdotool: a menu opened from its title shows dark,
+// and once Escape has closed it and the pointer has left, its title is no
+// longer lit.
+TEST_F(MainWindowTest, AMenuIsDarkAndItsTitleIsNotLeftLitOnceClosed)
+{
+    const QueuedEventWaker waker;
+    auto* bar = dynamic_cast<MainMenuBar*>(window->getMenuBarComponent());
+    ASSERT_NE(bar, nullptr);
+    const auto names = window->getMenuBarModel()->getMenuBarNames();
+    auto& lookAndFeel = bar->getLookAndFeel();
+    const juce::Rectangle<int> editTitle(lookAndFeel.getMenuBarItemWidth(*bar, 0, names[0]), 0,
+                                         lookAndFeel.getMenuBarItemWidth(*bar, 1, names[1]),
+                                         bar->getHeight());
+    const auto isAmber = [](juce::Colour c) { return c == editorpalette::kAmber; };
+    const auto litPixels = [&]
+    { return vxtest::countPixels(vxtest::renderComponent(*bar), editTitle, isAmber); };
+    const auto move = [](juce::Point<int> p) {
+        return vxtest::runXdotool({"mousemove", "--sync", juce::String(p.x), juce::String(p.y)});
+    };
+
+    ASSERT_TRUE(move(bar->localPointToGlobal(editTitle.getCentre())));
+    ASSERT_TRUE(vxtest::runXdotool({"click", "1"}));
+    juce::Component* menu = nullptr;
+    ASSERT_TRUE(vxtest::pumpUntil(
+        [&]
+        {
+            menu = juce::Component::getCurrentlyModalComponent();
+            return menu != nullptr && menu->isShowing();
+        }));
+    const auto image = vxtest::renderComponent(*menu);
+    vxtest::saveSnapshot(image, "popup-menu-dark");
+    const auto dark = [](juce::Colour c) { return c.getBrightness() < 0.3f; };
+    EXPECT_GT(vxtest::countPixels(image, image.getBounds(), dark), image.getWidth() * image.getHeight() / 2)
+        << "a charcoal menu";
+    EXPECT_GT(litPixels(), 0) << "the title is lit while its menu is open";
+
+    ASSERT_TRUE(vxtest::runXdotool({"key", "Escape"}));
+    EXPECT_TRUE(vxtest::pumpUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+    ASSERT_TRUE(move(window->getMainComponent()->getScreenBounds().getCentre()));
+    EXPECT_TRUE(vxtest::pumpUntil([&] { return litPixels() == 0; }, 20000)) << "the title is left lit";
+}
