@@ -3,7 +3,7 @@
 // are counted by callgrind: run without arguments the program runs itself
 // once per case under valgrind with collection switched on only around the
 // measured step. Each goal is printed with its figures and "met" or "missed".
-// Without a display the program starts an X server of its own (Xvfb).
+// The program runs itself again on an X server of its own (Xvfb).
 //
 // Full-length samples are stereo samples that fill the whole sample memory
 // (3,833,856 frames each; two of them overfill a bank, so the bank is built
@@ -27,14 +27,8 @@
 // copied on the way are counted by AudioBuffer, and no switch may copy any.
 
 #include <algorithm>
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
 #include <juce_gui_basics/juce_gui_basics.h>
-#include <poll.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "bench/GUI/GuiBenchSupport.h"
@@ -310,64 +304,6 @@ Timing timeOf(AnyBench& bench, const GuiBench::Case<AnyBench>& c)
     return timing;
 }
 
-/** An X server of the benchmark's own, started when there is no display;
-    its display number comes back through -displayfd. */
-class OwnDisplay
-{
-public:
-    OwnDisplay()
-    {
-        if (std::getenv("DISPLAY") != nullptr)
-            return;
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        m_pid = fork();
-        if (m_pid == 0)
-        {
-            dup2(fds[1], 3);
-            const int quiet = open("/dev/null", O_WRONLY);
-            if (quiet >= 0)
-                dup2(quiet, 2);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten",
-                  "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        while (number.find('\n') == std::string::npos && poll(&p, 1, 30000) > 0)
-        {
-            char buffer[32];
-            const auto n = read(fds[0], buffer, sizeof(buffer));
-            if (n <= 0)
-                break;
-            number.append(buffer, static_cast<size_t>(n));
-        }
-        close(fds[0]);
-        if (number.find('\n') != std::string::npos)
-            setenv("DISPLAY", (":" + number.substr(0, number.find('\n'))).c_str(), 1);
-    }
-    ~OwnDisplay()
-    {
-        if (m_pid > 0)
-        {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    OwnDisplay(const OwnDisplay&) = delete;
-    OwnDisplay& operator=(const OwnDisplay&) = delete;
-
-private:
-    pid_t m_pid = -1;
-};
-
-juce::JUCEApplicationBase* createNoApplication()
-{
-    return nullptr;
-}
-
 double wholeSamples(std::uint64_t bytes, int rounds)
 {
     const double wholeSample = static_cast<double>(kLongFrames + 1) * 2.0 * sizeof(float);
@@ -377,9 +313,9 @@ double wholeSamples(std::uint64_t bytes, int rounds)
 
 int main(int argc, char** argv)
 {
-    // JUCE must see an application factory before its first X11 use, or
-    // Xlib's default error handler ends the process on the first X error.
-    juce::JUCEApplicationBase::createInstance = &createNoApplication;
+    // The main window needs a display: one of its own.
+    if (const int status = GuiBench::runOnOwnDisplay(argc, argv); status >= 0)
+        return status;
     GuiBench::prepareHostEnvironment("bench_sample_page", VXGBX_BENCH_RESOURCES);
     if (const char* name = GuiBench::caseToMeasure(argc, argv))
     {
@@ -388,7 +324,6 @@ int main(int argc, char** argv)
         return GuiBench::measure(name, caseNamed(name));
     }
 
-    const OwnDisplay display;
     std::printf("sample page with the waveform editor, on the running Host; full-length samples: %d stereo "
                 "frames\n",
                 kLongFrames);
