@@ -13,6 +13,7 @@
 #include "common/Core/Utilities.h"
 #include "common/GUI/Dialogs/JuceModalRunner.h"
 #include "common/GUI/Dialogs/MessageDisplay.h"
+#include "common/GUI/Dialogs/ModalWindowHook.h"
 #include "common/GUI/Main/NativeDocumentWindow.h"
 #include "library/tbx/CTBXResource.h"
 #include "platform/UsbPlatform.h"
@@ -21,6 +22,7 @@
 #include "platform/linux/instance/InstanceFolder.h"
 #include "platform/linux/instance/InstanceLock.h"
 #include "platform/linux/x11/DisplayLossHandler.h"
+#include "platform/linux/x11/ModalWindowHints.h"
 #include "platform/linux/x11/QueuedEventWaker.h"
 #include "platform/linux/x11/WindowIdentity.h"
 #include "platform/linux/x11/WindowManagerAtoms.h"
@@ -78,6 +80,8 @@ void Application::initialise(const juce::String&)
         auto* images = CTBXSingleton<ImageResourceManager>::sm_pInstance;
         WindowIdentity::apply(peer, images != nullptr ? images->getImage("ApplicationIcon") : juce::Image());
     };
+    // Modal windows are dialogs over the window they stand on.
+    ModalWindowHook::modalWindowMade() = ModalWindowHints::apply;
     auto* host = CTBXSingleton<Host>::sm_pInstance;
     if (!host->createMainWindow(juce::File()))
     {
@@ -101,6 +105,7 @@ void Application::shutdown()
     m_handOver.reset();
     stopHost();
     NativeDocumentWindow::nativeWindowMade() = nullptr;
+    ModalWindowHook::modalWindowMade() = nullptr;
     m_instanceLock.reset();
     m_queuedEventWaker.reset();
     ModalRunner::setCurrent(nullptr);

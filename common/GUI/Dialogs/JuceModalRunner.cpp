@@ -5,6 +5,7 @@
 #include "common/GUI/Controls/EditorPalette.h"
 #include "common/GUI/Dialogs/FileChooserBox.h"
 #include "common/GUI/Dialogs/ModalDialogWindow.h"
+#include "common/GUI/Dialogs/ModalWindowHook.h"
 #include "common/GUI/Dialogs/ModalWindowWithNoCloseButton.h"
 #include "common/GUI/Dialogs/ThreadRunningDialogComponent.h"
 
@@ -79,6 +80,7 @@ int JuceModalRunner::runBox(const ModalBox& box)
     BoxLookAndFeel look;
     std::unique_ptr<juce::TextEditor> detailEditor;
     auto alert = createBoxWindow(box, detailEditor, look);
+    ModalWindowHook::prepare(*alert);
     const int result = alert->runModalLoop();
     alert.reset();
     return result;
@@ -89,6 +91,7 @@ int JuceModalRunner::runDialog(const ModalDialog& dialog)
     if (dialog.content == nullptr)
         return 0;
     ModalDialogWindow window(dialog);
+    ModalWindowHook::prepare(window);
     return window.runModalLoop();
 }
 
@@ -147,6 +150,7 @@ juce::File JuceModalRunner::runOwnChooser(const ModalChooser& chooser)
     FileChooserBox box(chooser.title, browser, (flags & Browser::warnAboutOverwriting) != 0,
                        editorpalette::kCharcoal);
     box.setLookAndFeel(&look);
+    ModalWindowHook::prepare(box);
     const bool chosen = box.show();
     box.setLookAndFeel(nullptr);
     return chosen ? browser.getSelectedFile(0) : juce::File();

@@ -1,5 +1,6 @@
 #include "common/GUI/Dialogs/ModalWindowWithNoCloseButton.h"
 
+#include "common/GUI/Dialogs/ModalWindowHook.h"
 #include "common/GUI/Dialogs/TempDialogWithNoCloseButton.h"
 
 int ModalWindowWithNoCloseButton::showModalDialog(const juce::String& title, juce::Component* content,
@@ -11,6 +12,7 @@ int ModalWindowWithNoCloseButton::showModalDialog(const juce::String& title, juc
     window.setContentNonOwned(content, true);
     window.centreAroundComponent(centreAround, window.getWidth(), window.getHeight());
     window.setResizable(false, false);
+    ModalWindowHook::prepare(window);
     window.setVisible(true);
     const int result = window.runModalLoop();
     window.clearContentComponent();

@@ -4,7 +4,8 @@ list(APPEND vx_core_sources
 list(APPEND vx_gui_sources
   GUI/Dialogs/FileChooserBox.cpp
   GUI/Dialogs/JuceModalRunner.cpp
-  GUI/Dialogs/ModalDialogWindow.cpp)
+  GUI/Dialogs/ModalDialogWindow.cpp
+  GUI/Dialogs/ModalWindowHook.cpp)
 # The progress dialog's handle goes through the modal seam, so the core
 # runs it without knowing the window.
 list(APPEND vx_core_sources

@@ -1,5 +1,6 @@
 #include "common/GUI/Dialogs/UsbSessionDialog.h"
 
+#include "common/GUI/Dialogs/ModalWindowHook.h"
 #include "common/GUI/Dialogs/UsbSessionDialogComponent.h"
 
 UsbSessionDialog::UsbSessionDialog(const juce::String& title)
@@ -11,6 +12,7 @@ UsbSessionDialog::UsbSessionDialog(const juce::String& title)
     setUsingNativeTitleBar(false);
     setResizable(false, false);
     setName(title);
+    ModalWindowHook::prepare(*this);
     setVisible(true);
     toFront(true);
     enterModalState(true);
