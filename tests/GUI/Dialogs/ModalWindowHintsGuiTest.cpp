@@ -122,8 +122,8 @@ TEST_F(ModalWindowMarks, EveryModalWindowIsADialogOverTheMainWindowWithoutMinimi
              juceRunner.runBox(box);
          }},
         {"write warning", true, [&] { host->getGuiController()->openWriteWarningDialog(true, true); }},
-        {"file-name dialog", false, [&] { host->getFileManager()->showMultipleReceiveBankSelector(); }},
-        {"own file chooser", true,
+        {"file-name dialog", true, [&] { host->getFileManager()->showMultipleReceiveBankSelector(); }},
+        {"own file chooser", false,
          [&]
          {
              if (juce::FileChooser::isPlatformDialogAvailable())
