@@ -940,7 +940,7 @@ TEST_F(FileManagerLoading, EveryBoxAboutAFileNamesItBelowItsOwnText)
         runner.answerBox(1);
         EXPECT_FALSE(c.operation(c.file));
         ASSERT_EQ(runner.boxes().size(), 1u);
-        const auto& box = runner.boxes()[0];
+        const auto box = runner.boxes()[0];
         if (c.key != nullptr)
         {
             EXPECT_EQ(box.key, c.key);
