@@ -8,21 +8,11 @@
 #include <iostream>
 
 #include "imagegen/IconDrawing.h"
+#include "imagegen/PngFile.h"
 
 namespace
 {
 const int kSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
-
-bool writePng(const juce::Image& image, const juce::File& file)
-{
-    juce::MemoryOutputStream data;
-    juce::PNGImageFormat png;
-    if (!png.writeImageToStream(image, data) || !file.getParentDirectory().createDirectory())
-        return false;
-    juce::TemporaryFile temp(file);
-    return temp.getFile().replaceWithData(data.getData(), data.getDataSize()) &&
-           temp.overwriteTargetFileWithTemporary();
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -44,7 +34,7 @@ int main(int argc, char** argv)
         }
         const auto dimensions = juce::String(size) + "x" + juce::String(size);
         const auto file = outputFolder.getChildFile(dimensions + "/apps/" + name + ".png");
-        if (!writePng(image, file))
+        if (!imagegen::writePng(image, file))
         {
             std::cerr << "vxgbx-icons: cannot write " << file.getFullPathName() << "\n";
             return 1;

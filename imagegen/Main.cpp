@@ -10,27 +10,7 @@
 
 #include "imagegen/Captions.h"
 #include "imagegen/ImageManifest.h"
-
-namespace
-{
-bool writePng(const juce::Image& image, const juce::File& file)
-{
-    juce::MemoryOutputStream data;
-    juce::PNGImageFormat png;
-    if (!png.writeImageToStream(image, data))
-        return false;
-    // Unchanged files are left alone, so that their time stamps stay.
-    if (file.existsAsFile() && file.getSize() == static_cast<juce::int64>(data.getDataSize()))
-    {
-        juce::MemoryBlock old;
-        if (file.loadFileAsData(old) && old == data.getMemoryBlock())
-            return true;
-    }
-    juce::TemporaryFile temp(file);
-    return temp.getFile().replaceWithData(data.getData(), data.getDataSize()) &&
-           temp.overwriteTargetFileWithTemporary();
-}
-} // namespace
+#include "imagegen/PngFile.h"
 
 int main(int argc, char** argv)
 {
@@ -76,7 +56,7 @@ int main(int argc, char** argv)
         {
             const auto image = imagegen::renderImage(entry, density);
             const auto file = outputFolder.getChildFile(imagegen::imageName(entry, density) + ".png");
-            if (!writePng(image, file))
+            if (!imagegen::writePng(image, file))
             {
                 std::cerr << "vxgbx-imagegen: cannot write " << file.getFullPathName() << "\n";
                 return 1;
@@ -85,7 +65,7 @@ int main(int argc, char** argv)
     }
 
     const auto sheet = imagegen::renderContactSheet(manifest, juce::Font(typeface).withHeight(13.0f));
-    if (!sheetFile.getParentDirectory().createDirectory() || !writePng(sheet, sheetFile))
+    if (!imagegen::writePng(sheet, sheetFile))
     {
         std::cerr << "vxgbx-imagegen: cannot write " << sheetFile.getFullPathName() << "\n";
         return 1;

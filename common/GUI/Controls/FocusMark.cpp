@@ -1,5 +1,7 @@
 #include "common/GUI/Controls/FocusMark.h"
 
+#include "common/GUI/Controls/EditorPalette.h"
+
 namespace
 {
 /** How the outline is placed and drawn. */
@@ -13,7 +15,7 @@ struct MarkProperties : juce::FocusOutline::OutlineWindowProperties
     void drawOutline(juce::Graphics& g, int width, int height) override
     {
         const auto thickness = static_cast<float>(FocusMark::kThickness);
-        g.setColour(juce::Colour(FocusMark::kColour));
+        g.setColour(FocusMark::getColour());
         g.drawRoundedRectangle(
             juce::Rectangle<float>(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height))
                 .reduced(thickness * 0.5f),
@@ -21,6 +23,11 @@ struct MarkProperties : juce::FocusOutline::OutlineWindowProperties
     }
 };
 } // namespace
+
+juce::Colour FocusMark::getColour()
+{
+    return editorpalette::kAmber;
+}
 
 FocusMark::FocusMark()
 {

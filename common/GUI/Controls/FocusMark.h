@@ -14,7 +14,7 @@ class FocusMark : private juce::FocusChangeListener
 {
 public:
     /** The accent colour of the main window. */
-    static constexpr juce::uint32 kColour = 0xFFFFB400;
+    static juce::Colour getColour();
     /** The width of the outline, drawn just outside the control where its
         parent leaves room and just inside it elsewhere. */
     static constexpr int kThickness = 2;

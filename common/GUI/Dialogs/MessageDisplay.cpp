@@ -17,6 +17,19 @@ juce::String withPath(const juce::String& detail, const juce::File& file)
     const auto path = file.getFullPathName();
     return detail.isEmpty() ? path : detail + "\n" + path;
 }
+
+/** An exception's first detail: its own detail key's text, else the key's. */
+juce::String firstDetail(const Exception& exception)
+{
+    return exception.getDetailKey().isEmpty() ? detailText(exception.getMessageKey(), "_Detail1")
+                                              : getLocalizedString(exception.getDetailKey());
+}
+
+int showWarning(const juce::String& key, const juce::String& detail1)
+{
+    return MessageDisplay::show({}, getLocalizedString(key), detail1, detailText(key, "_Detail2"),
+                                juce::AlertWindow::WarningIcon, false, key);
+}
 } // namespace
 
 int MessageDisplay::show(const juce::String& key, juce::AlertWindow::AlertIconType icon, bool withCancel)
@@ -27,26 +40,17 @@ int MessageDisplay::show(const juce::String& key, juce::AlertWindow::AlertIconTy
 
 int MessageDisplay::show(const Exception& exception)
 {
-    const auto& key = exception.getMessageKey();
-    if (exception.getDetailKey().isEmpty())
-        return show(key, juce::AlertWindow::WarningIcon, false);
-    return show({}, getLocalizedString(key), getLocalizedString(exception.getDetailKey()),
-                detailText(key, "_Detail2"), juce::AlertWindow::WarningIcon, false, key);
+    return showWarning(exception.getMessageKey(), firstDetail(exception));
 }
 
 int MessageDisplay::showAboutFile(const juce::String& key, const juce::File& file)
 {
-    return show({}, getLocalizedString(key), withPath(detailText(key, "_Detail1"), file),
-                detailText(key, "_Detail2"), juce::AlertWindow::WarningIcon, false, key);
+    return showAboutFile(Exception(key), file);
 }
 
 int MessageDisplay::showAboutFile(const Exception& exception, const juce::File& file)
 {
-    const auto& key = exception.getMessageKey();
-    const auto detail = exception.getDetailKey().isEmpty() ? detailText(key, "_Detail1")
-                                                           : getLocalizedString(exception.getDetailKey());
-    return show({}, getLocalizedString(key), withPath(detail, file), detailText(key, "_Detail2"),
-                juce::AlertWindow::WarningIcon, false, key);
+    return showWarning(exception.getMessageKey(), withPath(firstDetail(exception), file));
 }
 
 int MessageDisplay::show(const juce::String& title, const juce::String& message, const juce::String& detail1,

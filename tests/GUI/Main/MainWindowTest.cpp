@@ -201,7 +201,7 @@ TEST_F(MainWindowTest, TabOnTheSamplePageMarksTheFocusedControlInTheAccentColour
     const auto accentInRing =
         [](const juce::Image& image, const std::pair<juce::Rectangle<int>, juce::Rectangle<int>>& ring)
     {
-        const juce::Colour accent(FocusMark::kColour);
+        const auto accent = FocusMark::getColour();
         return vxtest::countColour(image, ring.first, accent) -
                vxtest::countColour(image, ring.second, accent);
     };
