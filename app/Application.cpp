@@ -4,9 +4,9 @@
 #include <iostream>
 
 #include "common/AudioEngine/AudioPlayerManager.h"
+#include "common/Base/ApplicationMessage.h"
+#include "common/Base/Exception.h"
 #include "common/Core/ActionManager.h"
-#include "common/Core/ApplicationMessage.h"
-#include "common/Core/Exception.h"
 #include "common/Core/Host.h"
 #include "common/Core/ImageResourceManager.h"
 #include "common/Core/LifecycleJournal.h"

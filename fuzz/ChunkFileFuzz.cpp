@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "common/Core/Exception.h"
+#include "common/Base/Exception.h"
 #include "common/Core/FileManager.h"
 #include "common/DataCenter/AllData.h"
 #include "common/DataCenter/BankData.h"

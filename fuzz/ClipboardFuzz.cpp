@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "common/Actions/ActionEnvironment.h"
-#include "common/Core/Exception.h"
+#include "common/Base/Exception.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/DataCenter.h"
 #include "common/DataCenter/SampleData.h"

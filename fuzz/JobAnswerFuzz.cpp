@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "common/Actions/ActionEnvironment.h"
-#include "common/Core/MessageEngine.h"
+#include "common/Base/MessageEngine.h"
 #include "common/DataCenter/AllData.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/BankSet.h"

@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "common/Actions/ActionEnvironment.h"
-#include "common/Core/MessageEngine.h"
+#include "common/Base/MessageEngine.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/DataCenter.h"
 #include "common/UsbSession/BankReceive.h"

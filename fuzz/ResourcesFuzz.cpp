@@ -3,8 +3,8 @@
 // resource folder of its own, which the resource reader, the string table
 // and the font manager then read and look up.
 
+#include "common/Base/StringTable.h"
 #include "common/Core/FontManager.h"
-#include "common/Core/StringTable.h"
 #include "fuzz/FuzzSupport.h"
 #include "library/tbx/CTBXResource.h"
 

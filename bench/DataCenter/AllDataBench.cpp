@@ -36,7 +36,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
-#include "common/Core/Exception.h"
+#include "common/Base/Exception.h"
 #include "common/DataCenter/AllData.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/BankSet.h"

@@ -31,7 +31,7 @@
 
 #include "app/Application.h"
 #include "bench/GUI/GuiBenchSupport.h"
-#include "common/Core/ApplicationMessage.h"
+#include "common/Base/ApplicationMessage.h"
 #include "common/Core/Host.h"
 #include "common/Core/PreferencesData.h"
 #include "common/DataCenter/BankData.h"

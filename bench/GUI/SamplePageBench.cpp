@@ -32,9 +32,9 @@
 #include <vector>
 
 #include "bench/GUI/GuiBenchSupport.h"
-#include "common/Core/ApplicationMessage.h"
+#include "common/Base/ApplicationMessage.h"
+#include "common/Base/MessageEngine.h"
 #include "common/Core/GuiController.h"
-#include "common/Core/MessageEngine.h"
 #include "common/Core/PreferencesData.h"
 #include "common/DataCenter/AudioBuffer.h"
 #include "common/DataCenter/BankData.h"

@@ -23,7 +23,7 @@
 #include <string>
 
 #include "bench/GUI/GuiBenchSupport.h"
-#include "common/Core/ApplicationMessage.h"
+#include "common/Base/ApplicationMessage.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/DataCenter.h"
 #include "common/DataCenter/SampleData.h"

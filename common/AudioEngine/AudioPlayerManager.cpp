@@ -3,7 +3,7 @@
 #include "common/AudioEngine/AudioEngine.h"
 #include "common/AudioEngine/PreviewPlayer.h"
 #include "common/AudioEngine/SamplePlayer.h"
-#include "common/Core/ModalRunner.h"
+#include "common/Base/ModalRunner.h"
 #include "common/Core/PreferencesData.h"
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/BankData.h"

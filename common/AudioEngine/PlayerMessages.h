@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Core/ApplicationMessage.h"
-#include "common/Core/MessageEngine.h"
+#include "common/Base/ApplicationMessage.h"
+#include "common/Base/MessageEngine.h"
 
 /** Broadcasts a player's start or stop (ids 21 to 24) with no sender, when
     the message engine exists. Message thread only: it allocates. */

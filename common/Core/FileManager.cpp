@@ -4,8 +4,8 @@
 
 #include "common/Actions/SetNewSampleAction.h"
 #include "common/Actions/SetNewSequenceAction.h"
-#include "common/Core/ApplicationMessage.h"
-#include "common/Core/Exception.h"
+#include "common/Base/ApplicationMessage.h"
+#include "common/Base/Exception.h"
 #include "common/Core/FileDiscardChecker.h"
 #include "common/Core/GuiController.h"
 #include "common/Core/Host.h"

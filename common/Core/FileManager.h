@@ -2,7 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
-#include "common/Core/ModalRunner.h"
+#include "common/Base/ModalRunner.h"
 
 class AllData;
 class BankData;

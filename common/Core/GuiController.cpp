@@ -1,10 +1,10 @@
 #include "common/Core/GuiController.h"
 
 #include "common/AudioEngine/AudioPlayerManager.h"
-#include "common/Core/ApplicationMessage.h"
+#include "common/Base/ApplicationMessage.h"
+#include "common/Base/MessageEngine.h"
+#include "common/Base/ModalRunner.h"
 #include "common/Core/Host.h"
-#include "common/Core/MessageEngine.h"
-#include "common/Core/ModalRunner.h"
 #include "common/Core/PreferencesData.h"
 #include "common/Core/Utilities.h"
 #include "common/GUI/Dialogs/UsbSessionDialog.h"

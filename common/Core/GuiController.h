@@ -4,6 +4,7 @@
 #include <juce_events/juce_events.h>
 #include <memory>
 
+#include "common/Base/ModalBracket.h"
 #include "common/Core/TransmitNoticeManager.h"
 
 class BankMemoryWindow;
@@ -20,7 +21,7 @@ class UsbSessionDialog;
     Every modal interaction is bracketed by the modal flag: while it is held a
     second modal dialog is not shown, quitting and closing windows are refused
     and every command is disabled. Message thread only. */
-class GuiController : public juce::MessageListener
+class GuiController : public juce::MessageListener, public ModalBracket
 {
 public:
     /** The window that started the running communication session. */
@@ -72,14 +73,14 @@ public:
     BankMemoryWindow* getBankMemoryWindow() const { return m_bankMemoryWindow.get(); }
 
     /** Takes the modal flag; false when another modal dialog holds it. */
-    bool openModalDialog()
+    bool openModalDialog() override
     {
         if (m_modalDialogShowing)
             return false;
         setModalDialogShowing(true);
         return true;
     }
-    void closeModalDialog() { setModalDialogShowing(false); }
+    void closeModalDialog() override { setModalDialogShowing(false); }
     bool isModalDialogShowing() const { return m_modalDialogShowing; }
 
     /** Releases a modal flag that was taken with openModalDialog(), also when

@@ -6,21 +6,21 @@
 #include "common/AudioEngine/AudioPlayerManager.h"
 #include "common/AudioEngine/QuickTimeManager.h"
 #include "common/AudioEngine/V4807AudioDeviceManager.h"
+#include "common/Base/ApplicationMessage.h"
+#include "common/Base/Exception.h"
+#include "common/Base/MessageEngine.h"
+#include "common/Base/StringTable.h"
 #include "common/Core/ActionManager.h"
-#include "common/Core/ApplicationMessage.h"
 #include "common/Core/CommandIds.h"
 #include "common/Core/DebugLogger.h"
-#include "common/Core/Exception.h"
 #include "common/Core/FileDiscardChecker.h"
 #include "common/Core/FileManager.h"
 #include "common/Core/FontManager.h"
 #include "common/Core/GuiController.h"
 #include "common/Core/ImageResourceManager.h"
 #include "common/Core/LifecycleJournal.h"
-#include "common/Core/MessageEngine.h"
 #include "common/Core/OpenRequestQueue.h"
 #include "common/Core/PreferencesData.h"
-#include "common/Core/StringTable.h"
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/AllData.h"
 #include "common/DataCenter/AudioBufferIdManager.h"
@@ -200,6 +200,7 @@ void Host::build()
     }
 
     m_guiController = createManager<GuiController>("GuiController");
+    ModalBracket::setCurrent(m_guiController.get());
     if (auto* engine = CTBXSingleton<MessageEngine>::sm_pInstance)
         engine->addListener(this);
 }
@@ -212,6 +213,8 @@ void Host::tearDown()
         engine->removeListener(this);
 
     m_debugWindow.reset();
+    if (m_guiController != nullptr && ModalBracket::getCurrent() == m_guiController.get())
+        ModalBracket::setCurrent(nullptr);
     destroyManager(m_guiController, "GuiController");
     destroyManager(m_fileManager, "FileManager");
     destroyManager(m_actionManager, "ActionManager");

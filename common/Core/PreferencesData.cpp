@@ -1,7 +1,7 @@
 #include "common/Core/PreferencesData.h"
 
 #include "common/AudioEngine/AudioPreferences.h"
-#include "common/Core/PreferencesFolder.h"
+#include "common/Base/PreferencesFolder.h"
 #include "library/tbx/SafeFileWriter.h"
 #include "library/tbx/TBXUtilities.h"
 

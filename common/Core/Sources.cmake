@@ -4,12 +4,8 @@ list(APPEND vx_core_sources
   Core/FontManager.cpp
   Core/ImageResourceManager.cpp
   Core/LifecycleJournal.cpp
-  Core/MessageEngine.cpp
-  Core/ModalRunner.cpp
   Core/OpenRequestQueue.cpp
   Core/PreferencesData.cpp
-  Core/StringTable.cpp
-  Core/ThreadRunningAction.cpp
   Core/TransmitNoticeManager.cpp
   Core/Utilities.cpp)
 list(APPEND vx_gui_sources

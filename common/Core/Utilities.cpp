@@ -1,14 +1,13 @@
 #include "common/Core/Utilities.h"
 
-#include "common/Core/ApplicationMessage.h"
+#include "common/Base/Exception.h"
+#include "common/Base/ModalBracket.h"
+#include "common/Base/ModalRunner.h"
 #include "common/Core/DoubleDensityImage.h"
-#include "common/Core/Exception.h"
 #include "common/Core/FontManager.h"
 #include "common/Core/GuiController.h"
 #include "common/Core/Host.h"
 #include "common/Core/ImageResourceManager.h"
-#include "common/Core/MessageEngine.h"
-#include "common/Core/ModalRunner.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/DataCenter.h"
 #include "common/DataCenter/SampleSet.h"
@@ -22,65 +21,14 @@ GuiController* getGuiController()
     return host != nullptr ? host->getGuiController() : nullptr;
 }
 
-namespace
-{
-/** Runs fn inside the GUI controller's modal bracket; 0 when the bracket is taken. */
-template <typename Fn>
-int runInModalBracket(Fn&& fn)
-{
-    auto* controller = getGuiController();
-    if (controller == nullptr || !controller->openModalDialog())
-        return 0;
-    const GuiController::ModalDialogScope scope(*controller);
-    return fn();
-}
-} // namespace
-
-int runWithModalRunner(const std::function<int(ModalRunner&)>& fn)
-{
-    auto* runner = ModalRunner::getCurrent();
-    if (runner == nullptr)
-        return 0;
-    return runInModalBracket([&] { return fn(*runner); });
-}
-
-void broadcastMessage(juce::Message* message, juce::MessageListener* sender)
-{
-    if (auto* engine = CTBXSingleton<MessageEngine>::sm_pInstance)
-        engine->broadcastMessage(message, sender);
-    else if (message != nullptr)
-    {
-        const juce::Message::Ptr discarded(message);
-    }
-}
-
-void broadcastChangeMessage(juce::MessageListener* sender)
-{
-    if (CTBXSingleton<MessageEngine>::sm_pInstance != nullptr)
-        broadcastMessage(new ApplicationMessage(MessageDataChanged), sender);
-}
-
-juce::String getLocalizedString(const juce::String& key)
-{
-    if (auto* resource = CTBXSingleton<CTBXResource>::sm_pInstance)
-        return resource->GetLocalizedString(key);
-    return key;
-}
-
-bool hasLocalizedString(const juce::String& key)
-{
-    auto* resource = CTBXSingleton<CTBXResource>::sm_pInstance;
-    return resource != nullptr && resource->hasLocalizedString(key);
-}
-
 void showMessageBox(const Exception& exception)
 {
-    runInModalBracket([&] { return MessageDisplay::show(exception); });
+    ModalBracket::run([&] { return MessageDisplay::show(exception); });
 }
 
 int showMessageBox(const juce::String& key, juce::AlertWindow::AlertIconType icon, bool withCancel)
 {
-    return runInModalBracket([&] { return MessageDisplay::show(key, icon, withCancel); });
+    return ModalBracket::run([&] { return MessageDisplay::show(key, icon, withCancel); });
 }
 
 bool showMessageBox(juce::AlertWindow::AlertIconType icon, const juce::String& title,
@@ -190,63 +138,4 @@ juce::Font getFontByKey(const juce::String& key)
 juce::String getLanguageSansSerifTypefaceName()
 {
     return getLocalizedString("Common_Language") == "ja" ? juce::String("Noto Sans CJK JP") : juce::String();
-}
-
-juce::String getApplicationVersionString()
-{
-    return "1.0.1";
-}
-
-juce::String getBankNumberString(int bank)
-{
-    static const juce::String letters("ABCDEFGH");
-    return juce::String::charToString(letters[clipInt(bank, 0, 7)]);
-}
-
-juce::String getSampleNumberString(int sample)
-{
-    return noteNumberToString(sample + 48);
-}
-
-juce::String getSequenceNumberString(int sequence)
-{
-    return juce::String(sequence + 1);
-}
-
-juce::String getAvailableString(const juce::String& s)
-{
-    return s.toUpperCase();
-}
-
-bool isUsingMultiByteChar(const juce::String& s)
-{
-    for (auto p = s.getCharPointer(); !p.isEmpty(); ++p)
-        if (*p > 127)
-            return true;
-    return false;
-}
-
-juce::String getShortFileName(const juce::File& file)
-{
-    const auto name = file.getFileName();
-    return name.length() >= 31 ? name.substring(0, 27) + "..." : name;
-}
-
-juce::String getFileNameByPrefix(const juce::String& prefix, int bank)
-{
-    const auto start = prefix.isEmpty() ? juce::String("Bank") : prefix;
-    return start + "_" + juce::String(bank + 1) + ".vxgbx_bank";
-}
-
-juce::File addExtensionToFile(const juce::File& file, const juce::String& extension)
-{
-    return file.hasFileExtension(extension) ? file : file.withFileExtension(extension);
-}
-
-bool isValidFileNameInSystem(const juce::String& name)
-{
-    static const juce::String invalidCharacters("\\/:*?\"<>|");
-    if (name.containsAnyOf(invalidCharacters) || name.startsWithChar('.'))
-        return false;
-    return name.length() <= 128;
 }

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "common/Core/Exception.h"
+#include "common/Base/Exception.h"
 #include "common/DataCenter/BankSet.h"
 #include "common/DataCenter/ChunkReader.h"
 #include "common/DataCenter/GlobalData.h"

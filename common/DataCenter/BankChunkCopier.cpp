@@ -3,7 +3,7 @@
 #include <cstring>
 #include <limits>
 
-#include "common/Core/Exception.h"
+#include "common/Base/Exception.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/BankDataInformation.h"
 #include "common/DataCenter/ChunkReader.h"

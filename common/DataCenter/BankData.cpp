@@ -1,6 +1,6 @@
 #include "common/DataCenter/BankData.h"
 
-#include "common/Core/Utilities.h"
+#include "common/Base/BaseUtilities.h"
 #include "common/DataCenter/BankParameter.h"
 #include "common/DataCenter/EffectData.h"
 #include "common/DataCenter/PackedBytes.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "common/Core/Exception.h"
+#include "common/Base/Exception.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/ChunkReader.h"
 #include "common/DataCenter/FileBasedStoredBankData.h"

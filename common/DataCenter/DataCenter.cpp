@@ -6,7 +6,7 @@
 #include "common/Actions/ClearSampleAction.h"
 #include "common/Actions/SetNewSampleAction.h"
 #include "common/Actions/SetNewSequenceAction.h"
-#include "common/Core/Exception.h"
+#include "common/Base/Exception.h"
 #include "common/DataCenter/AllData.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/EffectParameterAccessor.h"

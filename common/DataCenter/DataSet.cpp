@@ -1,6 +1,6 @@
 #include "common/DataCenter/DataSet.h"
 
-#include "common/Core/Exception.h"
+#include "common/Base/Exception.h"
 #include "common/DataCenter/ChunkReader.h"
 #include "common/DataCenter/ChunkWriter.h"
 

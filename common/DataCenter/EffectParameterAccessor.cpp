@@ -1,6 +1,6 @@
 #include "common/DataCenter/EffectParameterAccessor.h"
 
-#include "common/Core/StringTable.h"
+#include "common/Base/StringTable.h"
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/EffectData.h"

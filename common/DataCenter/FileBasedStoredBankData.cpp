@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "common/Core/Exception.h"
+#include "common/Base/Exception.h"
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/BankChunkCopier.h"
 #include "common/DataCenter/BankData.h"

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "common/Core/Exception.h"
+#include "common/Base/Exception.h"
 #include "common/DataCenter/ChunkReader.h"
 #include "common/DataCenter/ChunkWriter.h"
 #include "common/DataCenter/PackedBytes.h"

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "common/Core/Exception.h"
-#include "common/Core/Utilities.h"
+#include "common/Base/BaseUtilities.h"
+#include "common/Base/Exception.h"
 #include "common/DataCenter/ChunkReader.h"
 #include "common/DataCenter/ChunkWriter.h"
 #include "common/DataCenter/PatternImageLayout.h"

@@ -1,6 +1,6 @@
 #include "common/DataCenter/SequenceDataImporter.h"
 
-#include "common/Core/Utilities.h"
+#include "common/Base/BaseUtilities.h"
 #include "common/DataCenter/PatternImageLayout.h"
 #include "common/DataCenter/SequenceData.h"
 #include "common/DataCenter/SmfImportConverter.h"

@@ -1,7 +1,7 @@
 #include "common/DataCenter/StoredGlobalSettings.h"
 
-#include "common/Core/Exception.h"
-#include "common/Core/PreferencesFolder.h"
+#include "common/Base/Exception.h"
+#include "common/Base/PreferencesFolder.h"
 #include "common/DataCenter/GlobalData.h"
 #include "library/tbx/SafeFileWriter.h"
 

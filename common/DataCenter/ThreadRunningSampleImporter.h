@@ -3,7 +3,7 @@
 #include <atomic>
 #include <memory>
 
-#include "common/Core/ThreadRunningAction.h"
+#include "common/Base/ThreadRunningAction.h"
 
 class SampleData;
 class SampleDataFsConverter;

@@ -1,6 +1,6 @@
 #include "common/UsbSession/AllBankReceive.h"
 
-#include "common/Core/MessageIds.h"
+#include "common/Base/MessageIds.h"
 
 AllBankReceive::AllBankReceive(AllData* allData)
     : BankListReceive(allData, MessageAllBanksReceived, "Communication_Status_AllBankReceive_Bank_Pre",

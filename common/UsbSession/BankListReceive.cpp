@@ -1,9 +1,9 @@
 #include "common/UsbSession/BankListReceive.h"
 
 #include "common/Actions/ActionEnvironment.h"
-#include "common/Core/ApplicationMessage.h"
-#include "common/Core/Exception.h"
-#include "common/Core/Utilities.h"
+#include "common/Base/ApplicationMessage.h"
+#include "common/Base/BaseUtilities.h"
+#include "common/Base/Exception.h"
 #include "common/DataCenter/AllData.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/BankSet.h"

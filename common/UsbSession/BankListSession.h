@@ -4,7 +4,7 @@
 #include <memory>
 #include <mutex>
 
-#include "common/Core/Utilities.h"
+#include "common/Base/BaseUtilities.h"
 #include "common/UsbSession/UsbSession.h"
 #include "common/UsbSession/UsbSessionListener.h"
 

@@ -1,8 +1,8 @@
 #include "common/UsbSession/BankListWrite.h"
 
-#include "common/Core/ApplicationMessage.h"
-#include "common/Core/Exception.h"
-#include "common/Core/Utilities.h"
+#include "common/Base/ApplicationMessage.h"
+#include "common/Base/BaseUtilities.h"
+#include "common/Base/Exception.h"
 #include "common/DataCenter/AllData.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/BankSet.h"

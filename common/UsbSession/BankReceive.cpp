@@ -5,8 +5,8 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include "common/Actions/ActionEnvironment.h"
-#include "common/Core/Exception.h"
-#include "common/Core/Utilities.h"
+#include "common/Base/BaseUtilities.h"
+#include "common/Base/Exception.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/DataCenter.h"
 #include "common/DataCenter/EffectData.h"

@@ -1,6 +1,6 @@
 #include "common/UsbSession/BankWrite.h"
 
-#include "common/Core/Utilities.h"
+#include "common/Base/BaseUtilities.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/EffectData.h"
 #include "common/DataCenter/SampleData.h"

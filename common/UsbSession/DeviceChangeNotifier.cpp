@@ -1,6 +1,6 @@
 #include "common/UsbSession/DeviceChangeNotifier.h"
 
-#include "common/Core/ApplicationMessage.h"
+#include "common/Base/ApplicationMessage.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "common/UsbSession/DeviceInquiry.h"
 
-#include "common/Core/Exception.h"
+#include "common/Base/Exception.h"
 
 bool DeviceInquiry::process()
 {

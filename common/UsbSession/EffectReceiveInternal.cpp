@@ -1,7 +1,7 @@
 #include "common/UsbSession/EffectReceiveInternal.h"
 
 #include "common/Actions/ActionEnvironment.h"
-#include "common/Core/Exception.h"
+#include "common/Base/Exception.h"
 #include "common/DataCenter/EffectData.h"
 
 EffectReceiveInternal::EffectReceiveInternal(EffectData* effect) : m_effect(effect) {}

@@ -1,6 +1,6 @@
 #include "common/UsbSession/EffectWrite.h"
 
-#include "common/Core/Exception.h"
+#include "common/Base/Exception.h"
 #include "common/DataCenter/EffectData.h"
 
 EffectWrite::EffectWrite(EffectData* effect) : m_effect(effect) {}

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "common/Actions/ActionEnvironment.h"
-#include "common/Core/Exception.h"
+#include "common/Base/Exception.h"
 #include "common/DataCenter/GlobalData.h"
 
 GlobalReceive::GlobalReceive(GlobalData* global) : m_global(global) {}

@@ -1,6 +1,6 @@
 #include "common/UsbSession/GlobalWrite.h"
 
-#include "common/Core/Exception.h"
+#include "common/Base/Exception.h"
 #include "common/DataCenter/GlobalData.h"
 
 GlobalWrite::GlobalWrite(GlobalData* global) : m_global(global) {}

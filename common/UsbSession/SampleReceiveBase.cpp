@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/Core/Exception.h"
+#include "common/Base/Exception.h"
 #include "common/DataCenter/SampleData.h"
 
 void SampleReceiveBase::receiveSample(SampleData& sample, int sampleNumber, bool withData, bool withParameter)

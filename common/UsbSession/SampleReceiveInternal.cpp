@@ -1,6 +1,6 @@
 #include "common/UsbSession/SampleReceiveInternal.h"
 
-#include "common/Core/Exception.h"
+#include "common/Base/Exception.h"
 
 SampleReceiveInternal::SampleReceiveInternal(SampleData* sample, int sampleNumber, Target target)
     : m_sample(sample), m_sampleNumber(juce::jlimit(0, 35, sampleNumber)), m_target(target)

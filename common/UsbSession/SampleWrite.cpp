@@ -1,7 +1,7 @@
 #include "common/UsbSession/SampleWrite.h"
 
 #include "common/Actions/ActionEnvironment.h"
-#include "common/Core/Exception.h"
+#include "common/Base/Exception.h"
 #include "common/DataCenter/SampleData.h"
 
 SampleWrite::SampleWrite(SampleData* sample, int sampleNumber, Target target)

@@ -1,6 +1,6 @@
 #include "common/UsbSession/SelectedBankReceive.h"
 
-#include "common/Core/MessageIds.h"
+#include "common/Base/MessageIds.h"
 #include "common/GUI/Model/ReceiveBankSelectionState.h"
 
 SelectedBankReceive::SelectedBankReceive(AllData* allData, ReceiveBankSelectionState* selection)

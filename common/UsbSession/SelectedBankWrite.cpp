@@ -1,6 +1,6 @@
 #include "common/UsbSession/SelectedBankWrite.h"
 
-#include "common/Core/MessageIds.h"
+#include "common/Base/MessageIds.h"
 #include "common/GUI/Model/WriteBankSelectionState.h"
 
 SelectedBankWrite::SelectedBankWrite(AllData* allData, WriteBankSelectionState* selection)

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/Core/Exception.h"
+#include "common/Base/Exception.h"
 #include "common/DataCenter/SequenceData.h"
 
 SequenceReceive::SequenceReceive(SequenceData* sequence, int sequenceNumber)

@@ -4,7 +4,7 @@
 
 #include "common/Actions/ActionEnvironment.h"
 #include "common/Actions/SetNewSequenceAction.h"
-#include "common/Core/Utilities.h"
+#include "common/Base/BaseUtilities.h"
 #include "common/DataCenter/SequenceSet.h"
 
 SequenceSetReceive::SequenceSetReceive()

@@ -1,8 +1,8 @@
 #include "common/UsbSession/SequenceSetWrite.h"
 
 #include "common/Actions/ActionEnvironment.h"
-#include "common/Core/Exception.h"
-#include "common/Core/Utilities.h"
+#include "common/Base/BaseUtilities.h"
+#include "common/Base/Exception.h"
 #include "common/DataCenter/SequenceSet.h"
 
 SequenceSetWrite::SequenceSetWrite(SequenceSet* sequenceSet)

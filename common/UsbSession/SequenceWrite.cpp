@@ -1,6 +1,6 @@
 #include "common/UsbSession/SequenceWrite.h"
 
-#include "common/Core/Exception.h"
+#include "common/Base/Exception.h"
 #include "common/DataCenter/SequenceData.h"
 
 SequenceWrite::SequenceWrite(SequenceData* sequence, int sequenceNumber)

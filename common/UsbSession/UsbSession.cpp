@@ -4,7 +4,7 @@
 
 #include <juce_events/juce_events.h>
 
-#include "common/Core/Exception.h"
+#include "common/Base/Exception.h"
 #include "common/UsbSession/DeviceInquiry.h"
 
 std::atomic<UsbAccess*> UsbSession::m_usbAccess{nullptr};

@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "common/Core/ApplicationMessage.h"
-#include "common/Core/Exception.h"
+#include "common/Base/ApplicationMessage.h"
+#include "common/Base/Exception.h"
 #include "common/Core/PreferencesData.h"
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/DataCenter.h"

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "app/Application.h"
+#include "common/Base/MessageEngine.h"
 #include "common/Core/ActionManager.h"
 #include "common/Core/GuiController.h"
 #include "common/Core/Host.h"
-#include "common/Core/MessageEngine.h"
 #include "common/Core/PreferencesData.h"
 #include "common/DataCenter/DataCenter.h"
 #include "tests/Core/MessageTestSupport.h"

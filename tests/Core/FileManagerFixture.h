@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include "app/Application.h"
+#include "common/Base/MessageEngine.h"
 #include "common/Core/FileManager.h"
 #include "common/Core/GuiController.h"
 #include "common/Core/Host.h"
-#include "common/Core/MessageEngine.h"
 #include "common/Core/PreferencesData.h"
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/BankData.h"

@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include "app/Application.h"
-#include "common/Core/ApplicationMessage.h"
+#include "common/Base/ApplicationMessage.h"
+#include "common/Base/MessageEngine.h"
 #include "common/Core/GuiController.h"
 #include "common/Core/Host.h"
 #include "common/Core/LifecycleJournal.h"
-#include "common/Core/MessageEngine.h"
 #include "common/Core/PreferencesData.h"
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/AllData.h"

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "common/Core/ApplicationMessage.h"
-#include "common/Core/MessageEngine.h"
+#include "common/Base/ApplicationMessage.h"
+#include "common/Base/MessageEngine.h"
 #include "tests/support/ScopedEnvironment.h"
 
 namespace vxtest

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "common/Base/StringTable.h"
 #include "common/Core/FontManager.h"
 #include "common/Core/ImageResourceManager.h"
-#include "common/Core/StringTable.h"
 #include "common/Core/Utilities.h"
 #include "library/tbx/CTBXResource.h"
 #include "tests/Core/MessageTestSupport.h"

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <utility>
 
+#include "common/Base/StringTable.h"
 #include "common/Core/DoubleDensityImage.h"
 #include "common/Core/FontManager.h"
-#include "common/Core/StringTable.h"
 #include "imagegen/ImageManifest.h"
 #include "library/tbx/CTBXResource.h"
 #include "tests/Core/ShippedKeys.h"

@@ -1,7 +1,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 
-#include "common/Core/ThreadRunningAction.h"
+#include "common/Base/ThreadRunningAction.h"
 #include "tests/Core/MessageTestSupport.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
-#include "common/Core/Exception.h"
+#include "common/Base/Exception.h"
 #include "common/Core/Utilities.h"
 #include "common/GUI/Dialogs/MessageDisplay.h"
 #include "library/tbx/CTBXResource.h"

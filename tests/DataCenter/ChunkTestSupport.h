@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/Core/Exception.h"
+#include "common/Base/Exception.h"
 #include "common/DataCenter/Data.h"
 
 namespace chunktest

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "common/Core/StringTable.h"
+#include "common/Base/StringTable.h"
 #include "common/DataCenter/EffectData.h"
 #include "common/DataCenter/EffectParameterAccessor.h"
 #include "common/DataCenter/EffectParameterIdConverter.h"

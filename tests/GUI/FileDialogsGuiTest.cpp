@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "app/Application.h"
+#include "common/Base/ThreadRunningAction.h"
 #include "common/Core/FileManager.h"
 #include "common/Core/GuiController.h"
 #include "common/Core/Host.h"
-#include "common/Core/ThreadRunningAction.h"
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/DataCenter.h"
 #include "common/GUI/Dialogs/JuceModalRunner.h"

@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "common/Core/Exception.h"
+#include "common/Base/Exception.h"
 #include "common/Core/PreferencesData.h"
 #include "common/DataCenter/AllData.h"
 #include "common/DataCenter/BankData.h"

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <memory>
 
-#include "common/Core/MessageIds.h"
+#include "common/Base/MessageIds.h"
 #include "common/DataCenter/BankSet.h"
 #include "common/DataCenter/GlobalData.h"
 #include "common/GUI/Model/ReceiveBankSelectionState.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Application.h"
-#include "common/Core/Exception.h"
+#include "common/Base/Exception.h"
 #include "common/Core/Host.h"
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/DataCenter.h"

@@ -1,6 +1,6 @@
 #include <sys/stat.h>
 
-#include "common/Core/MessageIds.h"
+#include "common/Base/MessageIds.h"
 #include "common/DataCenter/BankSet.h"
 #include "common/DataCenter/FileBasedStoredBankData.h"
 #include "common/DataCenter/GlobalData.h"

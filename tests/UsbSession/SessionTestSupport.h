@@ -13,9 +13,9 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#include "common/Core/ApplicationMessage.h"
-#include "common/Core/Exception.h"
-#include "common/Core/MessageEngine.h"
+#include "common/Base/ApplicationMessage.h"
+#include "common/Base/Exception.h"
+#include "common/Base/MessageEngine.h"
 #include "common/UsbSession/DeviceChangeNotifier.h"
 #include "common/UsbSession/UsbSession.h"
 #include "common/UsbSession/UsbSessionManager.h"

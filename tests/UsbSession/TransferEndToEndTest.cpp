@@ -1,5 +1,5 @@
 
-#include "common/Core/MessageIds.h"
+#include "common/Base/MessageIds.h"
 #include "common/DataCenter/BankSet.h"
 #include "common/UsbSession/AllBankReceive.h"
 #include "common/UsbSession/BankReceive.h"

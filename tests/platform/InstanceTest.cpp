@@ -7,7 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "common/Core/PreferencesFolder.h"
+#include "common/Base/PreferencesFolder.h"
 #include "platform/linux/instance/HandOverListener.h"
 #include "platform/linux/instance/HandOverSender.h"
 #include "platform/linux/instance/InstanceClaim.h"

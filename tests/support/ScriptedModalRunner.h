@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "common/Core/ModalRunner.h"
+#include "common/Base/ModalRunner.h"
 
 namespace vxtest
 {

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "common/Base/ModalRunner.h"
+#include "common/Base/ThreadRunningAction.h"
 #include "common/Core/GuiController.h"
 #include "common/Core/Host.h"
-#include "common/Core/ModalRunner.h"
-#include "common/Core/ThreadRunningAction.h"
 
 namespace vxtest
 {

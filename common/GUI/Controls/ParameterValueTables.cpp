@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/Core/StringTable.h"
+#include "common/Base/StringTable.h"
 
 // clang-format off
 const int ParameterValueTables::kTuneParameterTable[128] = {

@@ -1,6 +1,6 @@
 #include "common/GUI/Dialogs/JuceModalRunner.h"
 
-#include "common/Core/ThreadRunningAction.h"
+#include "common/Base/ThreadRunningAction.h"
 #include "common/Core/Utilities.h"
 #include "common/GUI/Controls/EditorPalette.h"
 #include "common/GUI/Dialogs/FileChooserBox.h"

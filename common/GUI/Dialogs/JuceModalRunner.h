@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Core/ModalRunner.h"
+#include "common/Base/ModalRunner.h"
 #include "common/GUI/Controls/BoxLookAndFeel.h"
 
 /** Shows the system's modal interactions as real windows. */

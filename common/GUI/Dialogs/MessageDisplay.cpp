@@ -1,8 +1,8 @@
 #include "common/GUI/Dialogs/MessageDisplay.h"
 
-#include "common/Core/Exception.h"
-#include "common/Core/ModalRunner.h"
-#include "common/Core/Utilities.h"
+#include "common/Base/BaseUtilities.h"
+#include "common/Base/Exception.h"
+#include "common/Base/ModalRunner.h"
 
 namespace
 {

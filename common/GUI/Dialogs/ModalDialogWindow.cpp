@@ -1,6 +1,6 @@
 #include "common/GUI/Dialogs/ModalDialogWindow.h"
 
-#include "common/Core/ModalRunner.h"
+#include "common/Base/ModalRunner.h"
 
 ModalDialogWindow::ModalDialogWindow(const ModalDialog& dialog)
     : juce::DialogWindow(dialog.title, dialog.background, dialog.escapeKeyCloses, true)

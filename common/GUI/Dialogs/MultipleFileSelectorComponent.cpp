@@ -1,7 +1,7 @@
 #include "common/GUI/Dialogs/MultipleFileSelectorComponent.h"
 
+#include "common/Base/ModalRunner.h"
 #include "common/Core/Host.h"
-#include "common/Core/ModalRunner.h"
 #include "common/Core/PreferencesData.h"
 #include "common/Core/Utilities.h"
 #include "common/GUI/Model/ReceiveBankSelectionState.h"

@@ -1,7 +1,7 @@
 #include "common/GUI/Dialogs/ThreadRunningDialog.h"
 
-#include "common/Core/ModalRunner.h"
-#include "common/Core/Utilities.h"
+#include "common/Base/ModalBracket.h"
+#include "common/Base/ModalRunner.h"
 
 ThreadRunningDialog::ThreadRunningDialog(ThreadRunningAction* action, const juce::String& title,
                                          bool keepOpenWhenFinished, juce::Component* centreAround)

@@ -1,6 +1,6 @@
 #include "common/GUI/Dialogs/ThreadRunningDialogComponent.h"
 
-#include "common/Core/ThreadRunningAction.h"
+#include "common/Base/ThreadRunningAction.h"
 #include "common/Core/Utilities.h"
 
 ThreadRunningDialogComponent::ThreadRunningDialogComponent(ThreadRunningAction* action,

@@ -1,6 +1,6 @@
 #include "common/GUI/Dialogs/UsbSessionDialogComponent.h"
 
-#include "common/Core/ApplicationMessage.h"
+#include "common/Base/ApplicationMessage.h"
 #include "common/Core/Host.h"
 #include "common/Core/Utilities.h"
 #include "common/UsbSession/UsbSession.h"

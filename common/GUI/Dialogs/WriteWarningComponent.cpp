@@ -1,6 +1,6 @@
 #include "common/GUI/Dialogs/WriteWarningComponent.h"
 
-#include "common/Core/ApplicationMessage.h"
+#include "common/Base/ApplicationMessage.h"
 #include "common/Core/PreferencesData.h"
 #include "common/Core/Utilities.h"
 

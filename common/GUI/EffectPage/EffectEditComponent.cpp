@@ -1,10 +1,10 @@
 #include "common/GUI/EffectPage/EffectEditComponent.h"
 
 #include "common/Actions/EditEffectParameterAction.h"
-#include "common/Core/ApplicationMessage.h"
+#include "common/Base/ApplicationMessage.h"
+#include "common/Base/MessageEngine.h"
 #include "common/Core/CommandIds.h"
 #include "common/Core/Host.h"
-#include "common/Core/MessageEngine.h"
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/DataCenter.h"

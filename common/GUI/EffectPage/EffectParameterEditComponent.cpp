@@ -1,9 +1,9 @@
 #include "common/GUI/EffectPage/EffectParameterEditComponent.h"
 
 #include "common/Actions/EditEffectParameterAction.h"
-#include "common/Core/ApplicationMessage.h"
+#include "common/Base/ApplicationMessage.h"
+#include "common/Base/MessageEngine.h"
 #include "common/Core/Host.h"
-#include "common/Core/MessageEngine.h"
 #include "common/Core/PreferencesData.h"
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/BankData.h"

@@ -1,8 +1,8 @@
 #include "common/GUI/Main/AboutComponent.h"
 
-#include "common/Core/ApplicationMessage.h"
+#include "common/Base/ApplicationMessage.h"
+#include "common/Base/MessageEngine.h"
 #include "common/Core/DoubleDensityImage.h"
-#include "common/Core/MessageEngine.h"
 #include "common/Core/Utilities.h"
 
 AboutComponent::AboutComponent() : juce::Component("about component")

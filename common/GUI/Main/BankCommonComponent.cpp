@@ -1,10 +1,10 @@
 #include "common/GUI/Main/BankCommonComponent.h"
 
 #include "common/Actions/EditBankParameterAction.h"
-#include "common/Core/ApplicationMessage.h"
+#include "common/Base/ApplicationMessage.h"
+#include "common/Base/MessageEngine.h"
 #include "common/Core/DoubleDensityImage.h"
 #include "common/Core/Host.h"
-#include "common/Core/MessageEngine.h"
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/SampleData.h"

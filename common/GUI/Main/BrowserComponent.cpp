@@ -1,11 +1,11 @@
 #include "common/GUI/Main/BrowserComponent.h"
 
 #include "common/AudioEngine/AudioPlayerManager.h"
-#include "common/Core/ApplicationMessage.h"
+#include "common/Base/ApplicationMessage.h"
+#include "common/Base/MessageEngine.h"
 #include "common/Core/FileManager.h"
 #include "common/Core/GuiController.h"
 #include "common/Core/Host.h"
-#include "common/Core/MessageEngine.h"
 #include "common/Core/PreferencesData.h"
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/FileFormatManager.h"

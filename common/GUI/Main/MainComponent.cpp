@@ -1,10 +1,10 @@
 #include "common/GUI/Main/MainComponent.h"
 
+#include "common/Base/ApplicationMessage.h"
+#include "common/Base/MessageEngine.h"
 #include "common/Core/ActionManager.h"
-#include "common/Core/ApplicationMessage.h"
 #include "common/Core/FileManager.h"
 #include "common/Core/Host.h"
-#include "common/Core/MessageEngine.h"
 #include "common/Core/PreferencesData.h"
 #include "common/DataCenter/FileFormatManager.h"
 #include "common/GUI/EffectPage/EffectEditComponent.h"

@@ -1,10 +1,10 @@
 #include "common/GUI/Main/MainWindow.h"
 
-#include "common/Core/ApplicationMessage.h"
+#include "common/Base/ApplicationMessage.h"
+#include "common/Base/MessageEngine.h"
 #include "common/Core/GuiController.h"
 #include "common/Core/Host.h"
 #include "common/Core/MenuBarManager.h"
-#include "common/Core/MessageEngine.h"
 #include "common/Core/PreferencesData.h"
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/DataCenter.h"

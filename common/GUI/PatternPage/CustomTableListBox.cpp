@@ -1,6 +1,6 @@
 #include "common/GUI/PatternPage/CustomTableListBox.h"
 
-#include "common/Core/ApplicationMessage.h"
+#include "common/Base/ApplicationMessage.h"
 #include "common/Core/Host.h"
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/DataCenter.h"

@@ -1,10 +1,10 @@
 #include "common/GUI/SamplePage/SampleEditComponent.h"
 
+#include "common/Base/MessageEngine.h"
 #include "common/Core/ActionManager.h"
 #include "common/Core/CommandIds.h"
 #include "common/Core/FileManager.h"
 #include "common/Core/Host.h"
-#include "common/Core/MessageEngine.h"
 #include "common/Core/PreferencesData.h"
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/DataCenter.h"

@@ -4,9 +4,9 @@
 
 #include "common/Actions/EditSampleParameterAction.h"
 #include "common/AudioEngine/AudioPlayerManager.h"
-#include "common/Core/ApplicationMessage.h"
+#include "common/Base/ApplicationMessage.h"
+#include "common/Base/MessageEngine.h"
 #include "common/Core/Host.h"
-#include "common/Core/MessageEngine.h"
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/DataCenter.h"

@@ -1,6 +1,6 @@
 #include "common/GUI/Windows/BankMemoryWindow.h"
 
-#include "common/Core/ApplicationMessage.h"
+#include "common/Base/ApplicationMessage.h"
 #include "common/Core/Utilities.h"
 #include "common/GUI/Windows/BankMemoryMainComponent.h"
 

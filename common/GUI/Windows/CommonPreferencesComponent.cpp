@@ -1,7 +1,7 @@
 #include "common/GUI/Windows/CommonPreferencesComponent.h"
 
-#include "common/Core/ApplicationMessage.h"
-#include "common/Core/MessageEngine.h"
+#include "common/Base/ApplicationMessage.h"
+#include "common/Base/MessageEngine.h"
 #include "common/Core/PreferencesData.h"
 #include "common/Core/Utilities.h"
 

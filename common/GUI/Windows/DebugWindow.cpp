@@ -1,6 +1,6 @@
 #include "common/GUI/Windows/DebugWindow.h"
 
-#include "common/Core/ApplicationMessage.h"
+#include "common/Base/ApplicationMessage.h"
 #include "common/GUI/Windows/DebugMainComponent.h"
 
 DebugWindow::DebugWindow()

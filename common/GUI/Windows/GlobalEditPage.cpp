@@ -1,9 +1,9 @@
 #include "common/GUI/Windows/GlobalEditPage.h"
 
+#include "common/Base/ApplicationMessage.h"
+#include "common/Base/MessageEngine.h"
 #include "common/Core/ActionManager.h"
-#include "common/Core/ApplicationMessage.h"
 #include "common/Core/Host.h"
-#include "common/Core/MessageEngine.h"
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/DataCenter.h"
 #include "common/GUI/Controls/CustomComboBox.h"

@@ -1,6 +1,6 @@
 #include "common/GUI/Windows/ModelessWindow.h"
 
-#include "common/Core/ApplicationMessage.h"
+#include "common/Base/ApplicationMessage.h"
 #include "common/Core/GuiController.h"
 #include "common/Core/Host.h"
 #include "common/Core/Utilities.h"

@@ -1,6 +1,6 @@
 #include "common/GUI/Windows/PreferencesBaseComponent.h"
 
-#include "common/Core/ApplicationMessage.h"
+#include "common/Base/ApplicationMessage.h"
 #include "common/Core/Utilities.h"
 
 void PreferencesBaseComponent::sendPreferencesChangedMessage()

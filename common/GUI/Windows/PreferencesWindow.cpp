@@ -1,6 +1,6 @@
 #include "common/GUI/Windows/PreferencesWindow.h"
 
-#include "common/Core/ApplicationMessage.h"
+#include "common/Base/ApplicationMessage.h"
 #include "common/Core/Utilities.h"
 #include "common/GUI/Windows/PreferencesDialogComponent.h"
 

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "common/Core/PreferencesFolder.h"
+#include "common/Base/PreferencesFolder.h"
 #include "platform/linux/instance/InstanceLock.h"
 #include "platform/userstore/UserTemporaryFolder.h"
 

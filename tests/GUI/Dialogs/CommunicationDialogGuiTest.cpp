@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "common/Core/Exception.h"
+#include "common/Base/Exception.h"
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/SampleData.h"
 #include "common/GUI/Dialogs/UsbSessionDialog.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Application.h"
-#include "common/Core/Exception.h"
+#include "common/Base/Exception.h"
 #include "common/Core/Utilities.h"
 #include "common/GUI/Dialogs/JuceModalRunner.h"
 #include "common/GUI/Dialogs/MessageDisplay.h"

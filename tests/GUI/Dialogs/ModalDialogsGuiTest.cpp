@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "common/Base/MessageEngine.h"
+#include "common/Base/ThreadRunningAction.h"
 #include "common/Core/FileManager.h"
 #include "common/Core/GuiController.h"
 #include "common/Core/Host.h"
-#include "common/Core/MessageEngine.h"
 #include "common/Core/PreferencesData.h"
-#include "common/Core/ThreadRunningAction.h"
 #include "common/Core/Utilities.h"
 #include "common/GUI/Controls/EditorPalette.h"
 #include "common/GUI/Dialogs/FileChooserBox.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "common/Actions/ActionEnvironment.h"
-#include "common/Core/ApplicationMessage.h"
+#include "common/Base/ApplicationMessage.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/EffectData.h"
 #include "common/DataCenter/EffectParameterAccessor.h"

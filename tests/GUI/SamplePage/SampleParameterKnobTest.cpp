@@ -1,7 +1,7 @@
 #include <memory>
 #include <vector>
 
-#include "common/Core/StringTable.h"
+#include "common/Base/StringTable.h"
 #include "common/GUI/Controls/ParameterKnobListener.h"
 #include "common/GUI/SamplePage/SampleCenterParameterKnob.h"
 #include "common/GUI/SamplePage/SampleEditLookAndFeel.h"

@@ -5,8 +5,8 @@
 
 #include "common/AudioEngine/AudioEngine.h"
 #include "common/AudioEngine/SamplePlayer.h"
+#include "common/Base/ApplicationMessage.h"
 #include "common/Core/ActionManager.h"
-#include "common/Core/ApplicationMessage.h"
 #include "common/Core/Utilities.h"
 #include "common/GUI/Controls/ImageToggleButton.h"
 #include "common/GUI/Controls/PeakMeterBar.h"

@@ -5,8 +5,8 @@
 
 #include "app/Application.h"
 #include "common/AudioEngine/AudioPlayerManager.h"
+#include "common/Base/MessageEngine.h"
 #include "common/Core/Host.h"
-#include "common/Core/MessageEngine.h"
 #include "common/Core/PreferencesData.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/DataCenter.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "common/Core/MessageIds.h"
+#include "common/Base/MessageIds.h"
 #include "common/GUI/Main/ChainedCommandTarget.h"
 #include "common/GUI/Windows/BankMemoryWindow.h"
 #include "common/GUI/Windows/ModelessWindow.h"

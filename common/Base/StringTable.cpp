@@ -1,4 +1,4 @@
-#include "common/Core/StringTable.h"
+#include "common/Base/StringTable.h"
 
 #include "library/tbx/CTBXResource.h"
 

@@ -1,4 +1,4 @@
-#include "common/Core/ThreadRunningAction.h"
+#include "common/Base/ThreadRunningAction.h"
 
 ThreadRunningAction::ThreadRunningAction(const juce::String& name) : juce::Thread(name) {}
 

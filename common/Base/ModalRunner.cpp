@@ -1,4 +1,4 @@
-#include "common/Core/ModalRunner.h"
+#include "common/Base/ModalRunner.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <juce_events/juce_events.h>
 #include <optional>
 
-#include "common/Core/MessageIds.h"
+#include "common/Base/MessageIds.h"
 
 /** An application message: the message id (MessageIds.h) in intParameter1, an
     id-specific integer in intParameter2 and, for the messages about one file

@@ -1,4 +1,4 @@
-#include "common/Core/MessageEngine.h"
+#include "common/Base/MessageEngine.h"
 
 #include <algorithm>
 
