@@ -4,7 +4,6 @@
 
 #include <juce_events/juce_events.h>
 
-#include "common/UsbSession/DirectUsbAccessBase.h"
 #include "common/UsbSession/SysExCommand.h"
 #include "platform/simulated/ModelInstrumentImageFactory.h"
 

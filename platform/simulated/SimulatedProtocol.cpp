@@ -5,6 +5,12 @@
 namespace
 {
 constexpr int hostCable = SimulatedReplyBuilder::hostCable;
+constexpr int sampleHeaderSize = SimulatedMemory::sampleHeaderSize;
+constexpr int sampleParametersSize = SimulatedMemory::sampleParametersSize;
+constexpr int effectSize = SimulatedMemory::effectSize;
+constexpr int globalSize = SimulatedMemory::globalSize;
+constexpr int bankBlockSize = SimulatedMemory::bankBlockSize;
+constexpr int sampleMemorySize = SimulatedMemory::sampleMemorySize;
 
 juce::uint32 readLittle32(const juce::MemoryBlock& block)
 {
@@ -23,7 +29,6 @@ bool looksLikeMessage(const juce::uint8* data, int size)
     const int lastCin = data[size - 4] & 0x0F;
     return lastCin >= 5 && lastCin <= 7;
 }
-
 } // namespace
 
 SimulatedProtocol::SimulatedProtocol(SimulatedMemory& memory, SimulatedFaultSwitches& faults,
@@ -227,7 +232,7 @@ void SimulatedProtocol::answer(const SysExCommand& message, const juce::uint8* d
         m_replies.reply(
             SysExCommand::SampleHeaderDump,
             SimulatedMemory::fitted(m_memory.getItemBank().samples[static_cast<size_t>(sample)].header,
-                                    SimulatedMemory::sampleHeaderSize),
+                                    sampleHeaderSize),
             echoed);
         return;
     case SysExCommand::RequestSequenceInfo:
@@ -264,21 +269,21 @@ void SimulatedProtocol::answer(const SysExCommand& message, const juce::uint8* d
         m_replies.reply(
             SysExCommand::SampleParameterDump,
             SimulatedMemory::fitted(m_memory.getItemBank().samples[static_cast<size_t>(sample)].parameters,
-                                    SimulatedMemory::sampleParametersSize),
+                                    sampleParametersSize),
             echoed);
         return;
     case SysExCommand::RequestEffectData:
         m_replies.reply(SysExCommand::EffectDataDump,
-                        SimulatedMemory::fitted(m_memory.getItemBank().effect, SimulatedMemory::effectSize));
+                        SimulatedMemory::fitted(m_memory.getItemBank().effect, effectSize));
         return;
     case SysExCommand::RequestGlobalData:
         m_replies.reply(SysExCommand::GlobalDataDump,
-                        SimulatedMemory::fitted(m_memory.getGlobal(), SimulatedMemory::globalSize));
+                        SimulatedMemory::fitted(m_memory.getGlobal(), globalSize));
         return;
     case SysExCommand::CurrentBankDataDump:
     case SysExCommand::BankDataDump:
     {
-        if (refuseSize(SimulatedMemory::bankBlockSize))
+        if (refuseSize(bankBlockSize))
             return;
         const int bank = id == SysExCommand::BankDataDump ? message.getParameter(SysExCommand::Bank)
                                                           : m_memory.getCurrentBank();
@@ -289,10 +294,10 @@ void SimulatedProtocol::answer(const SysExCommand& message, const juce::uint8* d
     }
     case SysExCommand::SampleHeaderDump:
     {
-        if (refuseSize(SimulatedMemory::sampleHeaderSize))
+        if (refuseSize(sampleHeaderSize))
             return;
         const auto pcmSize = readLittle32(payload);
-        if (pcmSize > static_cast<juce::uint32>(SimulatedMemory::sampleMemorySize))
+        if (pcmSize > static_cast<juce::uint32>(sampleMemorySize))
         {
             m_log.addViolation("a sample header of " + juce::String(pcmSize) + " bytes");
             m_replies.reply(SysExCommand::Reply28);
@@ -336,19 +341,19 @@ void SimulatedProtocol::answer(const SysExCommand& message, const juce::uint8* d
         return;
     }
     case SysExCommand::SampleParameterDump:
-        if (refuseSize(SimulatedMemory::sampleParametersSize))
+        if (refuseSize(sampleParametersSize))
             return;
         m_memory.getItemBank().samples[static_cast<size_t>(sample)].parameters = payload;
         m_replies.reply(SysExCommand::Reply21);
         return;
     case SysExCommand::EffectDataDump:
-        if (refuseSize(SimulatedMemory::effectSize))
+        if (refuseSize(effectSize))
             return;
         m_memory.getItemBank().effect = payload;
         m_replies.reply(SysExCommand::Reply23);
         return;
     case SysExCommand::GlobalDataDump:
-        if (refuseSize(SimulatedMemory::globalSize))
+        if (refuseSize(globalSize))
             return;
         m_memory.getGlobal() = payload;
         m_replies.reply(SysExCommand::Reply21);
