@@ -129,6 +129,9 @@ protected:
     }
 
     UsbSessionManager* manager = nullptr;
+    /** The deleted flag of the jobs a test leaves to the session manager,
+        which deletes the last one only when the Host goes in TearDown(). */
+    bool jobDeleted = false;
     std::shared_ptr<SimulatedInstrument> instrument;
     juce::File folder;
 };
@@ -337,7 +340,7 @@ TEST_F(CommandsGui, StartingASessionThatCannotRunLeavesNoDialogAndAFreeFlag)
 
 TEST_F(CommandsGui, TheCommunicationDialogFollowsItsSession)
 {
-    bool deleted = false;
+    bool& deleted = jobDeleted;
     // Success closes it and frees the flag.
     auto* job = new WaitingJob(deleted);
     ASSERT_TRUE(
@@ -584,7 +587,7 @@ TEST_F(CommandsGui, AQuitTheUserCancelsStaysWithoutAnAssertion)
 
 TEST_F(CommandsGui, TheCommunicationDialogShowsWholePercent)
 {
-    bool deleted = false;
+    bool& deleted = jobDeleted;
     auto* job = new WaitingJob(deleted);
     ASSERT_TRUE(
         actions->startUsbSession(job, "Command_Name_ReceiveSample", true, GuiController::mainWindowSession));

@@ -46,7 +46,7 @@ expect fail "$upward" "common/DataCenter includes common/GUI windows" "a data mo
 
 window_free="$(copy window_free)"
 echo '#include "common/Core/Host.h"' >>"$window_free/common/GUI/Model/WriteBankSelectionState.cpp"
-expect fail "$window_free" "common/GUI/Model includes common/Core windows" "the headless interface state includes the Host"
+expect fail "$window_free" "common/GUI/Model includes common/Core" "the headless interface state includes the Host"
 
 fewer="$(copy fewer)"
 sed -i '\|#include "common/UsbSession/UsbSessionManager.h"|d' "$fewer/common/Actions/ActionEnvironment.cpp"
