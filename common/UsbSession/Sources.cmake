@@ -33,4 +33,5 @@ list(APPEND vx_core_sources
   UsbSession/SequenceSetReceive.cpp
   UsbSession/SequenceSetWrite.cpp
   UsbSession/SequenceWrite.cpp
-  UsbSession/TransferEnvironment.cpp)
+  UsbSession/TransferEnvironment.cpp
+  UsbSession/TransferJob.cpp)
