@@ -13,6 +13,7 @@ list(APPEND vx_core_sources
 list(APPEND vx_core_sources
   UsbSession/AllBankReceive.cpp
   UsbSession/AllBankWrite.cpp
+  UsbSession/BankDumpJob.cpp
   UsbSession/BankListReceive.cpp
   UsbSession/BankListWrite.cpp
   UsbSession/BankReceive.cpp
