@@ -11,10 +11,7 @@ AllBankReceive::AllBankReceive(AllData* allData)
 
 bool AllBankReceive::setAllData(AllData* allData)
 {
-    if (isProcessing())
-        return false;
-    m_allData = allData;
-    return true;
+    return storeWhileIdle([&] { m_allData = allData; });
 }
 
 std::vector<int> AllBankReceive::getBanksToReceive() const

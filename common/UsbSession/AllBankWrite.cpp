@@ -8,10 +8,7 @@ AllBankWrite::AllBankWrite(AllData* allData)
 
 bool AllBankWrite::setAllData(AllData* allData)
 {
-    if (isProcessing())
-        return false;
-    m_allData = allData;
-    return true;
+    return storeWhileIdle([&] { m_allData = allData; });
 }
 
 std::vector<int> AllBankWrite::getBanksToWrite() const

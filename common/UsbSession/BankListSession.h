@@ -3,9 +3,10 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "common/Base/BaseUtilities.h"
-#include "common/UsbSession/UsbSession.h"
+#include "common/UsbSession/TransferJob.h"
 #include "common/UsbSession/UsbSessionListener.h"
 
 class AllData;
@@ -17,7 +18,7 @@ class AllData;
     way. BankJob is BankReceive or BankWrite, GlobalJob GlobalReceive or
     GlobalWrite. */
 template <class BankJob, class GlobalJob>
-class BankListSession : public UsbSession, private UsbSessionListener
+class BankListSession : public TransferJob, private UsbSessionListener
 {
 public:
     /** Ends the dump session with the bank under way, then cancels it and the job. */
@@ -59,6 +60,23 @@ protected:
         }
         m_banksDone.store(0);
         m_numBanks.store(1);
+    }
+
+    /** The banks a bank memory window's selection marks, in order; none without one. */
+    template <class Selection>
+    static std::vector<int> getSelectedBanks(const Selection* selection)
+    {
+        std::vector<int> banks;
+        for (int bank = 0; selection != nullptr && bank < Selection::kNumBanks; ++bank)
+            if (selection->isSelected(bank))
+                banks.push_back(bank);
+        return banks;
+    }
+    /** How many banks the selection marks; 0 without one. */
+    template <class Selection>
+    static int countSelected(const Selection* selection)
+    {
+        return selection != nullptr ? selection->getNumSelected() : 0;
     }
 
     void setBankStatus(int bank) { setStatusString(m_bankPre + getBankNumberString(bank) + m_bankPost); }

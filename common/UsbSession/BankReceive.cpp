@@ -5,8 +5,6 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include "common/Actions/ActionEnvironment.h"
-#include "common/Base/BaseUtilities.h"
-#include "common/Base/Exception.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/DataCenter.h"
 #include "common/DataCenter/EffectData.h"
@@ -26,27 +24,16 @@ constexpr int effectOffset = 2384;
 } // namespace
 
 BankReceive::BankReceive(BankData* bankData, int bank, bool anotherBankFollows, bool withinMultiBank)
-    : m_bankData(bankData), m_bank(juce::jlimit(-1, 7, bank)), m_withinMultiBank(withinMultiBank),
-      m_anotherBankFollows(anotherBankFollows),
-      m_samplePre(getLocalizedString("Communication_Status_BankReceive_Sample_Pre")),
-      m_samplePost(getLocalizedString("Communication_Status_BankReceive_Sample_Post")),
-      m_sequencePre(getLocalizedString("Communication_Status_BankReceive_Sequence_Pre")),
-      m_sequencePost(getLocalizedString("Communication_Status_BankReceive_Sequence_Post")),
-      m_leaveStatus(getLocalizedString("Communication_Status_BankReceive_LeaveDumpMode"))
+    : BankDumpJob(
+          bankData, bank, anotherBankFollows,
+          {"Communication_Status_BankReceive_Sample_Pre", "Communication_Status_BankReceive_Sample_Post",
+           "Communication_Status_BankReceive_Sequence_Pre", "Communication_Status_BankReceive_Sequence_Post",
+           "Communication_Status_BankReceive_LeaveDumpMode"}),
+      m_withinMultiBank(withinMultiBank)
 {
 }
 
 BankReceive::~BankReceive() = default;
-
-bool BankReceive::setBank(BankData* bankData, int bank, bool anotherBankFollows)
-{
-    if (isProcessing())
-        return false;
-    m_bankData = bankData;
-    m_bank = juce::jlimit(-1, 7, bank);
-    m_anotherBankFollows.store(anotherBankFollows);
-    return true;
-}
 
 double BankReceive::progressOfItemsDone() const
 {
@@ -64,14 +51,9 @@ bool BankReceive::process()
     m_samplesDone.store(0);
     m_patternsDone.store(0);
     m_inSampleStep.store(false);
-    return runFrame(
+    return runOnInstrument(
         [this]
         {
-            beginJob();
-            if (m_bankData == nullptr)
-                throw Exception("Error_UnknownError");
-            runDeviceInquiry();
-
             // Within a multi-bank job the given bank is the parent's working bank.
             std::unique_ptr<BankData> scratch;
             BankData* work = m_bankData;
@@ -90,112 +72,82 @@ bool BankReceive::process()
             }
             setProgress(1.0);
             return true;
-        });
+        },
+        m_bankData != nullptr);
 }
 
 bool BankReceive::receive(BankData& work)
 {
-    bool leaveStarted = false;
-    try
-    {
-        UsbSessionStep step;
-        if (m_bank < 0)
+    return runDumpSession(
+        [this, &work]
         {
-            step.request = SysExCommand(SysExCommand::RequestCurrentBankData);
-        }
-        else
-        {
-            step.request = SysExCommand(SysExCommand::RequestBankData);
-            step.request.setParameter(SysExCommand::Bank, m_bank);
-        }
-        step.awaitedIds = {SysExCommand::CurrentBankDataDump, SysExCommand::BankDataDump,
-                           SysExCommand::Reply29, SysExCommand::Reply24};
-        step.passIds = {SysExCommand::CurrentBankDataDump, SysExCommand::BankDataDump};
-        step.notReadyIds = {SysExCommand::Reply29};
-        step.payloadSize = SysExCommand::getFixedPayloadSize(SysExCommand::BankDataDump);
-        step.sendKey = "Error_UsbFailedToSendBankDataRequest";
-        step.notReadyKey = "Error_UsbNotReadyToReceiveBankData";
-        step.receiveKey = "Error_UsbFailedToReceiveBankData";
-        const auto reply = runStep(step);
-        const auto* block = static_cast<const unsigned char*>(reply->getDataRef().getData());
-
-        BankData::PackedBankParameter bankParameter{};
-        std::memcpy(bankParameter.bytes.data(), block, bankParameter.bytes.size());
-        work.setByPackedBankParameter(bankParameter);
-        EffectData::PackedEffectData effect{};
-        std::memcpy(effect.bytes.data(), block + effectOffset, effect.bytes.size());
-        work.getEffectData()->setByPackedEffectData(effect);
-
-        SampleReceiveInternal sampleChild(nullptr, 0, SampleReceiveInternal::headerAndData);
-        SequenceReceive sequenceChild(nullptr, 0);
-        sampleChild.addListener(this);
-
-        bool cancelled = false;
-        for (int i = 0; i < numSamples && !cancelled; ++i)
-        {
-            if (shouldCancel())
+            UsbSessionStep step;
+            if (m_bank < 0)
             {
-                cancelled = true;
-                break;
+                step.request = SysExCommand(SysExCommand::RequestCurrentBankData);
             }
-            auto* sample = work.getSampleData(i);
-            sampleChild.setSample(sample, i, SampleReceiveInternal::headerAndData);
-            setStatusString(m_samplePre + getSampleNumberString(i) + m_samplePost);
-            m_inSampleStep.store(true);
-            const bool received = sampleChild.execute();
-            m_inSampleStep.store(false);
-            if (!received)
-                throwError(sampleChild.getErrorMessageKey(), sampleChild.getErrorDetailKey());
-            SampleData::PackedSampleParameter parameter{};
-            std::memcpy(parameter.bytes.data(),
-                        block + sampleParametersOffset + SampleData::kPackedParameterSize * i,
-                        parameter.bytes.size());
-            sample->setByPackedData(parameter);
-            m_samplesDone.store(i + 1);
-            setProgress(progressOfItemsDone());
+            else
+            {
+                step.request = SysExCommand(SysExCommand::RequestBankData);
+                step.request.setParameter(SysExCommand::Bank, m_bank);
+            }
+            step.awaitedIds = {SysExCommand::CurrentBankDataDump, SysExCommand::BankDataDump,
+                               SysExCommand::Reply29, SysExCommand::Reply24};
+            step.passIds = {SysExCommand::CurrentBankDataDump, SysExCommand::BankDataDump};
+            step.notReadyIds = {SysExCommand::Reply29};
+            step.payloadSize = SysExCommand::getFixedPayloadSize(SysExCommand::BankDataDump);
+            step.sendKey = "Error_UsbFailedToSendBankDataRequest";
+            step.notReadyKey = "Error_UsbNotReadyToReceiveBankData";
+            step.receiveKey = "Error_UsbFailedToReceiveBankData";
+            const auto reply = runStep(step);
+            const auto* block = static_cast<const unsigned char*>(reply->getDataRef().getData());
 
-            if (i < numPatterns)
+            BankData::PackedBankParameter bankParameter{};
+            std::memcpy(bankParameter.bytes.data(), block, bankParameter.bytes.size());
+            work.setByPackedBankParameter(bankParameter);
+            EffectData::PackedEffectData effect{};
+            std::memcpy(effect.bytes.data(), block + effectOffset, effect.bytes.size());
+            work.getEffectData()->setByPackedEffectData(effect);
+
+            SampleReceiveInternal sampleChild(nullptr, 0, SampleReceiveInternal::headerAndData);
+            SequenceReceive sequenceChild(nullptr, 0);
+            sampleChild.addListener(this);
+
+            for (int i = 0; i < numSamples; ++i)
             {
                 if (shouldCancel())
-                {
-                    cancelled = true;
-                    break;
-                }
-                sequenceChild.setSequence(work.getSequenceData(i), i);
-                setStatusString(m_sequencePre + getSequenceNumberString(i) + m_sequencePost);
-                if (!sequenceChild.execute())
-                    throwError(sequenceChild.getErrorMessageKey(), sequenceChild.getErrorDetailKey());
-                m_patternsDone.store(i + 1);
+                    return false;
+                auto* sample = work.getSampleData(i);
+                sampleChild.setSample(sample, i, SampleReceiveInternal::headerAndData);
+                setSampleStatus(i);
+                m_inSampleStep.store(true);
+                const bool received = sampleChild.execute();
+                m_inSampleStep.store(false);
+                if (!received)
+                    throwError(sampleChild.getErrorMessageKey(), sampleChild.getErrorDetailKey());
+                SampleData::PackedSampleParameter parameter{};
+                std::memcpy(parameter.bytes.data(),
+                            block + sampleParametersOffset + SampleData::kPackedParameterSize * i,
+                            parameter.bytes.size());
+                sample->setByPackedData(parameter);
+                m_samplesDone.store(i + 1);
                 setProgress(progressOfItemsDone());
-            }
-        }
 
-        setStatusString(m_leaveStatus);
-        leaveStarted = true;
-        leaveBankDumpMode(!m_anotherBankFollows.load());
-        return !cancelled && !shouldCancel();
-    }
-    catch (...)
-    {
-        m_inSampleStep.store(false);
-        if (!leaveStarted)
-        {
-            setStatusString(m_leaveStatus);
-            try
-            {
-                // After a step that timed out, the instrument may still be
-                // answering it: its result comes after that late reply, so it
-                // is given the time a write's leave has (a cancel keeps the
-                // job's own time-out).
-                leaveBankDumpMode(true, shouldCancel() ? 0 : UsbTiming::leaveBankDumpTimeOutMs);
+                if (i < numPatterns)
+                {
+                    if (shouldCancel())
+                        return false;
+                    sequenceChild.setSequence(work.getSequenceData(i), i);
+                    setSequenceStatus(i);
+                    if (!sequenceChild.execute())
+                        throwError(sequenceChild.getErrorMessageKey(), sequenceChild.getErrorDetailKey());
+                    m_patternsDone.store(i + 1);
+                    setProgress(progressOfItemsDone());
+                }
             }
-            catch (...)
-            {
-                // The first failure is the one reported.
-            }
-        }
-        throw;
-    }
+            return true;
+        },
+        0, true);
 }
 
 void BankReceive::commitToCurrentBank(BankData& received)

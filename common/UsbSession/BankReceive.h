@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "common/UsbSession/UsbSession.h"
+#include "common/UsbSession/BankDumpJob.h"
 
 class BankData;
 
@@ -16,19 +16,13 @@ class BankData;
     the undo history emptied and the player reset. Within a multi-bank job
     the given bank is itself the parent's working bank and is filled directly;
     the parent stores it. */
-class BankReceive : public UsbSession, private UsbSessionListener
+class BankReceive : public BankDumpJob, private UsbSessionListener
 {
 public:
     /** The bank data is not owned and must outlive the job; bank is -1 (the
         instrument's current bank) or 0 to 7. */
     BankReceive(BankData* bankData, int bank, bool anotherBankFollows, bool withinMultiBank);
     ~BankReceive() override;
-
-    /** False while the job runs; otherwise stores the arguments (bank limited to -1..7). */
-    bool setBank(BankData* bankData, int bank, bool anotherBankFollows);
-    /** Whether another bank follows in the same dump session; any thread. */
-    void setAnotherBankFollows(bool follows) { m_anotherBankFollows.store(follows); }
-    bool getAnotherBankFollows() const { return m_anotherBankFollows.load(); }
 
 protected:
     bool process() override;
@@ -39,17 +33,8 @@ private:
     bool receive(BankData& work);
     void commitToCurrentBank(BankData& received);
 
-    BankData* m_bankData;
-    int m_bank;
     const bool m_withinMultiBank;
-    std::atomic<bool> m_anotherBankFollows;
     std::atomic<int> m_samplesDone{0};
     std::atomic<int> m_patternsDone{0};
     std::atomic<bool> m_inSampleStep{false};
-
-    const juce::String m_samplePre;
-    const juce::String m_samplePost;
-    const juce::String m_sequencePre;
-    const juce::String m_sequencePost;
-    const juce::String m_leaveStatus;
 };

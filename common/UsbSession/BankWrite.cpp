@@ -1,6 +1,5 @@
 #include "common/UsbSession/BankWrite.h"
 
-#include "common/Base/BaseUtilities.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/EffectData.h"
 #include "common/DataCenter/SampleData.h"
@@ -21,26 +20,15 @@ constexpr int effectOffset = 2384;
 } // namespace
 
 BankWrite::BankWrite(BankData* bankData, int bank, bool anotherBankFollows)
-    : m_bankData(bankData), m_bank(juce::jlimit(-1, 7, bank)), m_anotherBankFollows(anotherBankFollows),
-      m_samplePre(getLocalizedString("Communication_Status_BankWrite_Sample_Pre")),
-      m_samplePost(getLocalizedString("Communication_Status_BankWrite_Sample_Post")),
-      m_sequencePre(getLocalizedString("Communication_Status_BankWrite_Sequence_Pre")),
-      m_sequencePost(getLocalizedString("Communication_Status_BankWrite_Sequence_Post")),
-      m_leaveStatus(getLocalizedString("Communication_Status_BankWrite_LeaveDumpMode"))
+    : BankDumpJob(bankData, bank, anotherBankFollows,
+                  {"Communication_Status_BankWrite_Sample_Pre", "Communication_Status_BankWrite_Sample_Post",
+                   "Communication_Status_BankWrite_Sequence_Pre",
+                   "Communication_Status_BankWrite_Sequence_Post",
+                   "Communication_Status_BankWrite_LeaveDumpMode"})
 {
 }
 
 BankWrite::~BankWrite() = default;
-
-bool BankWrite::setBank(BankData* bankData, int bank, bool anotherBankFollows)
-{
-    if (isProcessing())
-        return false;
-    m_bankData = bankData;
-    m_bank = juce::jlimit(-1, 7, bank);
-    m_anotherBankFollows.store(anotherBankFollows);
-    return true;
-}
 
 juce::MemoryBlock BankWrite::createBankBlock(const BankData& bank)
 {
@@ -81,11 +69,9 @@ bool BankWrite::process()
         setErrorMessageKey("Error_UsbFailedIllegalBankDataSize");
         return false;
     }
-    return runFrame(
+    return runOnInstrument(
         [this]
         {
-            beginJob();
-            runDeviceInquiry();
             if (!write(*m_bankData))
                 return false;
             if (m_bank < 0)
@@ -97,79 +83,50 @@ bool BankWrite::process()
 
 bool BankWrite::write(BankData& bank)
 {
-    bool leaveStarted = false;
-    try
-    {
-        UsbSessionStep step;
-        step.request =
-            SysExCommand(m_bank < 0 ? SysExCommand::CurrentBankDataDump : SysExCommand::BankDataDump,
-                         createBankBlock(bank));
-        if (m_bank >= 0)
-            step.request.setParameter(SysExCommand::Bank, m_bank);
-        step.awaitedIds = {SysExCommand::Reply23, SysExCommand::Reply24, SysExCommand::Reply29};
-        step.passIds = {SysExCommand::Reply23};
-        step.notReadyIds = {SysExCommand::Reply29};
-        step.sendKey = "Error_UsbFailedToSendBankData";
-        step.notReadyKey = "Error_UsbNotReadyToSendBankData";
-        step.receiveKey = "Error_UsbFailedToReceiveBankDataReply";
-        runStep(step);
-
-        bool cancelled = false;
-        SampleWrite sampleChild(nullptr, 0, SampleWrite::headerAndData);
-        sampleChild.setClearsTransmitNotice(m_bank < 0);
-        sampleChild.addListener(this);
-        for (int i = 0; i < numSamples; ++i)
+    return runDumpSession(
+        [this, &bank]
         {
-            if (shouldCancel())
+            UsbSessionStep step;
+            step.request =
+                SysExCommand(m_bank < 0 ? SysExCommand::CurrentBankDataDump : SysExCommand::BankDataDump,
+                             createBankBlock(bank));
+            if (m_bank >= 0)
+                step.request.setParameter(SysExCommand::Bank, m_bank);
+            step.awaitedIds = {SysExCommand::Reply23, SysExCommand::Reply24, SysExCommand::Reply29};
+            step.passIds = {SysExCommand::Reply23};
+            step.notReadyIds = {SysExCommand::Reply29};
+            step.sendKey = "Error_UsbFailedToSendBankData";
+            step.notReadyKey = "Error_UsbNotReadyToSendBankData";
+            step.receiveKey = "Error_UsbFailedToReceiveBankDataReply";
+            runStep(step);
+
+            SampleWrite sampleChild(nullptr, 0, SampleWrite::headerAndData);
+            sampleChild.setClearsTransmitNotice(m_bank < 0);
+            sampleChild.addListener(this);
+            for (int i = 0; i < numSamples; ++i)
             {
-                cancelled = true;
-                break;
+                if (shouldCancel())
+                    return false;
+                sampleChild.setSample(bank.getSampleData(i), i, SampleWrite::headerAndData);
+                setSampleStatus(i);
+                if (!sampleChild.execute())
+                    throwError(sampleChild.getErrorMessageKey(), sampleChild.getErrorDetailKey());
+                m_samplesDone.store(i + 1);
             }
-            sampleChild.setSample(bank.getSampleData(i), i, SampleWrite::headerAndData);
-            setStatusString(m_samplePre + getSampleNumberString(i) + m_samplePost);
-            if (!sampleChild.execute())
-                throwError(sampleChild.getErrorMessageKey(), sampleChild.getErrorDetailKey());
-            m_samplesDone.store(i + 1);
-        }
 
-        if (!cancelled)
-        {
             SequenceWrite sequenceChild(nullptr, 0);
             sequenceChild.addListener(this);
             for (int j = 0; j < numPatterns; ++j)
             {
                 if (shouldCancel())
-                {
-                    cancelled = true;
-                    break;
-                }
-                setStatusString(m_sequencePre + getSequenceNumberString(j) + m_sequencePost);
+                    return false;
+                setSequenceStatus(j);
                 sequenceChild.setSequence(bank.getSequenceData(j), j);
                 if (!sequenceChild.execute())
                     throwError(sequenceChild.getErrorMessageKey(), sequenceChild.getErrorDetailKey());
                 m_patternsDone.store(j + 1);
             }
-        }
-
-        setStatusString(m_leaveStatus);
-        leaveStarted = true;
-        leaveBankDumpMode(!m_anotherBankFollows.load(), UsbTiming::leaveBankDumpTimeOutMs);
-        return !cancelled && !shouldCancel();
-    }
-    catch (...)
-    {
-        if (!leaveStarted)
-        {
-            setStatusString(m_leaveStatus);
-            try
-            {
-                leaveBankDumpMode(true, UsbTiming::leaveBankDumpTimeOutMs);
-            }
-            catch (...)
-            {
-                // The first failure is the one reported.
-            }
-        }
-        throw;
-    }
+            return true;
+        },
+        UsbTiming::leaveBankDumpTimeOutMs, false);
 }

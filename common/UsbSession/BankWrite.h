@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "common/UsbSession/UsbSession.h"
+#include "common/UsbSession/BankDumpJob.h"
 
 class BankData;
 
@@ -13,19 +13,13 @@ class BankData;
     Writing the current bank (-1) clears each sample's transmit notice as it is
     written and every notice at the end; a bank from a stored slot leaves the
     notices of the current bank alone. */
-class BankWrite : public UsbSession, private UsbSessionListener
+class BankWrite : public BankDumpJob, private UsbSessionListener
 {
 public:
     /** The bank data is not owned and must outlive the job; bank is -1 (the
         instrument's current bank) or 0 to 7. */
     BankWrite(BankData* bankData, int bank, bool anotherBankFollows);
     ~BankWrite() override;
-
-    /** False while the job runs; otherwise stores the arguments (bank limited to -1..7). */
-    bool setBank(BankData* bankData, int bank, bool anotherBankFollows);
-    /** Whether another bank follows in the same dump session; any thread. */
-    void setAnotherBankFollows(bool follows) { m_anotherBankFollows.store(follows); }
-    bool getAnotherBankFollows() const { return m_anotherBankFollows.load(); }
 
     /** The 2420-byte bank block of a bank. */
     static juce::MemoryBlock createBankBlock(const BankData& bank);
@@ -37,15 +31,6 @@ private:
     void sessionProgressUpdated(UsbSession* child, double progress) override;
     bool write(BankData& bank);
 
-    BankData* m_bankData;
-    int m_bank;
-    std::atomic<bool> m_anotherBankFollows;
     std::atomic<int> m_samplesDone{0};
     std::atomic<int> m_patternsDone{0};
-
-    const juce::String m_samplePre;
-    const juce::String m_samplePost;
-    const juce::String m_sequencePre;
-    const juce::String m_sequencePost;
-    const juce::String m_leaveStatus;
 };

@@ -8,11 +8,9 @@
 
 bool EffectReceive::process()
 {
-    return runFrame(
+    return runOnInstrument(
         [this]
         {
-            beginJob();
-            runDeviceInquiry();
             EffectData working;
             receiveEffect(working);
             if (shouldCancel())
@@ -38,8 +36,6 @@ bool EffectReceive::process()
                 });
             if (!committed)
                 return false;
-            setProgress(1.0);
-            pause(UsbTiming::jobSettleMs);
-            return true;
+            return finishAndSettle();
         });
 }

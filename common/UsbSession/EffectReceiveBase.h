@@ -1,12 +1,12 @@
 #pragma once
 
-#include "common/UsbSession/UsbSession.h"
+#include "common/UsbSession/TransferJob.h"
 
 class EffectData;
 
 /** The exchange that fetches the instrument's effect setting, shared by the
     effect receive jobs. */
-class EffectReceiveBase : public UsbSession
+class EffectReceiveBase : public TransferJob
 {
 protected:
     /** Fills effect (initialized first) from the instrument's effect image.

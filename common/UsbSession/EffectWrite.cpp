@@ -1,27 +1,19 @@
 #include "common/UsbSession/EffectWrite.h"
 
-#include "common/Base/Exception.h"
 #include "common/DataCenter/EffectData.h"
 
 EffectWrite::EffectWrite(EffectData* effect) : m_effect(effect) {}
 
 bool EffectWrite::setEffectData(EffectData* effect)
 {
-    if (isProcessing())
-        return false;
-    m_effect = effect;
-    return true;
+    return storeWhileIdle([&] { m_effect = effect; });
 }
 
 bool EffectWrite::process()
 {
-    return runFrame(
+    return runOnInstrument(
         [this]
         {
-            beginJob();
-            if (m_effect == nullptr)
-                throw Exception("Error_UnknownError");
-            runDeviceInquiry();
             const auto image = m_effect->getPackedEffectData();
 
             UsbSessionStep step;
@@ -33,8 +25,7 @@ bool EffectWrite::process()
             step.sendKey = "Error_UsbFailedToSendEffectData";
             step.receiveKey = "Error_UsbFailedToReceiveEffectDataReply";
             runStep(step);
-            setProgress(1.0);
-            pause(UsbTiming::jobSettleMs);
-            return true;
-        });
+            return finishAndSettle();
+        },
+        m_effect != nullptr);
 }

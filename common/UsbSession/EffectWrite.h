@@ -1,11 +1,11 @@
 #pragma once
 
-#include "common/UsbSession/UsbSession.h"
+#include "common/UsbSession/TransferJob.h"
 
 class EffectData;
 
 /** Sends an effect setting, its 36-byte image, to the instrument. */
-class EffectWrite : public UsbSession
+class EffectWrite : public TransferJob
 {
 public:
     /** The effect is not owned and must outlive the job. */

@@ -2,30 +2,20 @@
 
 #include <cstring>
 
-#include "common/Actions/ActionEnvironment.h"
-#include "common/Base/Exception.h"
 #include "common/DataCenter/GlobalData.h"
 
 GlobalReceive::GlobalReceive(GlobalData* global) : m_global(global) {}
 
 bool GlobalReceive::setGlobalData(GlobalData* global)
 {
-    if (isProcessing())
-        return false;
-    m_global = global;
-    return true;
+    return storeWhileIdle([&] { m_global = global; });
 }
 
 bool GlobalReceive::process()
 {
-    return runFrame(
+    return runOnInstrument(
         [this]
         {
-            beginJob();
-            if (m_global == nullptr)
-                throw Exception("Error_UnknownError");
-            runDeviceInquiry();
-
             UsbSessionStep step;
             step.request = SysExCommand(SysExCommand::RequestGlobalData);
             step.awaitedIds = {SysExCommand::GlobalDataDump, SysExCommand::Reply24};
@@ -40,19 +30,8 @@ bool GlobalReceive::process()
             GlobalData working;
             working.initialize();
             working.setByPackedGlobalData(image);
-            if (shouldCancel())
-                return false;
-
             auto* target = m_global;
-            if (!commitOnMessageThread(
-                    [target, &working]
-                    {
-                        target->assign(working);
-                        ActionEnvironment::get().broadcastDataChanged();
-                    }))
-                return false;
-            setProgress(1.0);
-            pause(UsbTiming::jobSettleMs);
-            return true;
-        });
+            return finishWithoutUndo([target, &working] { target->assign(working); });
+        },
+        m_global != nullptr);
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "common/UsbSession/UsbSession.h"
+#include "common/UsbSession/TransferJob.h"
 
 class GlobalData;
 
 /** Fetches the instrument's global settings into a GlobalData the caller hands
     over, without undo: received into a working copy, they are set on the
     message thread on success, followed by the data-changed message. */
-class GlobalReceive : public UsbSession
+class GlobalReceive : public TransferJob
 {
 public:
     /** The settings are not owned and must outlive the job. */

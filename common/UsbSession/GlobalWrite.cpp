@@ -1,27 +1,19 @@
 #include "common/UsbSession/GlobalWrite.h"
 
-#include "common/Base/Exception.h"
 #include "common/DataCenter/GlobalData.h"
 
 GlobalWrite::GlobalWrite(GlobalData* global) : m_global(global) {}
 
 bool GlobalWrite::setGlobalData(GlobalData* global)
 {
-    if (isProcessing())
-        return false;
-    m_global = global;
-    return true;
+    return storeWhileIdle([&] { m_global = global; });
 }
 
 bool GlobalWrite::process()
 {
-    return runFrame(
+    return runOnInstrument(
         [this]
         {
-            beginJob();
-            if (m_global == nullptr)
-                throw Exception("Error_UnknownError");
-            runDeviceInquiry();
             const auto image = m_global->getPackedGlobalData();
 
             UsbSessionStep step;
@@ -33,8 +25,7 @@ bool GlobalWrite::process()
             step.sendKey = "Error_UsbFailedToSendGlobalData";
             step.receiveKey = "Error_UsbFailedToReceiveGlobalDataReply";
             runStep(step);
-            setProgress(1.0);
-            pause(UsbTiming::jobSettleMs);
-            return true;
-        });
+            return finishAndSettle();
+        },
+        m_global != nullptr);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "common/UsbSession/UsbSession.h"
+#include "common/UsbSession/TransferJob.h"
 
 class GlobalData;
 
 /** Sends global settings, their 16-byte image, to the instrument. */
-class GlobalWrite : public UsbSession
+class GlobalWrite : public TransferJob
 {
 public:
     /** The settings are not owned and must outlive the job. */

@@ -6,23 +6,21 @@
 #include "common/Actions/SetNewSampleAction.h"
 #include "common/DataCenter/SampleData.h"
 
-SampleReceive::SampleReceive(int sampleNumber) : m_sampleNumber(juce::jlimit(0, 35, sampleNumber)) {}
+SampleReceive::SampleReceive(int sampleNumber)
+{
+    setSample(sampleNumber);
+}
 
 bool SampleReceive::setSample(int sampleNumber)
 {
-    if (isProcessing())
-        return false;
-    m_sampleNumber = juce::jlimit(0, 35, sampleNumber);
-    return true;
+    return storeWhileIdle([&] { m_sampleNumber = juce::jlimit(0, 35, sampleNumber); });
 }
 
 bool SampleReceive::process()
 {
-    return runFrame(
+    return runOnInstrument(
         [this]
         {
-            beginJob();
-            runDeviceInquiry();
             SampleData working;
             receiveSample(working, m_sampleNumber, true, true);
             if (shouldCancel())

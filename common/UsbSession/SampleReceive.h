@@ -18,5 +18,5 @@ protected:
     bool process() override;
 
 private:
-    int m_sampleNumber;
+    int m_sampleNumber = 0;
 };

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "common/UsbSession/UsbSession.h"
+#include "common/UsbSession/TransferJob.h"
 
 class SampleData;
 
 /** The exchanges that fetch one sample from the instrument, shared by the
     sample receive jobs: the header, then the raw audio, the parameter block or
     both. */
-class SampleReceiveBase : public UsbSession
+class SampleReceiveBase : public TransferJob
 {
 public:
     /** The largest sample the instrument holds: one bank's sample memory. */

@@ -26,7 +26,7 @@ protected:
     bool process() override;
 
 private:
-    SampleData* m_sample;
-    int m_sampleNumber;
-    Target m_target;
+    SampleData* m_sample = nullptr;
+    int m_sampleNumber = 0;
+    Target m_target = headerAndData;
 };

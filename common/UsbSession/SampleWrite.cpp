@@ -1,33 +1,29 @@
 #include "common/UsbSession/SampleWrite.h"
 
 #include "common/Actions/ActionEnvironment.h"
-#include "common/Base/Exception.h"
 #include "common/DataCenter/SampleData.h"
 
 SampleWrite::SampleWrite(SampleData* sample, int sampleNumber, Target target)
-    : m_sample(sample), m_sampleNumber(juce::jlimit(0, 35, sampleNumber)), m_target(target)
 {
+    setSample(sample, sampleNumber, target);
 }
 
 bool SampleWrite::setSample(SampleData* sample, int sampleNumber, Target target)
 {
-    if (isProcessing())
-        return false;
-    m_sample = sample;
-    m_sampleNumber = juce::jlimit(0, 35, sampleNumber);
-    m_target = target;
-    return true;
+    return storeWhileIdle(
+        [&]
+        {
+            m_sample = sample;
+            m_sampleNumber = juce::jlimit(0, 35, sampleNumber);
+            m_target = target;
+        });
 }
 
 bool SampleWrite::process()
 {
-    return runFrame(
+    return runOnInstrument(
         [this]
         {
-            beginJob();
-            if (m_sample == nullptr)
-                throw Exception("Error_UnknownError");
-            runDeviceInquiry();
             const int dataSize = m_sample->getPackedSampleDataSize();
 
             if (m_target != parameterOnly)
@@ -85,5 +81,6 @@ bool SampleWrite::process()
                 ActionEnvironment::get().setSampleNotice(m_sampleNumber, false);
             setProgress(1.0);
             return true;
-        });
+        },
+        m_sample != nullptr);
 }

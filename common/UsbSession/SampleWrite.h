@@ -2,14 +2,14 @@
 
 #include <atomic>
 
-#include "common/UsbSession/UsbSession.h"
+#include "common/UsbSession/TransferJob.h"
 
 class SampleData;
 
 /** Sends one sample to the instrument: its header and raw audio, its
     parameter block, or all three. On success the sample's transmit notice is
     cleared. */
-class SampleWrite : public UsbSession
+class SampleWrite : public TransferJob
 {
 public:
     enum Target
@@ -32,8 +32,8 @@ protected:
     bool process() override;
 
 private:
-    SampleData* m_sample;
-    int m_sampleNumber;
-    Target m_target;
+    SampleData* m_sample = nullptr;
+    int m_sampleNumber = 0;
+    Target m_target = headerAndData;
     std::atomic<bool> m_clearsNotice{true};
 };

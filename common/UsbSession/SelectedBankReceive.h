@@ -22,6 +22,6 @@ protected:
     std::vector<int> getBanksToReceive() const override;
 
 private:
-    ReceiveBankSelectionState* m_selection;
+    ReceiveBankSelectionState* m_selection = nullptr;
     std::atomic<int> m_numSelected{0};
 };

@@ -5,26 +5,23 @@
 
 SelectedBankWrite::SelectedBankWrite(AllData* allData, WriteBankSelectionState* selection)
     : BankListWrite(allData, MessageSelectedBankWritten, "Communication_Status_SelectedBankWrite_Pre",
-                    "Communication_Status_SelectedBankWrite_Post", {}),
-      m_selection(selection), m_numSelected(selection != nullptr ? selection->getNumSelected() : 0)
+                    "Communication_Status_SelectedBankWrite_Post", {})
 {
+    setAllData(allData, selection);
 }
 
 bool SelectedBankWrite::setAllData(AllData* allData, WriteBankSelectionState* selection)
 {
-    if (isProcessing())
-        return false;
-    m_allData = allData;
-    m_selection = selection;
-    m_numSelected.store(selection != nullptr ? selection->getNumSelected() : 0);
-    return true;
+    return storeWhileIdle(
+        [&]
+        {
+            m_allData = allData;
+            m_selection = selection;
+            m_numSelected.store(countSelected(selection));
+        });
 }
 
 std::vector<int> SelectedBankWrite::getBanksToWrite() const
 {
-    std::vector<int> banks;
-    for (int bank = 0; m_selection != nullptr && bank < WriteBankSelectionState::kNumBanks; ++bank)
-        if (m_selection->isSelected(bank))
-            banks.push_back(bank);
-    return banks;
+    return getSelectedBanks(m_selection);
 }

@@ -23,6 +23,6 @@ protected:
     std::vector<int> getBanksToWrite() const override;
 
 private:
-    WriteBankSelectionState* m_selection;
+    WriteBankSelectionState* m_selection = nullptr;
     std::atomic<int> m_numSelected{0};
 };

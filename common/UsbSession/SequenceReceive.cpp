@@ -6,29 +6,25 @@
 #include "common/DataCenter/SequenceData.h"
 
 SequenceReceive::SequenceReceive(SequenceData* sequence, int sequenceNumber)
-    : m_sequence(sequence), m_sequenceNumber(juce::jlimit(0, 15, sequenceNumber))
 {
+    setSequence(sequence, sequenceNumber);
 }
 
 bool SequenceReceive::setSequence(SequenceData* sequence, int sequenceNumber)
 {
-    if (isProcessing())
-        return false;
-    m_sequence = sequence;
-    m_sequenceNumber = juce::jlimit(0, 15, sequenceNumber);
-    return true;
+    return storeWhileIdle(
+        [&]
+        {
+            m_sequence = sequence;
+            m_sequenceNumber = juce::jlimit(0, 15, sequenceNumber);
+        });
 }
 
 bool SequenceReceive::process()
 {
-    return runFrame(
+    return runOnInstrument(
         [this]
         {
-            beginJob();
-            if (m_sequence == nullptr)
-                throw Exception("Error_UnknownError");
-            runDeviceInquiry();
-
             UsbSessionStep info;
             info.request = SysExCommand(SysExCommand::RequestSequenceInfo);
             info.request.setParameter(SysExCommand::Sequence, m_sequenceNumber);
@@ -61,5 +57,6 @@ bool SequenceReceive::process()
             std::memcpy(m_sequence->getData(), reply->getDataRef().getData(), static_cast<size_t>(size));
             setProgress(1.0);
             return true;
-        });
+        },
+        m_sequence != nullptr);
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "common/UsbSession/UsbSession.h"
+#include "common/UsbSession/TransferJob.h"
 
 class SequenceData;
 
 /** Fetches one pattern of the instrument into a SequenceData the caller hands
     over: its information, then its image as raw data. The caller's pattern is
     a working object; the caller puts it in place. */
-class SequenceReceive : public UsbSession
+class SequenceReceive : public TransferJob
 {
 public:
     /** The pattern is not owned and must outlive the job. */
@@ -20,6 +20,6 @@ protected:
     bool process() override;
 
 private:
-    SequenceData* m_sequence;
-    int m_sequenceNumber;
+    SequenceData* m_sequence = nullptr;
+    int m_sequenceNumber = 0;
 };

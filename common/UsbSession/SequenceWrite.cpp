@@ -1,31 +1,27 @@
 #include "common/UsbSession/SequenceWrite.h"
 
-#include "common/Base/Exception.h"
 #include "common/DataCenter/SequenceData.h"
 
 SequenceWrite::SequenceWrite(SequenceData* sequence, int sequenceNumber)
-    : m_sequence(sequence), m_sequenceNumber(juce::jlimit(0, 15, sequenceNumber))
 {
+    setSequence(sequence, sequenceNumber);
 }
 
 bool SequenceWrite::setSequence(SequenceData* sequence, int sequenceNumber)
 {
-    if (isProcessing())
-        return false;
-    m_sequence = sequence;
-    m_sequenceNumber = juce::jlimit(0, 15, sequenceNumber);
-    return true;
+    return storeWhileIdle(
+        [&]
+        {
+            m_sequence = sequence;
+            m_sequenceNumber = juce::jlimit(0, 15, sequenceNumber);
+        });
 }
 
 bool SequenceWrite::process()
 {
-    return runFrame(
+    return runOnInstrument(
         [this]
         {
-            beginJob();
-            if (m_sequence == nullptr)
-                throw Exception("Error_UnknownError");
-            runDeviceInquiry();
             const int size = m_sequence->getDataSize();
 
             UsbSessionStep info;
@@ -56,5 +52,6 @@ bool SequenceWrite::process()
             }
             setProgress(1.0);
             return true;
-        });
+        },
+        m_sequence != nullptr);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "common/UsbSession/UsbSession.h"
+#include "common/UsbSession/TransferJob.h"
 
 class SequenceData;
 
 /** Sends one pattern to the instrument: its information (number and image
     size), then its image as raw data. It changes no transmit notice. */
-class SequenceWrite : public UsbSession
+class SequenceWrite : public TransferJob
 {
 public:
     /** The pattern is not owned and must outlive the job. */
@@ -19,6 +19,6 @@ protected:
     bool process() override;
 
 private:
-    SequenceData* m_sequence;
-    int m_sequenceNumber;
+    SequenceData* m_sequence = nullptr;
+    int m_sequenceNumber = 0;
 };

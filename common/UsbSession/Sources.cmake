@@ -13,6 +13,7 @@ list(APPEND vx_core_sources
 list(APPEND vx_core_sources
   UsbSession/AllBankReceive.cpp
   UsbSession/AllBankWrite.cpp
+  UsbSession/BankDumpJob.cpp
   UsbSession/BankListReceive.cpp
   UsbSession/BankListWrite.cpp
   UsbSession/BankReceive.cpp
@@ -33,4 +34,5 @@ list(APPEND vx_core_sources
   UsbSession/SequenceSetReceive.cpp
   UsbSession/SequenceSetWrite.cpp
   UsbSession/SequenceWrite.cpp
-  UsbSession/TransferEnvironment.cpp)
+  UsbSession/TransferEnvironment.cpp
+  UsbSession/TransferJob.cpp)

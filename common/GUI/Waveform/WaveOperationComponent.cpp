@@ -136,8 +136,7 @@ void WaveOperationComponent::pressAt(int x, int, bool leftButton)
         return;
     m_mouseDown = true;
     m_dragged = false;
-    m_scrollLeft = 0;
-    m_scrollRight = 0;
+    m_edgeScroll.stop();
     runScrollTimerWhileScrolling();
     m_pressX = x;
     if (m_edgeMode != 0)
@@ -157,8 +156,7 @@ void WaveOperationComponent::dragTo(int x, int y)
     if (!m_mouseDown)
         return;
     m_dragged = true;
-    m_scrollLeft = x < 0 ? -x : 0;
-    m_scrollRight = x > getWidth() ? x - getWidth() : 0;
+    m_edgeScroll.dragTo(x, getWidth());
     runScrollTimerWhileScrolling();
 
     const int sample =
@@ -192,8 +190,7 @@ void WaveOperationComponent::releaseAt()
         return;
     if (m_dragged)
     {
-        m_scrollLeft = 0;
-        m_scrollRight = 0;
+        m_edgeScroll.stop();
         runScrollTimerWhileScrolling();
     }
     else
@@ -211,7 +208,7 @@ void WaveOperationComponent::releaseAt()
 
 void WaveOperationComponent::runScrollTimerWhileScrolling()
 {
-    if (m_scrollLeft == 0 && m_scrollRight == 0)
+    if (!m_edgeScroll.isScrolling())
         stopTimer();
     else if (!isTimerRunning())
         startTimer(kScrollIntervalMs);
@@ -219,21 +216,8 @@ void WaveOperationComponent::runScrollTimerWhileScrolling()
 
 void WaveOperationComponent::scrollTick()
 {
-    const auto current = static_cast<juce::int64>(m_viewInfo.getStartSample());
-    const auto scale = static_cast<juce::int64>(m_viewInfo.getScale());
-    juce::int64 start = current;
-    if (m_scrollLeft != 0)
-        start = juce::jmax<juce::int64>(current - m_scrollLeft * scale, 0);
-    else if (m_scrollRight != 0)
-    {
-        const juce::int64 last = static_cast<juce::int64>(m_numSamples) - getWidth() * scale;
-        start = juce::jmax<juce::int64>(juce::jmin(current + m_scrollRight * scale, last), 0);
-    }
-    if (start == current)
-        return;
-    WaveGraphViewInfo view(m_viewInfo);
-    view.setStartSample(static_cast<int>(start));
-    callListeners([&view](WaveGraphListener& l) { l.onWaveViewInfoChanged(view); });
+    if (const auto view = m_edgeScroll.scrolledView(m_viewInfo, m_numSamples, getWidth()))
+        callListeners([&view](WaveGraphListener& l) { l.onWaveViewInfoChanged(*view); });
 }
 
 void WaveOperationComponent::paint(juce::Graphics& g)

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "common/GUI/Model/WaveEdgeScroll.h"
 #include "common/GUI/Model/WaveGraphBase.h"
 #include "common/GUI/Model/WaveSelectedStatus.h"
 
@@ -60,8 +61,8 @@ public:
     using juce::Timer::isTimerRunning;
 
     bool isMouseButtonDown() const { return m_mouseDown; }
-    int getScrollLeft() const { return m_scrollLeft; }
-    int getScrollRight() const { return m_scrollRight; }
+    int getScrollLeft() const { return m_edgeScroll.getLeft(); }
+    int getScrollRight() const { return m_edgeScroll.getRight(); }
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -86,8 +87,7 @@ private:
     bool m_dragged = false;
     int m_dragAnchor = 0;
     int m_dragPoint = 0;
-    int m_scrollLeft = 0;
-    int m_scrollRight = 0;
+    WaveEdgeScroll m_edgeScroll;
     bool m_mouseDown = false;
     int m_edgeMode = 0;
     int m_pressX = 0;

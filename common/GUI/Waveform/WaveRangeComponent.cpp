@@ -91,8 +91,7 @@ void WaveRangeComponent::pressAt(int x, bool leftButton)
     if (!leftButton)
         return;
     m_mouseDown = true;
-    m_scrollLeft = 0;
-    m_scrollRight = 0;
+    m_edgeScroll.stop();
     runScrollTimerWhileScrolling();
     m_dragTarget = isInMoveTargetArea(x);
 }
@@ -101,8 +100,7 @@ void WaveRangeComponent::dragTo(int x)
 {
     if (!m_mouseDown || m_dragTarget == 0)
         return;
-    m_scrollLeft = x < 0 ? -x : 0;
-    m_scrollRight = x > getWidth() ? x - getWidth() : 0;
+    m_edgeScroll.dragTo(x, getWidth());
     runScrollTimerWhileScrolling();
     const int s = juce::jlimit(0, juce::jmax(m_numSamples - 1, 0), m_viewInfo.toSampleIndexFromPosition(x));
     int start = m_startSample;
@@ -121,8 +119,7 @@ void WaveRangeComponent::releaseAt()
 {
     if (!m_mouseDown)
         return;
-    m_scrollLeft = 0;
-    m_scrollRight = 0;
+    m_edgeScroll.stop();
     runScrollTimerWhileScrolling();
     m_dragTarget = 0;
     m_mouseDown = false;
@@ -130,7 +127,7 @@ void WaveRangeComponent::releaseAt()
 
 void WaveRangeComponent::runScrollTimerWhileScrolling()
 {
-    if (m_scrollLeft == 0 && m_scrollRight == 0)
+    if (!m_edgeScroll.isScrolling())
         stopTimer();
     else if (!isTimerRunning())
         startTimer(kScrollIntervalMs);
@@ -138,20 +135,10 @@ void WaveRangeComponent::runScrollTimerWhileScrolling()
 
 void WaveRangeComponent::scrollTick()
 {
-    const auto current = static_cast<juce::int64>(m_viewInfo.getStartSample());
-    const auto scale = static_cast<juce::int64>(m_viewInfo.getScale());
-    juce::int64 start = current;
-    if (m_scrollLeft != 0)
-        start = juce::jmax<juce::int64>(current - m_scrollLeft * scale, 0);
-    else if (m_scrollRight != 0)
-    {
-        const juce::int64 last = static_cast<juce::int64>(m_numSamples) - (getWidth() - 1) * scale;
-        start = juce::jmax<juce::int64>(juce::jmin(current + m_scrollRight * scale, last), 0);
-    }
-    if (start == current)
+    const auto view = m_edgeScroll.scrolledView(m_viewInfo, m_numSamples, getWidth() - 1);
+    if (!view)
         return;
-    m_pendingView = m_viewInfo;
-    m_pendingView.setStartSample(static_cast<int>(start));
+    m_pendingView = *view;
     m_viewPending = true;
     triggerAsyncUpdate();
 }

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "common/GUI/Model/WaveEdgeScroll.h"
 #include "common/GUI/Model/WaveGraphBase.h"
 
 /** The bar above the waveform with the sample's start and end points as two
@@ -97,8 +98,7 @@ private:
     int m_startSample = 0;
     int m_endSample = 0;
     int m_numSamples = 0;
-    int m_scrollLeft = 0;
-    int m_scrollRight = 0;
+    WaveEdgeScroll m_edgeScroll;
     int m_dragTarget = 0;
     bool m_mouseDown = false;
     int m_pendingStart = 0;
