@@ -1,9 +1,9 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
-#include <memory>
 
 #include "common/Core/CommandIds.h"
+#include "common/Core/CommandTable.h"
 #include "common/Core/GuiController.h"
 #include "common/GUI/Model/WaveSelectedStatus.h"
 #include "library/tbx/CTBXSingleton.h"
@@ -14,10 +14,9 @@ class UsbSession;
 
 /** The command target at the end of every window's command target chain.
 
-    It holds the table of every user command (name, category, default key and
-    handler), tells the command manager each command's current name and
-    enabled state, runs the handlers, and saves the banks of a finished
-    bank-memory receive. Host creates the one instance and registers its
+    It lists the commands of the CommandTable, tells the command manager each
+    command's current name and enabled state, runs the handlers, and saves
+    the banks of a finished bank-memory receive. Host creates the one instance and registers its
     commands. Message thread only. */
 class ActionManager : public juce::ApplicationCommandTarget,
                       public juce::MessageListener,
@@ -25,40 +24,16 @@ class ActionManager : public juce::ApplicationCommandTarget,
 {
 public:
     /** The highest command id; ids run from 1. */
-    static constexpr int kNumCommands = CommandQuit;
+    static constexpr int kNumCommands = CommandTable::kNumCommands;
 
-    /** Modifier codes of the table's default keys. */
-    enum ModifierCode
-    {
-        noModifier = 0,
-        commandModifier = 1,
-        commandShiftModifier = 2
-    };
+    using ModifierCode = CommandTable::ModifierCode;
+    using SpecialKeyCode = CommandTable::SpecialKeyCode;
+    using FlagsFunction = CommandTable::FlagsFunction;
+    using PerformFunction = CommandTable::PerformFunction;
+    using CommandDesc = CommandTable::CommandDesc;
 
-    /** Key codes in the table that stand for a framework key, resolved when
-        the key press is built. */
-    enum SpecialKeyCode
-    {
-        deleteKeyCode = -1,
-        f5KeyCode = -2
-    };
-
-    using FlagsFunction = int (ActionManager::*)(int);
-    using PerformFunction = bool (ActionManager::*)();
-
-    /** One row of the command table; row n describes command id n. */
-    struct CommandDesc
-    {
-        const char* nameKey;
-        const char* descriptionKey;
-        const char* categoryKey;
-        int keyCode;
-        int modifierCode;
-        FlagsFunction flagsFunction;
-        PerformFunction performFunction;
-    };
-
-    static const CommandDesc m_descs[kNumCommands + 1];
+    /** The command table's rows; row n describes command id n. */
+    static constexpr const CommandDesc (&m_descs)[kNumCommands + 1] = CommandTable::m_descs;
 
     ActionManager();
     ~ActionManager() override;
@@ -77,7 +52,7 @@ public:
     void handleMessage(const juce::Message& message) override;
 
     /** The table's default key of a command; an empty key press for none. */
-    static juce::KeyPress getDefaultKeyPress(int id);
+    static juce::KeyPress getDefaultKeyPress(int id) { return CommandTable::getDefaultKeyPress(id); }
 
     void setMenuEnable(bool enable) { m_menuEnabled = enable; }
     bool isMenuEnable() const { return m_menuEnabled; }
