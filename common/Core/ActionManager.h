@@ -4,7 +4,11 @@
 
 #include "common/Core/CommandIds.h"
 #include "common/Core/CommandTable.h"
+#include "common/Core/EditCommands.h"
+#include "common/Core/FileCommands.h"
 #include "common/Core/GuiController.h"
+#include "common/Core/SampleCommands.h"
+#include "common/Core/WindowCommands.h"
 #include "common/GUI/Model/WaveSelectedStatus.h"
 #include "library/tbx/CTBXSingleton.h"
 
@@ -15,9 +19,11 @@ class UsbSession;
 /** The command target at the end of every window's command target chain.
 
     It lists the commands of the CommandTable, tells the command manager each
-    command's current name and enabled state, runs the handlers, and saves
-    the banks of a finished bank-memory receive. Host creates the one instance and registers its
-    commands. Message thread only. */
+    command's current name and enabled state, runs a command's handler and
+    saves the banks of a finished bank-memory receive. The handlers live in
+    groups as the menus group them (file, edit, sample, transfer, bank memory,
+    window); each handler below hands over to its group. Host creates the one
+    instance and registers its commands. Message thread only. */
 class ActionManager : public juce::ApplicationCommandTarget,
                       public juce::MessageListener,
                       public CTBXSingleton<ActionManager>
@@ -71,9 +77,12 @@ public:
     bool confirmWritingData(bool mayBeSkipped, bool isWrite);
 
     /** Runs a waveform edit on the current sample as the undo step "WaveEdit". */
-    bool executeSampleEdit(void (*edit)(SampleData*, WaveSelectedStatus*), bool clearSelection);
+    bool executeSampleEdit(void (*edit)(SampleData*, WaveSelectedStatus*), bool clearSelection)
+    {
+        return m_sampleCommands.executeSampleEdit(edit, clearSelection);
+    }
     /** Converts the current sample's rate as the undo step "FsConvert". */
-    bool executeSampleConvert(double rate);
+    bool executeSampleConvert(double rate) { return m_sampleCommands.executeSampleConvert(rate); }
 
     /** The yes/no/cancel question before a file is replaced: 1 overwrite,
         2 save as, 0 cancel (also when the modal bracket is taken). */
@@ -82,30 +91,30 @@ public:
     void saveReceivedBankDataToFile();
 
     // The handlers, one per command.
-    bool performNewBankData();
-    bool performOpenBankData();
-    bool performSaveBankData();
-    bool performSaveAsBankData();
-    bool performLoadSample();
-    bool performSaveSample();
-    bool performExportSampleToWav();
-    bool performExportSampleToAiff();
-    bool performLoadSequence();
-    bool performSaveSequence();
-    bool performImportSequence();
-    bool performExportSequence();
-    bool performLoadGlobal();
-    bool performSaveGlobal();
-    bool performEditUndo();
-    bool performEditRedo();
+    bool performNewBankData() { return m_fileCommands.performNewBankData(); }
+    bool performOpenBankData() { return m_fileCommands.performOpenBankData(); }
+    bool performSaveBankData() { return m_fileCommands.performSaveBankData(); }
+    bool performSaveAsBankData() { return m_fileCommands.performSaveAsBankData(); }
+    bool performLoadSample() { return m_fileCommands.performLoadSample(); }
+    bool performSaveSample() { return m_fileCommands.performSaveSample(); }
+    bool performExportSampleToWav() { return m_fileCommands.performExportSampleToWav(); }
+    bool performExportSampleToAiff() { return m_fileCommands.performExportSampleToAiff(); }
+    bool performLoadSequence() { return m_fileCommands.performLoadSequence(); }
+    bool performSaveSequence() { return m_fileCommands.performSaveSequence(); }
+    bool performImportSequence() { return m_fileCommands.performImportSequence(); }
+    bool performExportSequence() { return m_fileCommands.performExportSequence(); }
+    bool performLoadGlobal() { return m_fileCommands.performLoadGlobal(); }
+    bool performSaveGlobal() { return m_fileCommands.performSaveGlobal(); }
+    bool performEditUndo() { return m_editCommands.performEditUndo(); }
+    bool performEditRedo() { return m_editCommands.performEditRedo(); }
     bool performEditCut() { return true; }
     bool performEditCopy() { return true; }
     bool performEditPaste() { return true; }
     bool performEditClear() { return true; }
-    bool performEditInitSample();
+    bool performEditInitSample() { return m_editCommands.performEditInitSample(); }
     bool performEditInitBank() { return false; }
-    bool performEditInitGlobal();
-    bool performShowBankMemoryEdit();
+    bool performEditInitGlobal() { return m_editCommands.performEditInitGlobal(); }
+    bool performShowBankMemoryEdit() { return m_windowCommands.performShowBankMemoryEdit(); }
     bool performReceiveAllBanks();
     bool performWriteAllBanks();
     bool performReceiveCurrentBank();
@@ -123,46 +132,46 @@ public:
     bool performTransmitEffect();
     bool performReceiveGlobal();
     bool performWriteGlobal();
-    bool performSampleSelectAll();
-    bool performSampleSelectedToRange();
-    bool performSampleRangeToSelected();
+    bool performSampleSelectAll() { return m_sampleCommands.performSampleSelectAll(); }
+    bool performSampleSelectedToRange() { return m_sampleCommands.performSampleSelectedToRange(); }
+    bool performSampleRangeToSelected() { return m_sampleCommands.performSampleRangeToSelected(); }
     bool performSampleConvertTo48() { return executeSampleConvert(48000.0); }
     bool performSampleConvertTo24() { return executeSampleConvert(24000.0); }
     bool performSampleConvertTo12() { return executeSampleConvert(12000.0); }
     bool performSampleConvertTo6() { return executeSampleConvert(6000.0); }
-    bool performSampleDeleteSample();
-    bool performSampleTruncate();
-    bool performSampleSilence();
-    bool performSampleNormalize();
-    bool performSampleFadeIn();
-    bool performSampleFadeOut();
-    bool performSamplePlayerPlayStop();
-    bool performSamplePlayerRewind();
-    bool performGuiUpdateFileTree();
+    bool performSampleDeleteSample() { return m_sampleCommands.performSampleDeleteSample(); }
+    bool performSampleTruncate() { return m_sampleCommands.performSampleTruncate(); }
+    bool performSampleSilence() { return m_sampleCommands.performSampleSilence(); }
+    bool performSampleNormalize() { return m_sampleCommands.performSampleNormalize(); }
+    bool performSampleFadeIn() { return m_sampleCommands.performSampleFadeIn(); }
+    bool performSampleFadeOut() { return m_sampleCommands.performSampleFadeOut(); }
+    bool performSamplePlayerPlayStop() { return m_sampleCommands.performSamplePlayerPlayStop(); }
+    bool performSamplePlayerRewind() { return m_sampleCommands.performSamplePlayerRewind(); }
+    bool performGuiUpdateFileTree() { return m_windowCommands.performGuiUpdateFileTree(); }
     bool performBankMemoryBackup();
     bool performBankMemoryRestore();
     bool performBankMemoryReceiveBank();
     bool performBankMemoryWriteBank();
-    bool performPrevTarget();
-    bool performNextTarget();
-    bool performPreferences();
-    bool performAbout();
-    bool performQuit();
+    bool performPrevTarget() { return m_sampleCommands.performPrevTarget(); }
+    bool performNextTarget() { return m_sampleCommands.performNextTarget(); }
+    bool performPreferences() { return m_windowCommands.performPreferences(); }
+    bool performAbout() { return m_windowCommands.performAbout(); }
+    bool performQuit() { return m_windowCommands.performQuit(); }
     bool performImportSample() { return true; }
 
 private:
     FileManager* getFileManager() const;
     bool checkBankMemorySampleFreeSpace() const;
-    void updatedCurrentSample();
-    /** Moves the current sample by the step with wrap-around, on the sample page only. */
-    bool moveCurrentSample(int step);
-    void previewSample();
     /** The name a command reads under the current state; the table name when
         nothing overrides it. */
     juce::String getOverriddenName(int id, const juce::String& tableName) const;
 
     bool m_menuEnabled = true;
     juce::File m_backupTarget;
+    FileCommands m_fileCommands{*this};
+    EditCommands m_editCommands{*this};
+    SampleCommands m_sampleCommands{*this};
+    WindowCommands m_windowCommands{*this};
 
     JUCE_DECLARE_NON_COPYABLE(ActionManager)
 };
