@@ -2,17 +2,18 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "common/Core/BankMemoryCommands.h"
 #include "common/Core/CommandIds.h"
 #include "common/Core/CommandTable.h"
 #include "common/Core/EditCommands.h"
 #include "common/Core/FileCommands.h"
 #include "common/Core/GuiController.h"
 #include "common/Core/SampleCommands.h"
+#include "common/Core/TransferCommands.h"
 #include "common/Core/WindowCommands.h"
 #include "common/GUI/Model/WaveSelectedStatus.h"
 #include "library/tbx/CTBXSingleton.h"
 
-class FileManager;
 class SampleData;
 class UsbSession;
 
@@ -67,14 +68,20 @@ public:
     bool canExecuteMenu() const;
 
     /** The file a running back-up is saved to; the nonexistent file for none. */
-    const juce::File& getBackupTargetFile() const { return m_backupTarget; }
+    const juce::File& getBackupTargetFile() const { return m_bankMemoryCommands.getBackupTargetFile(); }
 
     /** Takes the job over and starts it behind the communication dialog; false
         when it did not start (the job is then deleted). */
     bool startUsbSession(UsbSession* job, const juce::String& titleKey, bool stopPlayers,
-                         GuiController::UsbSessionType dialogType);
+                         GuiController::UsbSessionType dialogType)
+    {
+        return m_transferCommands.startUsbSession(job, titleKey, stopPlayers, dialogType);
+    }
     /** The warning before writing to the instrument; true when confirmed. */
-    bool confirmWritingData(bool mayBeSkipped, bool isWrite);
+    bool confirmWritingData(bool mayBeSkipped, bool isWrite)
+    {
+        return m_transferCommands.confirmWritingData(mayBeSkipped, isWrite);
+    }
 
     /** Runs a waveform edit on the current sample as the undo step "WaveEdit". */
     bool executeSampleEdit(void (*edit)(SampleData*, WaveSelectedStatus*), bool clearSelection)
@@ -86,9 +93,12 @@ public:
 
     /** The yes/no/cancel question before a file is replaced: 1 overwrite,
         2 save as, 0 cancel (also when the modal bracket is taken). */
-    int confirmFileOverwrite(const juce::String& fileName);
+    int confirmFileOverwrite(const juce::String& fileName)
+    {
+        return m_bankMemoryCommands.confirmFileOverwrite(fileName);
+    }
     /** Saves the banks of a finished selected-bank receive to their files. */
-    void saveReceivedBankDataToFile();
+    void saveReceivedBankDataToFile() { m_bankMemoryCommands.saveReceivedBankDataToFile(); }
 
     // The handlers, one per command.
     bool performNewBankData() { return m_fileCommands.performNewBankData(); }
@@ -115,23 +125,23 @@ public:
     bool performEditInitBank() { return false; }
     bool performEditInitGlobal() { return m_editCommands.performEditInitGlobal(); }
     bool performShowBankMemoryEdit() { return m_windowCommands.performShowBankMemoryEdit(); }
-    bool performReceiveAllBanks();
-    bool performWriteAllBanks();
-    bool performReceiveCurrentBank();
-    bool performTransmitCurrentBank();
+    bool performReceiveAllBanks() { return m_bankMemoryCommands.performReceiveAllBanks(); }
+    bool performWriteAllBanks() { return m_bankMemoryCommands.performWriteAllBanks(); }
+    bool performReceiveCurrentBank() { return m_transferCommands.performReceiveCurrentBank(); }
+    bool performTransmitCurrentBank() { return m_transferCommands.performTransmitCurrentBank(); }
     bool performReceiveBank() { return false; }
     bool performWriteBank() { return false; }
-    bool performReceiveEditTarget();
-    bool performTransmitEditTarget();
-    bool performReceiveSample();
-    bool performTransmitSample();
-    bool performPreviewParameter();
-    bool performReceiveSequence();
-    bool performTransmitSequence();
-    bool performReceiveEffect();
-    bool performTransmitEffect();
-    bool performReceiveGlobal();
-    bool performWriteGlobal();
+    bool performReceiveEditTarget() { return m_transferCommands.performReceiveEditTarget(); }
+    bool performTransmitEditTarget() { return m_transferCommands.performTransmitEditTarget(); }
+    bool performReceiveSample() { return m_transferCommands.performReceiveSample(); }
+    bool performTransmitSample() { return m_transferCommands.performTransmitSample(); }
+    bool performPreviewParameter() { return m_transferCommands.performPreviewParameter(); }
+    bool performReceiveSequence() { return m_transferCommands.performReceiveSequence(); }
+    bool performTransmitSequence() { return m_transferCommands.performTransmitSequence(); }
+    bool performReceiveEffect() { return m_transferCommands.performReceiveEffect(); }
+    bool performTransmitEffect() { return m_transferCommands.performTransmitEffect(); }
+    bool performReceiveGlobal() { return m_transferCommands.performReceiveGlobal(); }
+    bool performWriteGlobal() { return m_transferCommands.performWriteGlobal(); }
     bool performSampleSelectAll() { return m_sampleCommands.performSampleSelectAll(); }
     bool performSampleSelectedToRange() { return m_sampleCommands.performSampleSelectedToRange(); }
     bool performSampleRangeToSelected() { return m_sampleCommands.performSampleRangeToSelected(); }
@@ -148,10 +158,10 @@ public:
     bool performSamplePlayerPlayStop() { return m_sampleCommands.performSamplePlayerPlayStop(); }
     bool performSamplePlayerRewind() { return m_sampleCommands.performSamplePlayerRewind(); }
     bool performGuiUpdateFileTree() { return m_windowCommands.performGuiUpdateFileTree(); }
-    bool performBankMemoryBackup();
-    bool performBankMemoryRestore();
-    bool performBankMemoryReceiveBank();
-    bool performBankMemoryWriteBank();
+    bool performBankMemoryBackup() { return m_bankMemoryCommands.performBankMemoryBackup(); }
+    bool performBankMemoryRestore() { return m_bankMemoryCommands.performBankMemoryRestore(); }
+    bool performBankMemoryReceiveBank() { return m_bankMemoryCommands.performBankMemoryReceiveBank(); }
+    bool performBankMemoryWriteBank() { return m_bankMemoryCommands.performBankMemoryWriteBank(); }
     bool performPrevTarget() { return m_sampleCommands.performPrevTarget(); }
     bool performNextTarget() { return m_sampleCommands.performNextTarget(); }
     bool performPreferences() { return m_windowCommands.performPreferences(); }
@@ -160,17 +170,16 @@ public:
     bool performImportSample() { return true; }
 
 private:
-    FileManager* getFileManager() const;
-    bool checkBankMemorySampleFreeSpace() const;
     /** The name a command reads under the current state; the table name when
         nothing overrides it. */
     juce::String getOverriddenName(int id, const juce::String& tableName) const;
 
     bool m_menuEnabled = true;
-    juce::File m_backupTarget;
     FileCommands m_fileCommands{*this};
     EditCommands m_editCommands{*this};
     SampleCommands m_sampleCommands{*this};
+    TransferCommands m_transferCommands{*this};
+    BankMemoryCommands m_bankMemoryCommands{*this};
     WindowCommands m_windowCommands{*this};
 
     JUCE_DECLARE_NON_COPYABLE(ActionManager)

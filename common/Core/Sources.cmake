@@ -14,6 +14,7 @@ list(APPEND vx_core_sources
   Core/Utilities.cpp)
 list(APPEND vx_gui_sources
   Core/ActionManager.cpp
+  Core/BankMemoryCommands.cpp
   Core/CommandGroup.cpp
   Core/CommandTable.cpp
   Core/EditCommands.cpp
@@ -24,4 +25,5 @@ list(APPEND vx_gui_sources
   Core/Host.cpp
   Core/MenuBarManager.cpp
   Core/SampleCommands.cpp
+  Core/TransferCommands.cpp
   Core/WindowCommands.cpp)
