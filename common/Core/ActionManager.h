@@ -1,64 +1,46 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
-#include <memory>
 
+#include "common/Core/BankMemoryCommands.h"
 #include "common/Core/CommandIds.h"
+#include "common/Core/CommandTable.h"
+#include "common/Core/EditCommands.h"
+#include "common/Core/FileCommands.h"
 #include "common/Core/GuiController.h"
+#include "common/Core/SampleCommands.h"
+#include "common/Core/TransferCommands.h"
+#include "common/Core/WindowCommands.h"
 #include "common/GUI/Model/WaveSelectedStatus.h"
 #include "library/tbx/CTBXSingleton.h"
 
-class FileManager;
 class SampleData;
 class UsbSession;
 
 /** The command target at the end of every window's command target chain.
 
-    It holds the table of every user command (name, category, default key and
-    handler), tells the command manager each command's current name and
-    enabled state, runs the handlers, and saves the banks of a finished
-    bank-memory receive. Host creates the one instance and registers its
-    commands. Message thread only. */
+    It lists the commands of the CommandTable, tells the command manager each
+    command's current name and enabled state, runs a command's handler and
+    saves the banks of a finished bank-memory receive. The handlers live in
+    groups as the menus group them (file, edit, sample, transfer, bank memory,
+    window); each handler below hands over to its group. Host creates the one
+    instance and registers its commands. Message thread only. */
 class ActionManager : public juce::ApplicationCommandTarget,
                       public juce::MessageListener,
                       public CTBXSingleton<ActionManager>
 {
 public:
     /** The highest command id; ids run from 1. */
-    static constexpr int kNumCommands = CommandQuit;
+    static constexpr int kNumCommands = CommandTable::kNumCommands;
 
-    /** Modifier codes of the table's default keys. */
-    enum ModifierCode
-    {
-        noModifier = 0,
-        commandModifier = 1,
-        commandShiftModifier = 2
-    };
+    using ModifierCode = CommandTable::ModifierCode;
+    using SpecialKeyCode = CommandTable::SpecialKeyCode;
+    using FlagsFunction = CommandTable::FlagsFunction;
+    using PerformFunction = CommandTable::PerformFunction;
+    using CommandDesc = CommandTable::CommandDesc;
 
-    /** Key codes in the table that stand for a framework key, resolved when
-        the key press is built. */
-    enum SpecialKeyCode
-    {
-        deleteKeyCode = -1,
-        f5KeyCode = -2
-    };
-
-    using FlagsFunction = int (ActionManager::*)(int);
-    using PerformFunction = bool (ActionManager::*)();
-
-    /** One row of the command table; row n describes command id n. */
-    struct CommandDesc
-    {
-        const char* nameKey;
-        const char* descriptionKey;
-        const char* categoryKey;
-        int keyCode;
-        int modifierCode;
-        FlagsFunction flagsFunction;
-        PerformFunction performFunction;
-    };
-
-    static const CommandDesc m_descs[kNumCommands + 1];
+    /** The command table's rows; row n describes command id n. */
+    static constexpr const CommandDesc (&m_descs)[kNumCommands + 1] = CommandTable::m_descs;
 
     ActionManager();
     ~ActionManager() override;
@@ -77,7 +59,7 @@ public:
     void handleMessage(const juce::Message& message) override;
 
     /** The table's default key of a command; an empty key press for none. */
-    static juce::KeyPress getDefaultKeyPress(int id);
+    static juce::KeyPress getDefaultKeyPress(int id) { return CommandTable::getDefaultKeyPress(id); }
 
     void setMenuEnable(bool enable) { m_menuEnabled = enable; }
     bool isMenuEnable() const { return m_menuEnabled; }
@@ -86,108 +68,119 @@ public:
     bool canExecuteMenu() const;
 
     /** The file a running back-up is saved to; the nonexistent file for none. */
-    const juce::File& getBackupTargetFile() const { return m_backupTarget; }
+    const juce::File& getBackupTargetFile() const { return m_bankMemoryCommands.getBackupTargetFile(); }
 
     /** Takes the job over and starts it behind the communication dialog; false
         when it did not start (the job is then deleted). */
     bool startUsbSession(UsbSession* job, const juce::String& titleKey, bool stopPlayers,
-                         GuiController::UsbSessionType dialogType);
+                         GuiController::UsbSessionType dialogType)
+    {
+        return m_transferCommands.startUsbSession(job, titleKey, stopPlayers, dialogType);
+    }
     /** The warning before writing to the instrument; true when confirmed. */
-    bool confirmWritingData(bool mayBeSkipped, bool isWrite);
+    bool confirmWritingData(bool mayBeSkipped, bool isWrite)
+    {
+        return m_transferCommands.confirmWritingData(mayBeSkipped, isWrite);
+    }
 
     /** Runs a waveform edit on the current sample as the undo step "WaveEdit". */
-    bool executeSampleEdit(void (*edit)(SampleData*, WaveSelectedStatus*), bool clearSelection);
+    bool executeSampleEdit(void (*edit)(SampleData*, WaveSelectedStatus*), bool clearSelection)
+    {
+        return m_sampleCommands.executeSampleEdit(edit, clearSelection);
+    }
     /** Converts the current sample's rate as the undo step "FsConvert". */
-    bool executeSampleConvert(double rate);
+    bool executeSampleConvert(double rate) { return m_sampleCommands.executeSampleConvert(rate); }
 
     /** The yes/no/cancel question before a file is replaced: 1 overwrite,
         2 save as, 0 cancel (also when the modal bracket is taken). */
-    int confirmFileOverwrite(const juce::String& fileName);
+    int confirmFileOverwrite(const juce::String& fileName)
+    {
+        return m_bankMemoryCommands.confirmFileOverwrite(fileName);
+    }
     /** Saves the banks of a finished selected-bank receive to their files. */
-    void saveReceivedBankDataToFile();
+    void saveReceivedBankDataToFile() { m_bankMemoryCommands.saveReceivedBankDataToFile(); }
 
     // The handlers, one per command.
-    bool performNewBankData();
-    bool performOpenBankData();
-    bool performSaveBankData();
-    bool performSaveAsBankData();
-    bool performLoadSample();
-    bool performSaveSample();
-    bool performExportSampleToWav();
-    bool performExportSampleToAiff();
-    bool performLoadSequence();
-    bool performSaveSequence();
-    bool performImportSequence();
-    bool performExportSequence();
-    bool performLoadGlobal();
-    bool performSaveGlobal();
-    bool performEditUndo();
-    bool performEditRedo();
+    bool performNewBankData() { return m_fileCommands.performNewBankData(); }
+    bool performOpenBankData() { return m_fileCommands.performOpenBankData(); }
+    bool performSaveBankData() { return m_fileCommands.performSaveBankData(); }
+    bool performSaveAsBankData() { return m_fileCommands.performSaveAsBankData(); }
+    bool performLoadSample() { return m_fileCommands.performLoadSample(); }
+    bool performSaveSample() { return m_fileCommands.performSaveSample(); }
+    bool performExportSampleToWav() { return m_fileCommands.performExportSampleToWav(); }
+    bool performExportSampleToAiff() { return m_fileCommands.performExportSampleToAiff(); }
+    bool performLoadSequence() { return m_fileCommands.performLoadSequence(); }
+    bool performSaveSequence() { return m_fileCommands.performSaveSequence(); }
+    bool performImportSequence() { return m_fileCommands.performImportSequence(); }
+    bool performExportSequence() { return m_fileCommands.performExportSequence(); }
+    bool performLoadGlobal() { return m_fileCommands.performLoadGlobal(); }
+    bool performSaveGlobal() { return m_fileCommands.performSaveGlobal(); }
+    bool performEditUndo() { return m_editCommands.performEditUndo(); }
+    bool performEditRedo() { return m_editCommands.performEditRedo(); }
     bool performEditCut() { return true; }
     bool performEditCopy() { return true; }
     bool performEditPaste() { return true; }
     bool performEditClear() { return true; }
-    bool performEditInitSample();
+    bool performEditInitSample() { return m_editCommands.performEditInitSample(); }
     bool performEditInitBank() { return false; }
-    bool performEditInitGlobal();
-    bool performShowBankMemoryEdit();
-    bool performReceiveAllBanks();
-    bool performWriteAllBanks();
-    bool performReceiveCurrentBank();
-    bool performTransmitCurrentBank();
+    bool performEditInitGlobal() { return m_editCommands.performEditInitGlobal(); }
+    bool performShowBankMemoryEdit() { return m_windowCommands.performShowBankMemoryEdit(); }
+    bool performReceiveAllBanks() { return m_bankMemoryCommands.performReceiveAllBanks(); }
+    bool performWriteAllBanks() { return m_bankMemoryCommands.performWriteAllBanks(); }
+    bool performReceiveCurrentBank() { return m_transferCommands.performReceiveCurrentBank(); }
+    bool performTransmitCurrentBank() { return m_transferCommands.performTransmitCurrentBank(); }
     bool performReceiveBank() { return false; }
     bool performWriteBank() { return false; }
-    bool performReceiveEditTarget();
-    bool performTransmitEditTarget();
-    bool performReceiveSample();
-    bool performTransmitSample();
-    bool performPreviewParameter();
-    bool performReceiveSequence();
-    bool performTransmitSequence();
-    bool performReceiveEffect();
-    bool performTransmitEffect();
-    bool performReceiveGlobal();
-    bool performWriteGlobal();
-    bool performSampleSelectAll();
-    bool performSampleSelectedToRange();
-    bool performSampleRangeToSelected();
+    bool performReceiveEditTarget() { return m_transferCommands.performReceiveEditTarget(); }
+    bool performTransmitEditTarget() { return m_transferCommands.performTransmitEditTarget(); }
+    bool performReceiveSample() { return m_transferCommands.performReceiveSample(); }
+    bool performTransmitSample() { return m_transferCommands.performTransmitSample(); }
+    bool performPreviewParameter() { return m_transferCommands.performPreviewParameter(); }
+    bool performReceiveSequence() { return m_transferCommands.performReceiveSequence(); }
+    bool performTransmitSequence() { return m_transferCommands.performTransmitSequence(); }
+    bool performReceiveEffect() { return m_transferCommands.performReceiveEffect(); }
+    bool performTransmitEffect() { return m_transferCommands.performTransmitEffect(); }
+    bool performReceiveGlobal() { return m_transferCommands.performReceiveGlobal(); }
+    bool performWriteGlobal() { return m_transferCommands.performWriteGlobal(); }
+    bool performSampleSelectAll() { return m_sampleCommands.performSampleSelectAll(); }
+    bool performSampleSelectedToRange() { return m_sampleCommands.performSampleSelectedToRange(); }
+    bool performSampleRangeToSelected() { return m_sampleCommands.performSampleRangeToSelected(); }
     bool performSampleConvertTo48() { return executeSampleConvert(48000.0); }
     bool performSampleConvertTo24() { return executeSampleConvert(24000.0); }
     bool performSampleConvertTo12() { return executeSampleConvert(12000.0); }
     bool performSampleConvertTo6() { return executeSampleConvert(6000.0); }
-    bool performSampleDeleteSample();
-    bool performSampleTruncate();
-    bool performSampleSilence();
-    bool performSampleNormalize();
-    bool performSampleFadeIn();
-    bool performSampleFadeOut();
-    bool performSamplePlayerPlayStop();
-    bool performSamplePlayerRewind();
-    bool performGuiUpdateFileTree();
-    bool performBankMemoryBackup();
-    bool performBankMemoryRestore();
-    bool performBankMemoryReceiveBank();
-    bool performBankMemoryWriteBank();
-    bool performPrevTarget();
-    bool performNextTarget();
-    bool performPreferences();
-    bool performAbout();
-    bool performQuit();
+    bool performSampleDeleteSample() { return m_sampleCommands.performSampleDeleteSample(); }
+    bool performSampleTruncate() { return m_sampleCommands.performSampleTruncate(); }
+    bool performSampleSilence() { return m_sampleCommands.performSampleSilence(); }
+    bool performSampleNormalize() { return m_sampleCommands.performSampleNormalize(); }
+    bool performSampleFadeIn() { return m_sampleCommands.performSampleFadeIn(); }
+    bool performSampleFadeOut() { return m_sampleCommands.performSampleFadeOut(); }
+    bool performSamplePlayerPlayStop() { return m_sampleCommands.performSamplePlayerPlayStop(); }
+    bool performSamplePlayerRewind() { return m_sampleCommands.performSamplePlayerRewind(); }
+    bool performGuiUpdateFileTree() { return m_windowCommands.performGuiUpdateFileTree(); }
+    bool performBankMemoryBackup() { return m_bankMemoryCommands.performBankMemoryBackup(); }
+    bool performBankMemoryRestore() { return m_bankMemoryCommands.performBankMemoryRestore(); }
+    bool performBankMemoryReceiveBank() { return m_bankMemoryCommands.performBankMemoryReceiveBank(); }
+    bool performBankMemoryWriteBank() { return m_bankMemoryCommands.performBankMemoryWriteBank(); }
+    bool performPrevTarget() { return m_sampleCommands.performPrevTarget(); }
+    bool performNextTarget() { return m_sampleCommands.performNextTarget(); }
+    bool performPreferences() { return m_windowCommands.performPreferences(); }
+    bool performAbout() { return m_windowCommands.performAbout(); }
+    bool performQuit() { return m_windowCommands.performQuit(); }
     bool performImportSample() { return true; }
 
 private:
-    FileManager* getFileManager() const;
-    bool checkBankMemorySampleFreeSpace() const;
-    void updatedCurrentSample();
-    /** Moves the current sample by the step with wrap-around, on the sample page only. */
-    bool moveCurrentSample(int step);
-    void previewSample();
     /** The name a command reads under the current state; the table name when
         nothing overrides it. */
     juce::String getOverriddenName(int id, const juce::String& tableName) const;
 
     bool m_menuEnabled = true;
-    juce::File m_backupTarget;
+    FileCommands m_fileCommands{*this};
+    EditCommands m_editCommands{*this};
+    SampleCommands m_sampleCommands{*this};
+    TransferCommands m_transferCommands{*this};
+    BankMemoryCommands m_bankMemoryCommands{*this};
+    WindowCommands m_windowCommands{*this};
 
     JUCE_DECLARE_NON_COPYABLE(ActionManager)
 };

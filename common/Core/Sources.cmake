@@ -10,8 +10,16 @@ list(APPEND vx_core_sources
   Core/Utilities.cpp)
 list(APPEND vx_gui_sources
   Core/ActionManager.cpp
+  Core/BankMemoryCommands.cpp
+  Core/CommandGroup.cpp
+  Core/CommandTable.cpp
+  Core/EditCommands.cpp
+  Core/FileCommands.cpp
   Core/FileDiscardChecker.cpp
   Core/FileManager.cpp
   Core/GuiController.cpp
   Core/Host.cpp
-  Core/MenuBarManager.cpp)
+  Core/MenuBarManager.cpp
+  Core/SampleCommands.cpp
+  Core/TransferCommands.cpp
+  Core/WindowCommands.cpp)

@@ -72,7 +72,7 @@ inline juce::StringArray composedTextKeys()
     const juce::File root(VXGBX_SOURCE_DIR);
     juce::StringArray keys;
     const std::regex category("\"(Command_Category_[A-Za-z0-9]+)\"");
-    const auto table = root.getChildFile("common/Core/ActionManager.cpp").loadFileAsString().toStdString();
+    const auto table = root.getChildFile("common/Core/CommandTable.cpp").loadFileAsString().toStdString();
     for (std::sregex_iterator it(table.begin(), table.end(), category), end; it != end; ++it)
         keys.addIfNotAlreadyThere(juce::String((*it)[1].str()));
 
