@@ -7,6 +7,7 @@
 #include "common/Core/ApplicationMessage.h"
 #include "common/Core/Exception.h"
 #include "common/Core/FileDiscardChecker.h"
+#include "common/Core/FileWarnings.h"
 #include "common/Core/GuiController.h"
 #include "common/Core/Host.h"
 #include "common/Core/LifecycleJournal.h"
@@ -33,7 +34,6 @@
 #include "common/GUI/Dialogs/ThreadRunningDialog.h"
 #include "common/GUI/Main/MainWindow.h"
 #include "library/tbx/ReadThroughInputStream.h"
-#include "library/tbx/SafeFileWriter.h"
 #include "library/tbx/TBXUtilities.h"
 
 namespace
@@ -41,22 +41,6 @@ namespace
 Host* getHost()
 {
     return CTBXSingleton<Host>::sm_pInstance;
-}
-
-void showWarning(const juce::String& key)
-{
-    showMessageBox(key, juce::AlertWindow::WarningIcon, false);
-}
-
-/** A warning about a file, which names it on the detail line. */
-void showWarning(const juce::String& key, const juce::File& file)
-{
-    runWithModalRunner([&](ModalRunner&) { return MessageDisplay::showAboutFile(key, file); });
-}
-
-void showWarning(const Exception& exception, const juce::File& file)
-{
-    runWithModalRunner([&](ModalRunner&) { return MessageDisplay::showAboutFile(exception, file); });
 }
 
 constexpr int kLoadBufferSize = 32768;
@@ -67,7 +51,7 @@ bool loadItem(Data& item, const juce::File& file)
     juce::FileInputStream stream(file);
     if (stream.failedToOpen())
     {
-        showWarning("Error_FileFailedToOpen", file);
+        FileWarnings::show("Error_FileFailedToOpen", file);
         return false;
     }
     // The chunk readers read a few bytes at a time; bank chunks copied as
@@ -79,7 +63,7 @@ bool loadItem(Data& item, const juce::File& file)
     }
     catch (const Exception& e)
     {
-        showWarning(e, file);
+        FileWarnings::show(e, file);
         return false;
     }
     return true;
@@ -144,7 +128,7 @@ bool FileManager::checkFileExisting(const juce::File& file)
     if (isRegularFile(file))
         return true;
     // A named pipe or a device is never opened: the window would wait on it.
-    showWarning(file.existsAsFile() ? "Error_FileFailedToOpen" : "Error_FileTargetFileNotExist", file);
+    FileWarnings::show(file.existsAsFile() ? "Error_FileFailedToOpen" : "Error_FileTargetFileNotExist", file);
     return false;
 }
 
@@ -375,7 +359,7 @@ bool FileManager::executeLoadAllData(const juce::File& file, bool askDiscard)
         {
             for (int j = i - 1; j >= 0; --j)
                 banks->getStoredBankData(j)->swap(loadedBanks->getStoredBankData(j));
-            showWarning("Error_FileFailedToWriteTemporaryFile");
+            FileWarnings::show("Error_FileFailedToWriteTemporaryFile");
             return false;
         }
     }
@@ -436,7 +420,7 @@ bool FileManager::executeLoadSampleData(int sample, const juce::File& file)
         return false;
     if (!isLoadableSampleFile(file))
     {
-        showWarning("Error_FileUnsupportedFormat", file);
+        FileWarnings::show("Error_FileUnsupportedFormat", file);
         return false;
     }
     postLoadSampleData(sample, file);
@@ -482,7 +466,7 @@ bool FileManager::executeLoadMsSample(int sample, const juce::File& file)
         return false;
     if (!checkBankMemorySampleFreeSpace())
     {
-        showWarning("Error_NoFreeMemoryToLoadSample");
+        FileWarnings::show("Error_NoFreeMemoryToLoadSample");
         return false;
     }
     SampleData loaded;
@@ -498,7 +482,7 @@ bool FileManager::executeImportSample(int sample, const juce::File& file)
         return false;
     if (!checkBankMemorySampleFreeSpace())
     {
-        showWarning("Error_NoFreeMemoryToLoadSample");
+        FileWarnings::show("Error_NoFreeMemoryToLoadSample");
         return false;
     }
     const int originalTempo = slot->getParameter(SampleData::kOriginalTempo);
@@ -531,7 +515,7 @@ bool FileManager::executeImportSequenceFromSmf(int pattern, const juce::File& fi
         return false;
     if (!checkBankMemorySequenceFreeSpace())
     {
-        showWarning("Error_NoFreeMemoryToLoadPattern");
+        FileWarnings::show("Error_NoFreeMemoryToLoadPattern");
         return false;
     }
     int global = 0;
@@ -541,7 +525,7 @@ bool FileManager::executeImportSequenceFromSmf(int pattern, const juce::File& fi
     SequenceDataImporter importer;
     if (importer.execute(&imported, file, global, keyboard) == 0)
     {
-        showWarning(importer.getLastErrorString(), file);
+        FileWarnings::show(importer.getLastErrorString(), file);
         return false;
     }
     return performUndoable("ImportSmf", new SetNewSequenceAction(pattern, &imported));
@@ -693,102 +677,44 @@ bool FileManager::showMultipleReceiveBankSelector()
 
 bool FileManager::saveBankData()
 {
-    auto* dataCenter = ::getDataCenter();
-    if (dataCenter == nullptr)
-        return false;
-    if (dataCenter->getSavedFile() == juce::File())
-        return saveAsBankData();
-    return executeSaveBankData(dataCenter->getSavedFile());
+    return m_saver.saveBankData();
 }
 
 bool FileManager::saveAllData()
 {
-    // There is no saved all-data file: every save asks for one.
-    return saveAsAllData();
+    return m_saver.saveAllData();
 }
 
 // Writers -----------------------------------------------------------------------
 
-bool FileManager::writeItem(Data* item, const juce::File& file)
-{
-    if (!deleteTargetFile(file))
-        return false;
-    if (item == nullptr)
-    {
-        showWarning("Error_FileFailedToOpenToSave", file);
-        return false;
-    }
-    bool written = false;
-    try
-    {
-        written = SafeFileWriter::write(file, [item](juce::OutputStream& stream)
-                                        { return item->saveToStream(&stream); });
-    }
-    catch (const Exception& e)
-    {
-        showWarning(e, file);
-        return false;
-    }
-    if (!written)
-        showWarning("Error_FileFailedToOpenToSave", file);
-    return written;
-}
-
-void FileManager::broadcastFileSaved()
-{
-    broadcastMessage(new ApplicationMessage(MessageFileSaved), this);
-}
-
 bool FileManager::executeSaveBankData(const juce::File& file)
 {
-    auto* dataCenter = ::getDataCenter();
-    if (dataCenter == nullptr || !writeItem(dataCenter->getCurrentBank(), file))
-        return false;
-    dataCenter->setModified(false);
-    dataCenter->setSavedFile(file);
-    broadcastChangeMessage(this);
-    broadcastFileSaved();
-    return true;
+    return m_saver.executeSaveBankData(file);
 }
 
 bool FileManager::executeSaveBankData(const juce::File& file, BankData* bank)
 {
-    if (!writeItem(bank, file))
-        return false;
-    broadcastFileSaved();
-    return true;
+    return m_saver.executeSaveBankData(file, bank);
 }
 
 bool FileManager::executeSaveAllData(const juce::File& file)
 {
-    if (!writeItem(getAllData(), file))
-        return false;
-    broadcastFileSaved();
-    return true;
+    return m_saver.executeSaveAllData(file);
 }
 
 bool FileManager::executeSaveSequenceSet(const juce::File& file)
 {
-    if (!writeItem(getSequenceSet(), file))
-        return false;
-    broadcastFileSaved();
-    return true;
+    return m_saver.executeSaveSequenceSet(file);
 }
 
 bool FileManager::executeSaveGlobalData(const juce::File& file)
 {
-    if (!writeItem(getGlobalData(), file))
-        return false;
-    broadcastFileSaved();
-    return true;
+    return m_saver.executeSaveGlobalData(file);
 }
 
 bool FileManager::executeSaveSampleData(int sample, const juce::File& file)
 {
-    if (!writeItem(getSampleData(sample), file))
-        return false;
-    broadcastFileSaved();
-    return true;
+    return m_saver.executeSaveSampleData(sample, file);
 }
 
 bool FileManager::executeExportSampleAsWave(int sample, const juce::File& file)
@@ -818,10 +744,10 @@ bool FileManager::executeExportSample(int format, int sample, const juce::File& 
     exporter.reset();
     if (!exported)
     {
-        showWarning("Error_FileFailedToOpenToSave", file);
+        FileWarnings::show("Error_FileFailedToOpenToSave", file);
         return false;
     }
-    broadcastFileSaved();
+    DataFileSaver::broadcastFileSaved(this);
     return true;
 }
 
@@ -834,16 +760,16 @@ bool FileManager::executeExportSequenceToSmf(int pattern, const juce::File& file
     int keyboard = 1;
     getMidiChannels(global, keyboard);
     if (sequence->getSequenceLength() > sequence->getSequenceSpecifiedLength())
-        showWarning("SeqExport_NoticeRecordedLength");
+        FileWarnings::show("SeqExport_NoticeRecordedLength");
     if (!deleteTargetFile(file))
         return false;
     SequenceDataExporter exporter;
     if (!exporter.execute(sequence, file, global, keyboard))
     {
-        showWarning(exporter.getLastErrorString(), file);
+        FileWarnings::show(exporter.getLastErrorString(), file);
         return false;
     }
-    broadcastFileSaved();
+    DataFileSaver::broadcastFileSaved(this);
     return true;
 }
 
@@ -872,12 +798,7 @@ bool FileManager::confirmFileOverwrite(const juce::String& fileName)
 
 bool FileManager::deleteTargetFile(const juce::File& file)
 {
-    if (!file.exists())
-        return true;
-    if (!file.isDirectory() && file.hasWriteAccess())
-        return true;
-    showWarning("Error_FileFailedToOpenToSave", file);
-    return false;
+    return m_saver.deleteTargetFile(file);
 }
 
 // Helpers -------------------------------------------------------------------------

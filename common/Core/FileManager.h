@@ -2,6 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include "common/Core/DataFileSaver.h"
 #include "common/Core/ModalRunner.h"
 
 class AllData;
@@ -147,14 +148,13 @@ private:
                               const juce::String& name = {});
     /** The sample's name; empty when there is no such sample. */
     juce::String sampleName(int sample) const;
-    /** Writes one item as one chunk file; shows what failed. */
-    bool writeItem(Data* item, const juce::File& file);
-    void broadcastFileSaved();
     void clearUndoHistory();
     /** The global and keyboard MIDI channels of the global settings. */
     void getMidiChannels(int& global, int& keyboard) const;
     /** Performs the action in a new undo transaction; its result. */
     bool performUndoable(const juce::String& transaction, juce::UndoableAction* action);
+
+    DataFileSaver m_saver{*this};
 
     JUCE_DECLARE_NON_COPYABLE(FileManager)
 };

@@ -14,8 +14,10 @@ list(APPEND vx_core_sources
   Core/Utilities.cpp)
 list(APPEND vx_gui_sources
   Core/ActionManager.cpp
+  Core/DataFileSaver.cpp
   Core/FileDiscardChecker.cpp
   Core/FileManager.cpp
+  Core/FileWarnings.cpp
   Core/GuiController.cpp
   Core/Host.cpp
   Core/MenuBarManager.cpp)
