@@ -43,32 +43,6 @@ Host* getHost()
     return CTBXSingleton<Host>::sm_pInstance;
 }
 
-constexpr int kLoadBufferSize = 32768;
-
-/** Loads one item from a file; false after saying why. */
-bool loadItem(Data& item, const juce::File& file)
-{
-    juce::FileInputStream stream(file);
-    if (stream.failedToOpen())
-    {
-        FileWarnings::show("Error_FileFailedToOpen", file);
-        return false;
-    }
-    // The chunk readers read a few bytes at a time; bank chunks copied as
-    // they are pass through in large blocks.
-    ReadThroughInputStream buffered(stream, kLoadBufferSize);
-    try
-    {
-        item.loadFromStream(&buffered);
-    }
-    catch (const Exception& e)
-    {
-        FileWarnings::show(e, file);
-        return false;
-    }
-    return true;
-}
-
 juce::String filterFor(const juce::String& extension)
 {
     return "*" + extension;
@@ -299,119 +273,32 @@ juce::File FileManager::showWriteBankFileSelector()
 
 bool FileManager::executeLoadBankData(const juce::File& file, bool askDiscard)
 {
-    auto* host = getHost();
-    auto* dataCenter = ::getDataCenter();
-    auto* current = getCurrentBankData();
-    if (host == nullptr || dataCenter == nullptr || current == nullptr || !checkFileExisting(file))
-        return false;
-    if (askDiscard && !FileDiscardChecker().execute())
-        return false;
-
-    // A damaged file leaves the bank as it was: it is read into a bank of
-    // its own first.
-    auto loaded = std::make_unique<BankData>();
-    if (!loadItem(*loaded, file))
-        return false;
-    *current = *loaded;
-    dataCenter->setModified(false);
-    dataCenter->setSavedFile(file);
-    clearUndoHistory();
-    clearTransmitNotice();
-    host->resetCurrentSampleToPlayer(false);
-    host->clearSampleSelectedStatus();
-    host->broadcastChangeMessage();
-    return true;
+    return m_loader.executeLoadBankData(file, askDiscard);
 }
 
 bool FileManager::executeLoadBankData(const juce::File& file, BankData* bank)
 {
-    if (bank == nullptr || !checkFileExisting(file))
-        return false;
-    auto loaded = std::make_unique<BankData>();
-    if (!loadItem(*loaded, file))
-        return false;
-    *bank = *loaded;
-    return true;
+    return m_loader.executeLoadBankData(file, bank);
 }
 
 bool FileManager::executeLoadAllData(const juce::File& file, bool askDiscard)
 {
-    auto* host = getHost();
-    auto* allData = getAllData();
-    if (host == nullptr || allData == nullptr || !checkFileExisting(file))
-        return false;
-    if (askDiscard && !FileDiscardChecker().execute())
-        return false;
-
-    // Read into a scratch tree with temporary bank files of its own; the
-    // stored banks change only when the whole file was read.
-    auto scratch = std::make_unique<AllData>();
-    if (!loadItem(*scratch, file))
-        return false;
-    auto* banks = allData->getBankSet();
-    auto* loadedBanks = scratch->getBankSet();
-    if (banks == nullptr || loadedBanks == nullptr)
-        return false;
-    for (int i = 0; i < BankSet::kNumBanks; ++i)
-    {
-        auto* slot = banks->getStoredBankData(i);
-        if (slot == nullptr || !slot->swap(loadedBanks->getStoredBankData(i)))
-        {
-            for (int j = i - 1; j >= 0; --j)
-                banks->getStoredBankData(j)->swap(loadedBanks->getStoredBankData(j));
-            FileWarnings::show("Error_FileFailedToWriteTemporaryFile");
-            return false;
-        }
-    }
-    if (auto* global = allData->getGlobalData(); global != nullptr && scratch->getGlobalData() != nullptr)
-        global->assign(*scratch->getGlobalData());
-    host->resetCurrentSampleToPlayer(false);
-    host->broadcastChangeMessage();
-    return true;
+    return m_loader.executeLoadAllData(file, askDiscard);
 }
 
 bool FileManager::executeLoadSequenceSet(const juce::File& file)
 {
-    if (getHost() == nullptr || getSequenceSet() == nullptr || !checkFileExisting(file))
-        return false;
-    SequenceSet loaded;
-    if (!loadItem(loaded, file))
-        return false;
-    if (auto* dataCenter = ::getDataCenter())
-        dataCenter->beginUndoProcess("LoadSequence");
-    bool changed = false;
-    for (int i = 0; i < 16; ++i)
-    {
-        auto* pattern = loaded.getSequenceData(i);
-        auto* current = getSequenceData(i);
-        if (pattern == nullptr || current == nullptr)
-            return changed;
-        if (*pattern == *current)
-            continue; // an unchanged pattern is no undo step
-        auto action = std::make_unique<SetNewSequenceAction>(i, pattern);
-        auto* undoManager = getHost()->getUndoManager();
-        const bool performed =
-            undoManager != nullptr ? undoManager->perform(action.release()) : action->perform();
-        if (!performed)
-            return false;
-        changed = true;
-    }
-    return changed;
+    return m_loader.executeLoadSequenceSet(file);
 }
 
 bool FileManager::executeLoadGlobalData(const juce::File& file)
 {
-    auto* dataCenter = ::getDataCenter();
-    auto* global = getGlobalData();
-    if (dataCenter == nullptr || global == nullptr || !checkFileExisting(file))
-        return false;
-    GlobalData loaded(*global);
-    if (!loadItem(loaded, file))
-        return false;
-    global->assign(loaded);
-    dataCenter->setModified(true);
-    broadcastChangeMessage(this);
-    return true;
+    return m_loader.executeLoadGlobalData(file);
+}
+
+void FileManager::newBankData()
+{
+    m_loader.newBankData();
 }
 
 bool FileManager::executeLoadSampleData(int sample, const juce::File& file)
@@ -470,7 +357,7 @@ bool FileManager::executeLoadMsSample(int sample, const juce::File& file)
         return false;
     }
     SampleData loaded;
-    if (!loadItem(loaded, file))
+    if (!DataFileLoader::loadItem(loaded, file))
         return false;
     return performUndoable("LoadSample", new SetNewSampleAction(sample, &loaded));
 }
@@ -529,19 +416,6 @@ bool FileManager::executeImportSequenceFromSmf(int pattern, const juce::File& fi
         return false;
     }
     return performUndoable("ImportSmf", new SetNewSequenceAction(pattern, &imported));
-}
-
-void FileManager::newBankData()
-{
-    auto* host = getHost();
-    auto* dataCenter = ::getDataCenter();
-    if (host == nullptr || dataCenter == nullptr || !FileDiscardChecker().execute())
-        return;
-    dataCenter->initialize();
-    host->resetCurrentSampleToPlayer(false);
-    clearUndoHistory();
-    clearTransmitNotice();
-    host->broadcastChangeMessage();
 }
 
 // Choosers that save ----------------------------------------------------------
@@ -802,12 +676,6 @@ bool FileManager::deleteTargetFile(const juce::File& file)
 }
 
 // Helpers -------------------------------------------------------------------------
-
-void FileManager::clearUndoHistory()
-{
-    if (auto* host = getHost(); host != nullptr && host->getUndoManager() != nullptr)
-        host->getUndoManager()->clearUndoHistory();
-}
 
 void FileManager::getMidiChannels(int& global, int& keyboard) const
 {

@@ -2,6 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include "common/Core/DataFileLoader.h"
 #include "common/Core/DataFileSaver.h"
 #include "common/Core/ModalRunner.h"
 
@@ -148,12 +149,12 @@ private:
                               const juce::String& name = {});
     /** The sample's name; empty when there is no such sample. */
     juce::String sampleName(int sample) const;
-    void clearUndoHistory();
     /** The global and keyboard MIDI channels of the global settings. */
     void getMidiChannels(int& global, int& keyboard) const;
     /** Performs the action in a new undo transaction; its result. */
     bool performUndoable(const juce::String& transaction, juce::UndoableAction* action);
 
+    DataFileLoader m_loader{*this};
     DataFileSaver m_saver{*this};
 
     JUCE_DECLARE_NON_COPYABLE(FileManager)

@@ -14,6 +14,7 @@ list(APPEND vx_core_sources
   Core/Utilities.cpp)
 list(APPEND vx_gui_sources
   Core/ActionManager.cpp
+  Core/DataFileLoader.cpp
   Core/DataFileSaver.cpp
   Core/FileDiscardChecker.cpp
   Core/FileManager.cpp
