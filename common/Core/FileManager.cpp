@@ -296,6 +296,21 @@ bool FileManager::executeLoadGlobalData(const juce::File& file)
     return m_loader.executeLoadGlobalData(file);
 }
 
+bool FileManager::executeLoadMsSample(int sample, const juce::File& file)
+{
+    return m_samplesAndPatterns.executeLoadMsSample(sample, file);
+}
+
+bool FileManager::executeImportSample(int sample, const juce::File& file)
+{
+    return m_samplesAndPatterns.executeImportSample(sample, file);
+}
+
+bool FileManager::executeImportSequenceFromSmf(int pattern, const juce::File& file)
+{
+    return m_samplesAndPatterns.executeImportSequenceFromSmf(pattern, file);
+}
+
 void FileManager::newBankData()
 {
     m_loader.newBankData();
@@ -303,24 +318,12 @@ void FileManager::newBankData()
 
 bool FileManager::executeLoadSampleData(int sample, const juce::File& file)
 {
-    if (CTBXSingleton<FileFormatManager>::sm_pInstance == nullptr || !checkFileExisting(file))
-        return false;
-    if (!isLoadableSampleFile(file))
-    {
-        FileWarnings::show("Error_FileUnsupportedFormat", file);
-        return false;
-    }
-    postLoadSampleData(sample, file);
-    return false;
+    return m_samplesAndPatterns.executeLoadSampleData(sample, file);
 }
 
 bool FileManager::isLoadableSampleFile(const juce::File& file)
 {
-    auto* formats = CTBXSingleton<FileFormatManager>::sm_pInstance;
-    if (formats == nullptr || !isRegularFile(file))
-        return false;
-    const auto type = formats->getFileType(file);
-    return type == kFileTypeSampleData || type == kFileTypeAudioFile;
+    return SampleAndPatternFiles::isLoadableSampleFile(file);
 }
 
 void FileManager::postLoadSampleData(int sample, const juce::File& file)
@@ -345,77 +348,6 @@ void FileManager::handleMessage(const juce::Message& message)
         host->resetCurrentSampleToPlayer(true);
         host->broadcastChangeMessage();
     }
-}
-
-bool FileManager::executeLoadMsSample(int sample, const juce::File& file)
-{
-    if (getHost() == nullptr || !checkFileExisting(file))
-        return false;
-    if (!checkBankMemorySampleFreeSpace())
-    {
-        FileWarnings::show("Error_NoFreeMemoryToLoadSample");
-        return false;
-    }
-    SampleData loaded;
-    if (!DataFileLoader::loadItem(loaded, file))
-        return false;
-    return performUndoable("LoadSample", new SetNewSampleAction(sample, &loaded));
-}
-
-bool FileManager::executeImportSample(int sample, const juce::File& file)
-{
-    auto* slot = getSampleData(sample);
-    if (getHost() == nullptr || slot == nullptr || !checkFileExisting(file))
-        return false;
-    if (!checkBankMemorySampleFreeSpace())
-    {
-        FileWarnings::show("Error_NoFreeMemoryToLoadSample");
-        return false;
-    }
-    const int originalTempo = slot->getParameter(SampleData::kOriginalTempo);
-    const auto parameters = slot->getPackedSampleParameter();
-
-    SampleData imported;
-    bool done = false;
-    {
-        ThreadRunningSampleImporter importer(&imported, file);
-        ThreadRunningDialog dialog(&importer, getLocalizedString("Command_Name_Sample_Import"), false,
-                                   nullptr);
-        // A cancelled import also ends without error, but leaves the sample as it was.
-        done = dialog.execute() && importer.isImported();
-    }
-    if (!done)
-        return false;
-    const int start = imported.getParameter(SampleData::kStartPoint);
-    const int end = imported.getParameter(SampleData::kEndPoint);
-    imported.setByPackedData(parameters);
-    imported.setParameter(SampleData::kStartPoint, start);
-    imported.setParameter(SampleData::kEndPoint, end);
-    imported.setParameter(SampleData::kOriginalTempo, originalTempo);
-    imported.setOriginalFileName(file.getFileNameWithoutExtension());
-    return performUndoable("ImportSample", new SetNewSampleAction(sample, &imported));
-}
-
-bool FileManager::executeImportSequenceFromSmf(int pattern, const juce::File& file)
-{
-    if (getHost() == nullptr || getSequenceData(pattern) == nullptr || !checkFileExisting(file))
-        return false;
-    if (!checkBankMemorySequenceFreeSpace())
-    {
-        FileWarnings::show("Error_NoFreeMemoryToLoadPattern");
-        return false;
-    }
-    int global = 0;
-    int keyboard = 1;
-    getMidiChannels(global, keyboard);
-    SequenceData imported;
-    SequenceDataImporter importer;
-    if (importer.execute(&imported, file, global, keyboard) == 0)
-    {
-        FileWarnings::show(importer.getLastErrorString(), file);
-        return false;
-    }
-    return performUndoable("ImportSmf", new SetNewSequenceAction(pattern, &imported));
 }
 
 // Choosers that save ----------------------------------------------------------
@@ -593,58 +525,22 @@ bool FileManager::executeSaveSampleData(int sample, const juce::File& file)
 
 bool FileManager::executeExportSampleAsWave(int sample, const juce::File& file)
 {
-    return executeExportSample(waveFormat, sample, file);
+    return m_samplesAndPatterns.executeExportSampleAsWave(sample, file);
 }
 
 bool FileManager::executeExportSampleAsAiff(int sample, const juce::File& file)
 {
-    return executeExportSample(aiffFormat, sample, file);
+    return m_samplesAndPatterns.executeExportSampleAsAiff(sample, file);
 }
 
 bool FileManager::executeExportSample(int format, int sample, const juce::File& file)
 {
-    auto* data = getSampleData(sample);
-    if (!deleteTargetFile(file) || data == nullptr)
-        return false;
-    const SampleImportExportManager manager;
-    std::unique_ptr<SampleExporter> exporter;
-    if (format == waveFormat)
-        exporter = manager.createWaveExporterFor(file, 16);
-    else if (format == aiffFormat)
-        exporter = manager.createAiffExporterFor(file, 16);
-    else
-        return false;
-    const bool exported = exporter != nullptr && exporter->executeExport(data, 0);
-    exporter.reset();
-    if (!exported)
-    {
-        FileWarnings::show("Error_FileFailedToOpenToSave", file);
-        return false;
-    }
-    DataFileSaver::broadcastFileSaved(this);
-    return true;
+    return m_samplesAndPatterns.executeExportSample(format, sample, file);
 }
 
 bool FileManager::executeExportSequenceToSmf(int pattern, const juce::File& file)
 {
-    auto* sequence = getSequenceData(pattern);
-    if (getHost() == nullptr || sequence == nullptr)
-        return false;
-    int global = 0;
-    int keyboard = 1;
-    getMidiChannels(global, keyboard);
-    if (sequence->getSequenceLength() > sequence->getSequenceSpecifiedLength())
-        FileWarnings::show("SeqExport_NoticeRecordedLength");
-    if (!deleteTargetFile(file))
-        return false;
-    SequenceDataExporter exporter;
-    if (!exporter.execute(sequence, file, global, keyboard))
-    {
-        FileWarnings::show(exporter.getLastErrorString(), file);
-        return false;
-    }
-    DataFileSaver::broadcastFileSaved(this);
-    return true;
+    return m_samplesAndPatterns.executeExportSequenceToSmf(pattern, file);
 }
 
 juce::File FileManager::addExtension(const juce::File& file, const juce::String& extension)
@@ -676,25 +572,3 @@ bool FileManager::deleteTargetFile(const juce::File& file)
 }
 
 // Helpers -------------------------------------------------------------------------
-
-void FileManager::getMidiChannels(int& global, int& keyboard) const
-{
-    global = 0;
-    keyboard = 1;
-    if (auto* data = getGlobalData())
-    {
-        global = data->getParameter(GlobalData::kGlobalMidiChannel);
-        keyboard = data->getParameter(GlobalData::kKeyboardMidiChannel);
-    }
-}
-
-bool FileManager::performUndoable(const juce::String& transaction, juce::UndoableAction* action)
-{
-    std::unique_ptr<juce::UndoableAction> owned(action);
-    auto* host = getHost();
-    auto* undoManager = host != nullptr ? host->getUndoManager() : nullptr;
-    if (undoManager == nullptr)
-        return owned->perform();
-    undoManager->beginNewTransaction(transaction);
-    return undoManager->perform(owned.release());
-}

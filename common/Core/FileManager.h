@@ -5,6 +5,7 @@
 #include "common/Core/DataFileLoader.h"
 #include "common/Core/DataFileSaver.h"
 #include "common/Core/ModalRunner.h"
+#include "common/Core/SampleAndPatternFiles.h"
 
 class AllData;
 class BankData;
@@ -149,13 +150,10 @@ private:
                               const juce::String& name = {});
     /** The sample's name; empty when there is no such sample. */
     juce::String sampleName(int sample) const;
-    /** The global and keyboard MIDI channels of the global settings. */
-    void getMidiChannels(int& global, int& keyboard) const;
-    /** Performs the action in a new undo transaction; its result. */
-    bool performUndoable(const juce::String& transaction, juce::UndoableAction* action);
 
     DataFileLoader m_loader{*this};
     DataFileSaver m_saver{*this};
+    SampleAndPatternFiles m_samplesAndPatterns{*this};
 
     JUCE_DECLARE_NON_COPYABLE(FileManager)
 };

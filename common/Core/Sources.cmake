@@ -21,4 +21,5 @@ list(APPEND vx_gui_sources
   Core/FileWarnings.cpp
   Core/GuiController.cpp
   Core/Host.cpp
-  Core/MenuBarManager.cpp)
+  Core/MenuBarManager.cpp
+  Core/SampleAndPatternFiles.cpp)
