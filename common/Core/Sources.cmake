@@ -16,6 +16,7 @@ list(APPEND vx_gui_sources
   Core/ActionManager.cpp
   Core/DataFileLoader.cpp
   Core/DataFileSaver.cpp
+  Core/FileChoosers.cpp
   Core/FileDiscardChecker.cpp
   Core/FileManager.cpp
   Core/FileWarnings.cpp
