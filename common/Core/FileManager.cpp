@@ -5,13 +5,8 @@
 #include "common/Core/Host.h"
 #include "common/Core/LifecycleJournal.h"
 #include "common/Core/Utilities.h"
-#include "common/DataCenter/AllData.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/DataCenter.h"
-#include "common/DataCenter/GlobalData.h"
-#include "common/DataCenter/SampleData.h"
-#include "common/DataCenter/SequenceData.h"
-#include "common/DataCenter/SequenceSet.h"
 #include "library/tbx/TBXUtilities.h"
 
 namespace

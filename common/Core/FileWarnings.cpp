@@ -1,7 +1,5 @@
 #include "common/Core/FileWarnings.h"
 
-#include "common/Core/Exception.h"
-#include "common/Core/ModalRunner.h"
 #include "common/Core/Utilities.h"
 #include "common/GUI/Dialogs/MessageDisplay.h"
 
