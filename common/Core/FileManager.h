@@ -2,11 +2,13 @@
 
 #include <juce_events/juce_events.h>
 
-#include "common/Base/ModalRunner.h"
+#include "common/Core/DataFileLoader.h"
+#include "common/Core/DataFileSaver.h"
+#include "common/Core/FileChoosers.h"
+#include "common/Core/SampleAndPatternFiles.h"
 
 class AllData;
 class BankData;
-class Data;
 class GlobalData;
 class SampleData;
 class SequenceData;
@@ -20,7 +22,11 @@ class SequenceSet;
     which is given back before the chosen file is acted on. Every file is
     written through SafeFileWriter, so a failed save leaves the old file as it
     was; loads go into scratch objects and change the data only on success.
-    Failures are shown as warning boxes and not passed on. Message thread only. */
+    Failures are shown as warning boxes and not passed on. Message thread only.
+
+    The work itself is done by its parts: FileChoosers (the choosers and the
+    remembered folders), DataFileLoader and DataFileSaver (the system's own
+    files) and SampleAndPatternFiles (samples and Standard MIDI Files). */
 class FileManager : public juce::MessageListener
 {
 public:
@@ -136,25 +142,10 @@ public:
     static constexpr const char* kAiffExtension = ".aif";
 
 private:
-    /** Runs a chooser inside the bracket and gives the bracket back; the
-        nonexistent file when it was refused or cancelled. */
-    juce::File choose(ModalChooser::Kind kind, const juce::String& titleKey, int folderKind,
-                      const juce::String& filter, const juce::String& fileName = {});
-    /** A save chooser proposing the name (when there is one) with the
-        extension, then the extension; the nonexistent file when nothing is to
-        be saved. */
-    juce::File chooseSaveFile(const juce::String& titleKey, int folderKind, const juce::String& extension,
-                              const juce::String& name = {});
-    /** The sample's name; empty when there is no such sample. */
-    juce::String sampleName(int sample) const;
-    /** Writes one item as one chunk file; shows what failed. */
-    bool writeItem(Data* item, const juce::File& file);
-    void broadcastFileSaved();
-    void clearUndoHistory();
-    /** The global and keyboard MIDI channels of the global settings. */
-    void getMidiChannels(int& global, int& keyboard) const;
-    /** Performs the action in a new undo transaction; its result. */
-    bool performUndoable(const juce::String& transaction, juce::UndoableAction* action);
+    FileChoosers m_choosers{*this};
+    DataFileLoader m_loader{*this};
+    DataFileSaver m_saver{*this};
+    SampleAndPatternFiles m_samplesAndPatterns{*this};
 
     JUCE_DECLARE_NON_COPYABLE(FileManager)
 };

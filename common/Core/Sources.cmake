@@ -13,13 +13,18 @@ list(APPEND vx_gui_sources
   Core/BankMemoryCommands.cpp
   Core/CommandGroup.cpp
   Core/CommandTable.cpp
+  Core/DataFileLoader.cpp
+  Core/DataFileSaver.cpp
   Core/EditCommands.cpp
+  Core/FileChoosers.cpp
   Core/FileCommands.cpp
   Core/FileDiscardChecker.cpp
   Core/FileManager.cpp
+  Core/FileWarnings.cpp
   Core/GuiController.cpp
   Core/Host.cpp
   Core/MenuBarManager.cpp
+  Core/SampleAndPatternFiles.cpp
   Core/SampleCommands.cpp
   Core/TransferCommands.cpp
   Core/WindowCommands.cpp)

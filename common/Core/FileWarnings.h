@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+class Exception;
+
+/** The warning boxes of the file work: a plain warning by key, and the
+    warnings about one file, which name it on the detail line. Each runs
+    inside the GUI controller's modal bracket. Its operations are static. */
+class FileWarnings
+{
+public:
+    static void show(const juce::String& key);
+    static void show(const juce::String& key, const juce::File& file);
+    static void show(const Exception& exception, const juce::File& file);
+
+private:
+    FileWarnings() = delete;
+};
