@@ -27,6 +27,7 @@
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/BankSet.h"
 #include "common/DataCenter/DataCenter.h"
+#include "common/DataCenter/FileBasedStoredBankData.h"
 #include "common/DataCenter/FileFormatManager.h"
 #include "common/DataCenter/SampleImportExportManager.h"
 #include "common/DataCenter/SampleSet.h"
@@ -129,6 +130,8 @@ void Host::build()
     createSingleton<FileFormatManager>("FileFormatManager");
     m_stringTable = createManager<StringTable>("StringTable", "ParameterStrings");
     createSingleton<AudioBufferIdManager>("AudioBufferIdManager");
+    FileBasedStoredBankData::setWarningReporter(
+        [](const juce::String& key) { showMessageBox(key, juce::AlertWindow::WarningIcon, false); });
     m_dataCenter = createManager<DataCenter>("DataCenter", m_stringTable.get());
 
     auto* preferences = CTBXSingleton<PreferencesData>::sm_pInstance;
@@ -231,6 +234,7 @@ void Host::tearDown()
     destroyManager(m_receiveBankSelection, "ReceiveBankSelectionState");
     destroyManager(m_writeBankSelection, "WriteBankSelectionState");
     destroyManager(m_dataCenter, "DataCenter");
+    FileBasedStoredBankData::setWarningReporter(nullptr);
     destroyManager(m_stringTable, "StringTable");
 
     while (!m_singletons.empty())
