@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "common/Actions/ActionEnvironment.h"
+#include "common/Actions/UndoableBankEdits.h"
 #include "common/AudioEngine/AudioPlayerManager.h"
 #include "common/AudioEngine/QuickTimeManager.h"
 #include "common/AudioEngine/V4807AudioDeviceManager.h"
@@ -133,6 +134,7 @@ void Host::build()
     FileBasedStoredBankData::setWarningReporter(
         [](const juce::String& key) { showMessageBox(key, juce::AlertWindow::WarningIcon, false); });
     m_dataCenter = createManager<DataCenter>("DataCenter", m_stringTable.get());
+    m_dataCenter->setEdits(std::make_unique<UndoableBankEdits>());
 
     auto* preferences = CTBXSingleton<PreferencesData>::sm_pInstance;
     m_receiveBankSelection = createManager<ReceiveBankSelectionState>("ReceiveBankSelectionState");
