@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "common/Actions/ActionEnvironment.h"
+#include "common/Actions/UndoableBankEdits.h"
 #include "common/Base/Exception.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/DataCenter.h"
@@ -26,6 +27,7 @@ struct Program
     {
         CTBXSingleton<CTBXClipboard>::CreateInstance()->setStore(std::make_unique<ClipboardFileStore>());
         dataCenter = std::make_unique<DataCenter>(nullptr);
+        dataCenter->setEdits(std::make_unique<UndoableBankEdits>());
         auto& environment = ActionEnvironment::get();
         environment.getDataCenter = [this] { return dataCenter.get(); };
         environment.getUndoManager = [this] { return &undo; };

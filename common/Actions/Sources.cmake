@@ -12,4 +12,5 @@ list(APPEND vx_core_sources
   Actions/FsConvertAction.cpp
   Actions/SetNewEffectAction.cpp
   Actions/SetNewSampleAction.cpp
-  Actions/SetNewSequenceAction.cpp)
+  Actions/SetNewSequenceAction.cpp
+  Actions/UndoableBankEdits.cpp)

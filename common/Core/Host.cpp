@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "common/Actions/ActionEnvironment.h"
+#include "common/Actions/UndoableBankEdits.h"
 #include "common/AudioEngine/AudioPlayerManager.h"
 #include "common/AudioEngine/QuickTimeManager.h"
 #include "common/AudioEngine/V4807AudioDeviceManager.h"
@@ -27,6 +28,7 @@
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/BankSet.h"
 #include "common/DataCenter/DataCenter.h"
+#include "common/DataCenter/FileBasedStoredBankData.h"
 #include "common/DataCenter/FileFormatManager.h"
 #include "common/DataCenter/SampleImportExportManager.h"
 #include "common/DataCenter/SampleSet.h"
@@ -129,7 +131,10 @@ void Host::build()
     createSingleton<FileFormatManager>("FileFormatManager");
     m_stringTable = createManager<StringTable>("StringTable", "ParameterStrings");
     createSingleton<AudioBufferIdManager>("AudioBufferIdManager");
+    FileBasedStoredBankData::setWarningReporter(
+        [](const juce::String& key) { showMessageBox(key, juce::AlertWindow::WarningIcon, false); });
     m_dataCenter = createManager<DataCenter>("DataCenter", m_stringTable.get());
+    m_dataCenter->setEdits(std::make_unique<UndoableBankEdits>());
 
     auto* preferences = CTBXSingleton<PreferencesData>::sm_pInstance;
     m_receiveBankSelection = createManager<ReceiveBankSelectionState>("ReceiveBankSelectionState");
@@ -231,6 +236,7 @@ void Host::tearDown()
     destroyManager(m_receiveBankSelection, "ReceiveBankSelectionState");
     destroyManager(m_writeBankSelection, "WriteBankSelectionState");
     destroyManager(m_dataCenter, "DataCenter");
+    FileBasedStoredBankData::setWarningReporter(nullptr);
     destroyManager(m_stringTable, "StringTable");
 
     while (!m_singletons.empty())

@@ -83,7 +83,7 @@ bool SampleAndPatternFiles::executeImportSample(int sample, const juce::File& fi
     SampleData imported;
     bool done = false;
     {
-        ThreadRunningSampleImporter importer(&imported, file);
+        ThreadRunningSampleImporter importer(&imported, file, getCurrentBankData());
         ThreadRunningDialog dialog(&importer, getLocalizedString("Command_Name_Sample_Import"), false,
                                    nullptr);
         // A cancelled import also ends without error, but leaves the sample as it was.

@@ -1,14 +1,9 @@
 #include "common/DataCenter/DataCenter.h"
 
-#include <juce_data_structures/juce_data_structures.h>
-
-#include "common/Actions/ActionEnvironment.h"
-#include "common/Actions/ClearSampleAction.h"
-#include "common/Actions/SetNewSampleAction.h"
-#include "common/Actions/SetNewSequenceAction.h"
 #include "common/Base/Exception.h"
 #include "common/DataCenter/AllData.h"
 #include "common/DataCenter/BankData.h"
+#include "common/DataCenter/CurrentBankEdits.h"
 #include "common/DataCenter/EffectParameterAccessor.h"
 #include "common/DataCenter/GlobalData.h"
 #include "common/DataCenter/SampleData.h"
@@ -22,16 +17,11 @@ CTBXClipboard* getClipboard()
 {
     return CTBXSingleton<CTBXClipboard>::sm_pInstance;
 }
-
-ActionEnvironment& env()
-{
-    return ActionEnvironment::get();
-}
 } // namespace
 
 DataCenter::DataCenter(const StringTable* stringTable)
-    : m_allData(std::make_unique<AllData>()), m_currentBank(std::make_unique<BankData>()),
-      m_globalData(std::make_unique<GlobalData>()),
+    : m_edits(std::make_unique<CurrentBankEdits>()), m_allData(std::make_unique<AllData>()),
+      m_currentBank(std::make_unique<BankData>()), m_globalData(std::make_unique<GlobalData>()),
       m_effectParameterAccessor(std::make_unique<EffectParameterAccessor>(stringTable))
 {
     // The looper length is limited by the tempo of the bank being edited.
@@ -53,6 +43,11 @@ DataCenter::~DataCenter()
     m_globalData.reset();
     m_currentBank.reset();
     m_allData.reset();
+}
+
+void DataCenter::setEdits(std::unique_ptr<CurrentBankEdits> edits)
+{
+    m_edits = edits != nullptr ? std::move(edits) : std::make_unique<CurrentBankEdits>();
 }
 
 const BankDataInformation* DataCenter::getBankDataInformation(int index) const
@@ -79,27 +74,13 @@ bool DataCenter::checkBankMemorySequenceFreeSpace() const
 
 void DataCenter::beginUndoProcess(const juce::String& name)
 {
-    if (auto* undoManager = env().getUndoManager())
-        undoManager->beginNewTransaction(name);
-}
-
-void DataCenter::perform(std::unique_ptr<ActionBase> action)
-{
-    if (auto* undoManager = env().getUndoManager())
-        undoManager->perform(action.release());
-    else
-        action->perform();
-}
-
-void DataCenter::sampleChangedDirectly(int index)
-{
-    env().sampleChanged(index);
+    m_edits->beginTransaction(name);
 }
 
 void DataCenter::clearSample(int index)
 {
     beginUndoProcess("ClearSample");
-    perform(std::make_unique<ClearSampleAction>(index));
+    m_edits->clearSample(index);
 }
 
 bool DataCenter::copySample(int index)
@@ -128,14 +109,14 @@ void DataCenter::cutSample(int index)
     if (!copySample(index))
         return;
     beginUndoProcess("CutSample");
-    perform(std::make_unique<ClearSampleAction>(index));
+    m_edits->clearSample(index);
 }
 
 void DataCenter::pasteSample(int index)
 {
     if (!checkBankMemorySampleFreeSpace())
     {
-        env().showWarning("Error_NoFreeMemoryToCopySample");
+        m_edits->showWarning("Error_NoFreeMemoryToCopySample");
         return;
     }
     auto* clipboard = getClipboard();
@@ -149,7 +130,7 @@ void DataCenter::pasteSample(int index)
         juce::MemoryInputStream stream(block, false);
         sample.loadFromStream(&stream);
         beginUndoProcess("PasteSample");
-        perform(std::make_unique<SetNewSampleAction>(index, &sample));
+        m_edits->setNewSample(index, sample);
     }
     catch (const Exception&)
     {
@@ -161,7 +142,7 @@ bool DataCenter::copySample(int a, int b)
 {
     if (!checkBankMemorySampleFreeSpace())
     {
-        env().showWarning("Error_NoFreeMemoryToCopySample");
+        m_edits->showWarning("Error_NoFreeMemoryToCopySample");
         return false;
     }
     auto* source = m_currentBank->getSampleData(a);
@@ -170,9 +151,9 @@ bool DataCenter::copySample(int a, int b)
         return false;
     *target = *source;
     m_modified = true;
-    sampleChangedDirectly(b);
-    if (b == env().getCurrentSampleNumber())
-        env().broadcastDataChanged();
+    m_edits->sampleChangedDirectly(b);
+    if (b == m_edits->getCurrentSampleNumber())
+        m_edits->broadcastDataChanged();
     return true;
 }
 
@@ -189,18 +170,18 @@ void DataCenter::swapSample(int a, int b)
         *second = kept;
     }
     m_modified = true;
-    sampleChangedDirectly(a);
-    sampleChangedDirectly(b);
-    const int current = env().getCurrentSampleNumber();
+    m_edits->sampleChangedDirectly(a);
+    m_edits->sampleChangedDirectly(b);
+    const int current = m_edits->getCurrentSampleNumber();
     if (a == current || b == current)
-        env().broadcastDataChanged();
+        m_edits->broadcastDataChanged();
 }
 
 void DataCenter::clearSequence(int index)
 {
     const SequenceData initial;
     beginUndoProcess("ClearSequence");
-    perform(std::make_unique<SetNewSequenceAction>(index, &initial));
+    m_edits->setNewSequence(index, initial);
 }
 
 bool DataCenter::copySequence(int index)
@@ -217,14 +198,14 @@ void DataCenter::cutSequence(int index)
         return;
     const SequenceData initial;
     beginUndoProcess("CutSequence");
-    perform(std::make_unique<SetNewSequenceAction>(index, &initial));
+    m_edits->setNewSequence(index, initial);
 }
 
 void DataCenter::pasteSequence(int index)
 {
     if (!checkBankMemorySequenceFreeSpace())
     {
-        env().showWarning("Error_NoFreeMemoryToCopyPattern");
+        m_edits->showWarning("Error_NoFreeMemoryToCopyPattern");
         return;
     }
     auto* clipboard = getClipboard();
@@ -239,21 +220,21 @@ void DataCenter::pasteSequence(int index)
     if (block.getSize() > 0)
         std::memcpy(sequence.getData(), block.getData(), block.getSize());
     beginUndoProcess("PasteSequence");
-    perform(std::make_unique<SetNewSequenceAction>(index, &sequence));
+    m_edits->setNewSequence(index, sequence);
 }
 
 void DataCenter::copySequence(int a, int b)
 {
     if (!checkBankMemorySequenceFreeSpace())
     {
-        env().showWarning("Error_NoFreeMemoryToCopyPattern");
+        m_edits->showWarning("Error_NoFreeMemoryToCopyPattern");
         return;
     }
     auto* source = m_currentBank->getSequenceData(a);
     if (source == nullptr || m_currentBank->getSequenceData(b) == nullptr)
         return;
     beginUndoProcess("CopySequence");
-    perform(std::make_unique<SetNewSequenceAction>(b, source));
+    m_edits->setNewSequence(b, *source);
 }
 
 void DataCenter::swapSequence(int a, int b)
@@ -264,8 +245,8 @@ void DataCenter::swapSequence(int a, int b)
         return;
     const SequenceData kept(*first);
     beginUndoProcess("SwapSequence");
-    perform(std::make_unique<SetNewSequenceAction>(a, second));
-    perform(std::make_unique<SetNewSequenceAction>(b, &kept));
+    m_edits->setNewSequence(a, *second);
+    m_edits->setNewSequence(b, kept);
 }
 
 void DataCenter::copyBank(int from, int to)

@@ -4,10 +4,10 @@
 
 #include <juce_core/juce_core.h>
 
-class ActionBase;
 class AllData;
 class BankData;
 class BankDataInformation;
+class CurrentBankEdits;
 class EffectParameterAccessor;
 class GlobalData;
 class StringTable;
@@ -18,8 +18,9 @@ class StringTable;
     It keeps the document state (modified flag, the file last saved or
     loaded) and offers the bank-level edits: clear, cut, copy, paste and swap
     of samples and patterns, copy and swap of stored banks. Edits of the
-    current bank run as undoable actions, and the clipboard carries samples
-    and patterns between slots, banks and program runs. Message thread only. */
+    current bank run through the installed CurrentBankEdits (the application's
+    undoable actions), and the clipboard carries samples and patterns between
+    slots, banks and program runs. Message thread only. */
 class DataCenter
 {
 public:
@@ -31,6 +32,10 @@ public:
     explicit DataCenter(const StringTable* stringTable);
     /** Writes the stored global settings, then deletes the tree. */
     virtual ~DataCenter();
+
+    /** Installs the edits that clear, paste, cut, swap and copy go through;
+        null puts back the ones that do nothing. */
+    void setEdits(std::unique_ptr<CurrentBankEdits> edits);
 
     BankData* getCurrentBank() const { return m_currentBank.get(); }
     GlobalData* getGlobalData() const { return m_globalData.get(); }
@@ -78,10 +83,7 @@ public:
     void swapBank(int a, int b);
 
 private:
-    /** Hands the action to the undo history (which owns it from then on). */
-    void perform(std::unique_ptr<ActionBase> action);
-    void sampleChangedDirectly(int index);
-
+    std::unique_ptr<CurrentBankEdits> m_edits;
     std::unique_ptr<AllData> m_allData;
     std::unique_ptr<BankData> m_currentBank;
     std::unique_ptr<GlobalData> m_globalData;

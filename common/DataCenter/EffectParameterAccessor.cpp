@@ -1,19 +1,10 @@
 #include "common/DataCenter/EffectParameterAccessor.h"
 
 #include "common/Base/StringTable.h"
-#include "common/Core/Utilities.h"
-#include "common/DataCenter/BankData.h"
 #include "common/DataCenter/EffectData.h"
 
 namespace
 {
-std::optional<int> currentBankTempo()
-{
-    if (const auto* bank = getCurrentBankData())
-        return bank->getBpm();
-    return std::nullopt;
-}
-
 juce::String signedNumber(int value)
 {
     return value >= 0 ? "+" + juce::String(value) : juce::String(value);
@@ -34,7 +25,7 @@ constexpr TempoRanges kTempoRanges[] = {
 
 EffectParameterAccessor::EffectParameterAccessor(const StringTable* stringTable)
     : m_table(std::make_unique<EffectParameterTable>()), m_stringTable(stringTable),
-      m_tempoSource(currentBankTempo)
+      m_tempoSource([] { return std::optional<int>(); })
 {
 }
 

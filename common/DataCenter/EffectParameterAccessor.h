@@ -26,7 +26,8 @@ public:
     static constexpr int kLooperLengthSlot = 1;
 
     /** The table is not owned and may be null (list values then read empty).
-        The tempo is the current bank's. */
+        There is no tempo until a source is set: the data center sets its
+        current bank's. */
     explicit EffectParameterAccessor(const StringTable* stringTable);
     virtual ~EffectParameterAccessor();
 

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include "common/Base/Exception.h"
-#include "common/Core/Utilities.h"
 #include "common/DataCenter/BankChunkCopier.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/ChunkReader.h"
@@ -18,6 +17,12 @@ std::atomic<int> FileBasedStoredBankData::m_nextFileIndex{0};
 
 namespace
 {
+FileBasedStoredBankData::WarningReporter& warningReporter()
+{
+    static FileBasedStoredBankData::WarningReporter reporter;
+    return reporter;
+}
+
 /** A temporary file is never read after a crash: the next run makes its own,
     so its writes need not wait for the disk. */
 constexpr auto kTemporarySync = SafeFileWriter::Sync::none;
@@ -148,11 +153,17 @@ juce::File FileBasedStoredBankData::getForeignTemporaryFolder() const
     return m_folder != nullptr ? m_folder->getForeignFolder() : juce::File();
 }
 
+void FileBasedStoredBankData::setWarningReporter(WarningReporter reporter)
+{
+    warningReporter() = std::move(reporter);
+}
+
 bool FileBasedStoredBankData::isReady() const
 {
     if (m_ready)
         return true;
-    showMessageBox("Error_FileFailedToPrepareTemporaryFile", juce::AlertWindow::WarningIcon, false);
+    if (const auto& report = warningReporter())
+        report("Error_FileFailedToPrepareTemporaryFile");
     return false;
 }
 

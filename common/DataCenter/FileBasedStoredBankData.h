@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "common/DataCenter/StoredBankData.h"
@@ -20,8 +21,14 @@ public:
     FileBasedStoredBankData();
     ~FileBasedStoredBankData() override;
 
-    /** False, after showing "Error_FileFailedToPrepareTemporaryFile", when the
-        slot could not be prepared. */
+    /** Shows a warning box with an OK button for a text key. */
+    using WarningReporter = std::function<void(const juce::String& key)>;
+    /** Installs where isReady() reports an unprepared slot: the application
+        shows a box; without a reporter nothing is shown. */
+    static void setWarningReporter(WarningReporter reporter);
+
+    /** False, after reporting "Error_FileFailedToPrepareTemporaryFile", when
+        the slot could not be prepared. */
     bool isReady() const override;
     const juce::File& getTemporaryFile() const { return m_file; }
     /** The per-user temporary folder when it belonged to another user and

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "common/Core/Utilities.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/FsConverterFactory.h"
 #include "common/DataCenter/LargePageAdvice.h"
@@ -48,8 +47,7 @@ bool SampleDataFsConverter::fits(juce::int64 usage, double oldRate, double newRa
 {
     if (!(oldRate >= 1.0) || !(newRate >= 1.0))
         return false;
-    const auto* bank = m_bank != nullptr ? m_bank : getCurrentBankData();
-    const juce::int64 free = bank != nullptr ? bank->getSampleFreeStorageSize() : 0;
+    const juce::int64 free = m_bank != nullptr ? m_bank->getSampleFreeStorageSize() : 0;
     const double converted = static_cast<double>(usage) * (newRate / oldRate);
     return converted <= static_cast<double>(usage + free + kHeadroomBytes);
 }

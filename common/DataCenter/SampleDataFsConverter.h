@@ -29,8 +29,8 @@ public:
         kNoSample = 4
     };
 
-    /** The bank whose free sample memory limits the result; the current bank
-        when null. */
+    /** The bank whose free sample memory limits the result; with none, only
+        the headroom is free. */
     explicit SampleDataFsConverter(const BankData* bank = nullptr);
     virtual ~SampleDataFsConverter();
 

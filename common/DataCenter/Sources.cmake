@@ -9,6 +9,7 @@ list(APPEND vx_core_sources
   DataCenter/BankSet.cpp
   DataCenter/ChunkReader.cpp
   DataCenter/ChunkWriter.cpp
+  DataCenter/CurrentBankEdits.cpp
   DataCenter/DataCenter.cpp
   DataCenter/DataSet.cpp
   DataCenter/EffectData.cpp

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "common/Core/Utilities.h"
+#include "common/Base/BaseUtilities.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/SampleData.h"
 #include "common/DataCenter/SampleDataFsConverter.h"
@@ -22,21 +22,21 @@ const char* const kOverTwoChannels = "Error_FileOver2Channel";
 const char* const kNoFreeMemory = "Error_NoFreeMemoryToFsConvert";
 } // namespace
 
-ThreadRunningSampleImporter::ThreadRunningSampleImporter(SampleData* target, const juce::File& file)
-    : ThreadRunningSampleImporter(target, SampleImportExportManager().createImporterFor(file))
+ThreadRunningSampleImporter::ThreadRunningSampleImporter(SampleData* target, const juce::File& file,
+                                                         const BankData* bank)
+    : ThreadRunningSampleImporter(target, SampleImportExportManager().createImporterFor(file), bank)
 {
     m_path = file.getFullPathName();
 }
 
 ThreadRunningSampleImporter::ThreadRunningSampleImporter(SampleData* target,
-                                                         std::unique_ptr<SampleImporter> importer)
-    : ThreadRunningAction("SampleImport"), m_importer(std::move(importer)), m_target(target)
+                                                         std::unique_ptr<SampleImporter> importer,
+                                                         const BankData* bank)
+    : ThreadRunningAction("SampleImport"), m_importer(std::move(importer)), m_target(target), m_bank(bank)
 {
     if (m_importer != nullptr)
         m_importer->addChangeListener(this);
-    juce::int64 free = 0;
-    if (auto* bank = getCurrentBankData())
-        free = bank->getSampleFreeStorageSize();
+    const juce::int64 free = bank != nullptr ? bank->getSampleFreeStorageSize() : 0;
     const juce::int64 usage = target != nullptr ? target->getStorageUsage() : 0;
     m_maxFrames = static_cast<int>(juce::jmax<juce::int64>(0, (free + usage + kBankSampleMemory) / 4));
     for (const auto* key :
@@ -124,7 +124,7 @@ void ThreadRunningSampleImporter::perform()
             setCurrentStatusText(textOf(kConverting));
             {
                 const juce::ScopedLock lock(m_lock);
-                m_converter = std::make_unique<SampleDataFsConverter>();
+                m_converter = std::make_unique<SampleDataFsConverter>(m_bank);
             }
             conversionStarting();
             SampleImporterAudioPlayerInput source(*m_importer);

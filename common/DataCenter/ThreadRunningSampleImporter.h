@@ -5,6 +5,7 @@
 
 #include "common/Base/ThreadRunningAction.h"
 
+class BankData;
 class SampleData;
 class SampleDataFsConverter;
 class SampleImporter;
@@ -31,11 +32,13 @@ public:
 
     /** Makes the importer for the file and reads the bank's free sample
         memory and the status texts here, on the message thread. The target
-        is not owned and must not be touched while the worker runs. A failure's
-        status text names the file on a line of its own. */
-    ThreadRunningSampleImporter(SampleData* target, const juce::File& file);
+        and the bank are not owned and must not be touched while the worker
+        runs; without a bank only the headroom is free. A failure's status
+        text names the file on a line of its own. */
+    ThreadRunningSampleImporter(SampleData* target, const juce::File& file, const BankData* bank = nullptr);
     /** The same with an importer of the caller's (null: no importer). */
-    ThreadRunningSampleImporter(SampleData* target, std::unique_ptr<SampleImporter> importer);
+    ThreadRunningSampleImporter(SampleData* target, std::unique_ptr<SampleImporter> importer,
+                                const BankData* bank = nullptr);
     ~ThreadRunningSampleImporter() override;
 
     void perform() override;
@@ -63,6 +66,7 @@ private:
     std::unique_ptr<SampleImporter> m_importer;
     std::unique_ptr<SampleDataFsConverter> m_converter;
     SampleData* m_target;
+    const BankData* m_bank;
     juce::CriticalSection m_lock;
     int m_maxFrames = 0;
     std::atomic<bool> m_imported{false};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/Actions/ActionEnvironment.h"
+#include "common/Actions/UndoableBankEdits.h"
 #include "common/DataCenter/DataCenter.h"
 #include "library/tbx/CTBXClipboard.h"
 #include "platform/userstore/ClipboardFileStore.h"
@@ -43,6 +44,7 @@ protected:
     {
         CTBXSingleton<CTBXClipboard>::CreateInstance()->setStore(std::make_unique<ClipboardFileStore>());
         m_dataCenter = std::make_unique<DataCenter>(nullptr);
+        m_dataCenter->setEdits(std::make_unique<UndoableBankEdits>());
         auto& e = ActionEnvironment::get();
         e.getDataCenter = [this] { return m_dataCenter.get(); };
         e.getUndoManager = [this] { return &m_undo; };

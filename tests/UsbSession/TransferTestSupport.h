@@ -8,6 +8,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include "common/Actions/ActionEnvironment.h"
+#include "common/Actions/UndoableBankEdits.h"
 #include "common/DataCenter/AllData.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/DataCenter.h"
@@ -66,6 +67,7 @@ protected:
         ManagerFixture::SetUp();
         CTBXSingleton<CTBXClipboard>::CreateInstance()->setStore(std::make_unique<ClipboardFileStore>());
         dataCenter = std::make_unique<DataCenter>(nullptr);
+        dataCenter->setEdits(std::make_unique<UndoableBankEdits>());
         auto& e = ActionEnvironment::get();
         e.getDataCenter = [this] { return dataCenter.get(); };
         e.getUndoManager = [this] { return &undo; };
