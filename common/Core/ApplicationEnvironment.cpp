@@ -11,6 +11,7 @@
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/DataCenter.h"
+#include "common/DataCenter/GlobalData.h"
 #include "common/DataCenter/SampleSet.h"
 #include "common/UsbSession/TransferEnvironment.h"
 #include "common/UsbSession/UsbSessionManager.h"
@@ -27,6 +28,13 @@ bool isParameterChangeAllowed()
 {
     auto* preferences = CTBXSingleton<PreferencesData>::sm_pInstance;
     return preferences != nullptr && preferences->m_enableParameterChange;
+}
+
+int getGlobalMidiChannel()
+{
+    auto* dataCenter = getDataCenter();
+    auto* global = dataCenter != nullptr ? dataCenter->getGlobalData() : nullptr;
+    return global != nullptr ? global->getParameter(GlobalData::kGlobalMidiChannel) : 0;
 }
 
 void installActions(Host& host)
@@ -100,4 +108,7 @@ void ApplicationEnvironment::install(Host& host)
 {
     installActions(host);
     installTransfers();
+
+    if (auto* session = host.getUsbSessionManager())
+        session->setParameterChangeSource(isParameterChangeAllowed, getGlobalMidiChannel);
 }
