@@ -30,6 +30,12 @@ bool isParameterChangeAllowed()
     return preferences != nullptr && preferences->m_enableParameterChange;
 }
 
+bool isPlaySelectionPreferred()
+{
+    auto* preferences = CTBXSingleton<PreferencesData>::sm_pInstance;
+    return preferences != nullptr && preferences->m_audioPlaySelection;
+}
+
 int getGlobalMidiChannel()
 {
     auto* dataCenter = getDataCenter();
@@ -56,8 +62,7 @@ void installActions(Host& host)
         auto* manager = getUsbSessionManager();
         return isParameterChangeAllowed() && manager != nullptr && manager->isUsbPortValid();
     };
-    // Actions run on the message thread only: the transfer jobs commit theirs
-    // there.
+    // Actions run on the message thread only: the transfer jobs commit theirs there.
     e.transmitEffectLater = []
     {
         juce::MessageManager::callAsync(
@@ -109,6 +114,11 @@ void ApplicationEnvironment::install(Host& host)
     installActions(host);
     installTransfers();
 
+    if (auto* player = host.getAudioPlayerManager())
+    {
+        player->setCurrentBankSource([] { return getCurrentBankData(); });
+        player->setPlaySelectionPreference(isPlaySelectionPreferred);
+    }
     if (auto* session = host.getUsbSessionManager())
         session->setParameterChangeSource(isParameterChangeAllowed, getGlobalMidiChannel);
 }

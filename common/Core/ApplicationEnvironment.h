@@ -4,7 +4,8 @@ class Host;
 
 /** Installs what the folders below the application core reach of the
     application: the members of the actions' environment (ActionEnvironment)
-    and of the transfer jobs' (TransferEnvironment), and the parameter-change
+    and of the transfer jobs' (TransferEnvironment), the current bank and the
+    play-selection preference of the player manager, and the parameter-change
     switch and MIDI channel of the session manager. Each installed function
     looks the Host up when it is called and does nothing, or answers null, 0
     or false, without it; only the selection clear is bound to the Host that

@@ -144,7 +144,8 @@ void Host::build()
     }
 
     createSingleton<V4807AudioDeviceManager>("V4807AudioDeviceManager");
-    m_audioPlayerManager = createManager<AudioPlayerManager>("AudioPlayerManager");
+    m_audioPlayerManager = createManager<AudioPlayerManager>(
+        "AudioPlayerManager", preferences != nullptr ? preferences->getAudioPreferences() : nullptr);
     m_audioPlayerManager->setSampleEditorShowingCheck(
         [this]
         {
