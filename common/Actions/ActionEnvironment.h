@@ -15,11 +15,12 @@ class UndoManager;
     data: the data center, the undo history, the instrument, the sample
     player, the waveform selection, the transmit notices and message boxes.
 
-    Each member starts as the way to the application's own object and does
-    nothing when that object does not exist. The application installs the
-    members that need its windows; tests replace members with recorders.
-    Message thread only, except that the receive jobs run their actions on
-    the session thread while the members stay unchanged. */
+    Each member starts doing nothing (answering null, 0 or false), except
+    broadcastDataChanged, which posts the data-changed message; the
+    application core installs the members that reach the application when
+    its Host builds, and tests replace members with recorders. Message thread
+    only, except that the receive jobs run their actions on the session
+    thread while the members stay unchanged. */
 struct ActionEnvironment
 {
     std::function<DataCenter*()> getDataCenter;

@@ -6,7 +6,6 @@
 #include "common/AudioEngine/PcmRingBuffer.h"
 #include "common/AudioEngine/PreviewPlayer.h"
 #include "common/AudioEngine/SamplePlayer.h"
-#include "common/Core/PreferencesData.h"
 #include "library/audioconv/CPcmUtil.h"
 #include "library/audioconv/CRealTimeFsConverterPcmOutput.h"
 
@@ -58,11 +57,7 @@ AudioEngine::~AudioEngine()
 
 AudioPreferences& AudioEngine::settings() const
 {
-    if (m_settings != nullptr)
-        return *m_settings;
-    if (auto* preferences = CTBXSingleton<PreferencesData>::sm_pInstance)
-        return *preferences->getAudioPreferences();
-    return *m_ownSettings;
+    return m_settings != nullptr ? *m_settings : *m_ownSettings;
 }
 
 juce::String AudioEngine::chooseDefaultTypeName(const juce::StringArray& typeNames,

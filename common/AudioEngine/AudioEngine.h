@@ -36,8 +36,9 @@ public:
     /** The platform's types: ALSA and JACK. */
     static DeviceTypeList createDefaultDeviceTypes();
 
-    /** Scans the types once. The settings are those of the preferences
-        unless given (tests); they must outlive the engine. */
+    /** Scans the types once. The settings are the given ones (the
+        application hands in the preferences' own), else the engine's own;
+        given ones must outlive the engine. */
     explicit AudioEngine(DeviceTypeFactory factory = createDefaultDeviceTypes,
                          AudioPreferences* settings = nullptr);
     ~AudioEngine() override;

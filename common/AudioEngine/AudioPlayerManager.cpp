@@ -3,9 +3,9 @@
 #include "common/AudioEngine/AudioEngine.h"
 #include "common/AudioEngine/PreviewPlayer.h"
 #include "common/AudioEngine/SamplePlayer.h"
+#include "common/Base/BaseUtilities.h"
+#include "common/Base/ModalBracket.h"
 #include "common/Base/ModalRunner.h"
-#include "common/Core/PreferencesData.h"
-#include "common/Core/Utilities.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/SampleData.h"
 #include "common/GUI/Dialogs/MessageDisplay.h"
@@ -31,15 +31,15 @@ std::function<bool()>& AudioPlayerManager::displayCheck()
     return check;
 }
 
-AudioPlayerManager::AudioPlayerManager()
+AudioPlayerManager::AudioPlayerManager(AudioPreferences* settings)
 {
     if (noAudioRequested())
     {
-        m_engine = std::make_unique<AudioEngine>(AudioEngine::DeviceTypeFactory());
+        m_engine = std::make_unique<AudioEngine>(AudioEngine::DeviceTypeFactory(), settings);
     }
     else
     {
-        m_engine = std::make_unique<AudioEngine>();
+        m_engine = std::make_unique<AudioEngine>(AudioEngine::createDefaultDeviceTypes, settings);
         setupAudioDevice(false);
     }
 }
@@ -91,10 +91,15 @@ bool AudioPlayerManager::isPreviewPlaying() const
     return m_engine->getPreviewPlayer()->isPlaying();
 }
 
+BankData* AudioPlayerManager::getCurrentBank() const
+{
+    return m_currentBank ? m_currentBank() : nullptr;
+}
+
 void AudioPlayerManager::copyCurrentSampleToPlayer()
 {
     auto* player = m_engine->getSamplePlayer();
-    auto* bank = getCurrentBankData();
+    auto* bank = getCurrentBank();
     auto* sample = bank != nullptr ? bank->getSampleData(m_currentSampleNumber) : nullptr;
     if (sample != nullptr)
         player->setSampleData(*sample);
@@ -152,15 +157,14 @@ void AudioPlayerManager::stopSample()
 void AudioPlayerManager::rewindSample()
 {
     assertMessageThread();
-    auto* bank = getCurrentBankData();
+    auto* bank = getCurrentBank();
     auto* sample = bank != nullptr ? bank->getSampleData(m_currentSampleNumber) : nullptr;
     if (sample == nullptr)
         return;
     const bool reverse = sample->getParameter(SampleData::kReverse) != 0;
     int position =
         reverse ? sample->getParameter(SampleData::kEndPoint) : sample->getParameter(SampleData::kStartPoint);
-    auto* preferences = CTBXSingleton<PreferencesData>::sm_pInstance;
-    if (m_sampleSelection && preferences != nullptr && preferences->m_audioPlaySelection)
+    if (m_sampleSelection && m_playSelectionPreference && m_playSelectionPreference())
     {
         const auto selection = m_sampleSelection();
         if (selection.isSelected())

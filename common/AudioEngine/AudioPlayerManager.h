@@ -7,6 +7,8 @@
 #include "common/GUI/Model/WaveSelectedStatus.h"
 
 class AudioEngine;
+class AudioPreferences;
+class BankData;
 
 /** The one entry to playback: the current sample and its player, and the
     preview of browser files. It owns the audio engine and opens the device
@@ -20,7 +22,9 @@ public:
     /** Shows a device failure: the key, as a warning without Cancel. */
     using FailureDisplay = std::function<void(const juce::String& key)>;
 
-    AudioPlayerManager();
+    /** The engine plays with the given settings (the application hands in
+        the preferences' own), else with its own; they must outlive it. */
+    explicit AudioPlayerManager(AudioPreferences* settings = nullptr);
     /** With a given engine (tests); the device is not started. */
     explicit AudioPlayerManager(std::unique_ptr<AudioEngine> engine);
     ~AudioPlayerManager() override;
@@ -82,10 +86,22 @@ public:
         m_sampleSelection = std::move(source);
     }
 
+    /** The bank whose samples the player plays: the current bank. The Host
+        installs it; without it there is none. */
+    void setCurrentBankSource(std::function<BankData*()> source) { m_currentBank = std::move(source); }
+
+    /** Whether a rewind goes to the waveform selection: the preference
+        "AudioPlaySelection". The Host installs it; without it, never. */
+    void setPlaySelectionPreference(std::function<bool()> preference)
+    {
+        m_playSelectionPreference = std::move(preference);
+    }
+
     /** Whether a box can be shown; the application installs a check of the X connection. */
     static std::function<bool()>& displayCheck();
 
 private:
+    BankData* getCurrentBank() const;
     void copyCurrentSampleToPlayer();
     /** Starts the end-stop timer when a player plays. */
     void watchEndStops();
@@ -98,5 +114,7 @@ private:
     int m_playSelectionEnd = 0;
     std::function<bool()> m_sampleEditorShowing;
     std::function<WaveSelectedStatus()> m_sampleSelection;
+    std::function<BankData*()> m_currentBank;
+    std::function<bool()> m_playSelectionPreference;
     bool m_stoppedAtLastTick = false;
 };

@@ -12,7 +12,7 @@
 #include "common/Base/MessageEngine.h"
 #include "common/Base/StringTable.h"
 #include "common/Core/ActionManager.h"
-#include "common/Core/CommandIds.h"
+#include "common/Core/ApplicationEnvironment.h"
 #include "common/Core/DebugLogger.h"
 #include "common/Core/FileDiscardChecker.h"
 #include "common/Core/FileManager.h"
@@ -149,7 +149,8 @@ void Host::build()
     }
 
     createSingleton<V4807AudioDeviceManager>("V4807AudioDeviceManager");
-    m_audioPlayerManager = createManager<AudioPlayerManager>("AudioPlayerManager");
+    m_audioPlayerManager = createManager<AudioPlayerManager>(
+        "AudioPlayerManager", preferences != nullptr ? preferences->getAudioPreferences() : nullptr);
     m_audioPlayerManager->setSampleEditorShowingCheck(
         [this]
         {
@@ -174,24 +175,7 @@ void Host::build()
     m_undoManager = createManager<juce::UndoManager>("UndoManager", 10000000, 1);
     m_undoManager->addChangeListener(this);
 
-    auto& actions = ActionEnvironment::get();
-    // Actions run on the message thread only: the transfer jobs commit theirs there.
-    actions.clearSampleSelection = [this] { clearSampleSelectedStatus(); };
-    actions.transmitEffectLater = []
-    {
-        juce::MessageManager::callAsync(
-            []
-            {
-                if (auto* host = CTBXSingleton<Host>::sm_pInstance; host != nullptr && host->m_commandManager)
-                    host->m_commandManager->invokeDirectly(CommandTransmitEffect, true);
-            });
-    };
-
-    TransferEnvironment::get().resetCurrentSampleToPlayer = [](bool restart)
-    {
-        if (auto* host = CTBXSingleton<Host>::sm_pInstance)
-            host->resetCurrentSampleToPlayer(restart);
-    };
+    ApplicationEnvironment::install(*this);
 
     m_actionManager = createManager<ActionManager>("ActionManager");
     m_fileManager = createManager<FileManager>("FileManager");

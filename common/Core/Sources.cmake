@@ -10,6 +10,7 @@ list(APPEND vx_core_sources
   Core/Utilities.cpp)
 list(APPEND vx_gui_sources
   Core/ActionManager.cpp
+  Core/ApplicationEnvironment.cpp
   Core/BankMemoryCommands.cpp
   Core/CommandGroup.cpp
   Core/CommandTable.cpp

@@ -4,9 +4,10 @@
 
 /** What the transfer jobs reach of the application beyond the undoable
     actions' environment (ActionEnvironment): clearing every transmit notice
-    and handing the current sample to the player again. Each member starts as
-    the way to the application's own object and does nothing without it; tests
-    replace members with recorders. The jobs call them on the message thread. */
+    and handing the current sample to the player again. Each member starts
+    doing nothing; the application core installs the members that reach the
+    application when its Host builds, and tests replace members with
+    recorders. The jobs call them on the message thread. */
 struct TransferEnvironment
 {
     /** Clears every sample notice and the pattern notice. */

@@ -3,11 +3,8 @@
 #include <mutex>
 
 #include "common/Base/ApplicationMessage.h"
+#include "common/Base/BaseUtilities.h"
 #include "common/Base/Exception.h"
-#include "common/Core/PreferencesData.h"
-#include "common/Core/Utilities.h"
-#include "common/DataCenter/DataCenter.h"
-#include "common/DataCenter/GlobalData.h"
 #include "common/UsbSession/DeviceChangeNotifier.h"
 
 namespace
@@ -247,14 +244,10 @@ void UsbSessionManager::sendParameterChangeMessage(int a, int b, int c)
         return;
     if (m_usbAccess == nullptr || !m_usbAccess->isOpened())
         return;
-    const auto* preferences = CTBXSingleton<PreferencesData>::sm_pInstance;
-    if (preferences == nullptr || !preferences->m_enableParameterChange)
+    if (!m_parameterChangeEnabled || !m_parameterChangeEnabled())
         return;
 
-    int channel = 0;
-    if (auto* dataCenter = getDataCenter())
-        if (auto* global = dataCenter->getGlobalData())
-            channel = global->getParameter(GlobalData::kGlobalMidiChannel);
+    const int channel = m_globalMidiChannel ? m_globalMidiChannel() : 0;
 
     SysExCommand change(SysExCommand::ParameterChange);
     change.setChannel(channel);
@@ -264,6 +257,13 @@ void UsbSessionManager::sendParameterChangeMessage(int a, int b, int c)
     // Written on the message thread, outside the manager lock, bounded by the
     // write time-out. No reply is awaited; a failed send is not reported.
     m_usbAccess->sendCommand(change, 0, nullptr);
+}
+
+void UsbSessionManager::setParameterChangeSource(std::function<bool()> isEnabled,
+                                                 std::function<int()> globalMidiChannel)
+{
+    m_parameterChangeEnabled = std::move(isEnabled);
+    m_globalMidiChannel = std::move(globalMidiChannel);
 }
 
 void UsbSessionManager::relay(RelayedEvent event)

@@ -98,6 +98,11 @@ public:
     /** Sends one live parameter change (global channel, parameters 4-6 = a, b, c)
         unless a job runs, the port is closed or "EnableParameterChange" is off. */
     void sendParameterChangeMessage(int a, int b, int c);
+    /** What a live parameter change reads of the application: whether the
+        user allows them ("EnableParameterChange") and the instrument's global
+        MIDI channel. The application installs both; without the first none
+        goes out, without the second the channel is 0. */
+    void setParameterChangeSource(std::function<bool()> isEnabled, std::function<int()> globalMidiChannel);
 
     UsbAccess* getUsbAccess() const { return m_usbAccess.get(); }
 
@@ -121,6 +126,8 @@ private:
     bool openAttachedInstrument();
 
     int m_accessMode = accessModeDirectUsb;
+    std::function<bool()> m_parameterChangeEnabled;
+    std::function<int()> m_globalMidiChannel;
     std::unique_ptr<UsbAccess> m_usbAccess;
     std::atomic<bool> m_portOpen{false};
     /** A device change came while a job ran: the port is opened once its end is relayed. */

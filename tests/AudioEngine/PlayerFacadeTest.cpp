@@ -131,6 +131,7 @@ TEST_F(PlayerFacade, ADeviceThatCannotReopenStopsThePlayAndRefusesTheNext)
     AudioPlayerManager own(
         std::make_unique<AudioEngine>(vxtest::fakeTypes({{"ALSA", {vxtest::FakeDeviceSpec()}}}), &prefs));
     own.setSampleEditorShowingCheck([] { return true; });
+    own.setCurrentBankSource([] { return getCurrentBankData(); });
     own.setCurrentSampleNumber(0);
     auto& engine = *own.getAudioEngine();
     ASSERT_EQ(engine.start(), "");
@@ -319,6 +320,7 @@ TEST_F(PlayerFacade, TheEndStopTimerRunsOnlyFromAPlayUntilItsStopIsSent)
     AudioPlayerManager own(
         std::make_unique<AudioEngine>(vxtest::fakeTypes({{"ALSA", {vxtest::FakeDeviceSpec()}}}), &prefs));
     own.setSampleEditorShowingCheck([] { return true; });
+    own.setCurrentBankSource([] { return getCurrentBankData(); });
     own.setCurrentSampleNumber(0);
     auto& engine = *own.getAudioEngine();
     ASSERT_EQ(engine.start(), "");

@@ -371,6 +371,7 @@ TEST_F(UsbSessionManagerTest, ParameterChangesGoOutOnlyWhenAllowed)
 {
     CTBXSingleton<PreferencesData>::CreateInstance();
     auto* preferences = CTBXSingleton<PreferencesData>::sm_pInstance;
+    manager->setParameterChangeSource([preferences] { return preferences->m_enableParameterChange; }, {});
     const auto count = [&]
     {
         int n = 0;

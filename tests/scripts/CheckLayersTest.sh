@@ -46,10 +46,11 @@ expect fail "$upward" "common/DataCenter includes common/GUI windows" "a data mo
 
 window_free="$(copy window_free)"
 echo '#include "common/Core/Host.h"' >>"$window_free/common/GUI/Model/WriteBankSelectionState.cpp"
-expect fail "$window_free" "common/GUI/Model includes common/Core" "the headless interface state includes the Host"
+expect fail "$window_free" "common/GUI/Model includes common/Core," "the headless interface state includes the Host"
 
+# A known count the tree no longer has, as when an include goes and the count stays.
 fewer="$(copy fewer)"
-sed -i '\|#include "common/UsbSession/UsbSessionManager.h"|d' "$fewer/common/Actions/ActionEnvironment.cpp"
+sed -i 's|^KNOWN_EXCEPTIONS = {|&\n    ("common/Actions", "common/UsbSession"): 1,|' "$fewer/scripts/check-layers"
 expect fail "$fewer" "common/Actions -> common/UsbSession is down to 0" "a known upward include removed"
 
 exit $((failures > 0))
