@@ -337,7 +337,8 @@ TEST_F(CommandsGui, StartingASessionThatCannotRunLeavesNoDialogAndAFreeFlag)
 
 TEST_F(CommandsGui, TheCommunicationDialogFollowsItsSession)
 {
-    bool deleted = false;
+    // The manager may keep the last job until the Host goes, after this test.
+    static bool deleted = false;
     // Success closes it and frees the flag.
     auto* job = new WaitingJob(deleted);
     ASSERT_TRUE(
@@ -584,7 +585,8 @@ TEST_F(CommandsGui, AQuitTheUserCancelsStaysWithoutAnAssertion)
 
 TEST_F(CommandsGui, TheCommunicationDialogShowsWholePercent)
 {
-    bool deleted = false;
+    // The manager may keep the last job until the Host goes, after this test.
+    static bool deleted = false;
     auto* job = new WaitingJob(deleted);
     ASSERT_TRUE(
         actions->startUsbSession(job, "Command_Name_ReceiveSample", true, GuiController::mainWindowSession));
