@@ -13,6 +13,7 @@
 #include "common/Core/PreferencesData.h"
 #include "common/Core/TransmitNoticeManager.h"
 #include "common/Core/Utilities.h"
+#include "common/Core/WindowFactory.h"
 #include "common/DataCenter/AllData.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/BankSet.h"
@@ -29,9 +30,7 @@
 #include "common/DataCenter/StoredBankData.h"
 #include "common/DataCenter/ThreadRunningSampleImporter.h"
 #include "common/GUI/Dialogs/MessageDisplay.h"
-#include "common/GUI/Dialogs/MultipleFileSelectorComponent.h"
 #include "common/GUI/Dialogs/ThreadRunningDialog.h"
-#include "common/GUI/Main/MainWindow.h"
 #include "library/tbx/ReadThroughInputStream.h"
 #include "library/tbx/SafeFileWriter.h"
 #include "library/tbx/TBXUtilities.h"
@@ -679,12 +678,15 @@ bool FileManager::showMultipleReceiveBankSelector()
     return runWithModalRunner(
                [controller](ModalRunner& runner)
                {
-                   MultipleFileSelectorComponent content;
+                   auto* windows = WindowFactory::getCurrent();
+                   if (windows == nullptr)
+                       return 0;
+                   const auto content = windows->createMultipleFileSelector();
                    ModalDialog dialog;
-                   dialog.content = &content;
+                   dialog.content = content.get();
                    dialog.title = getLocalizedString("Command_Name_BankMemoryReceiveBank");
                    dialog.background = juce::Colours::white;
-                   dialog.centreAround = controller->getMainWindow();
+                   dialog.centreAround = controller->getMainWindowComponent();
                    dialog.escapeKeyCloses = true;
                    dialog.resizable = false;
                    return runner.runDialog(dialog);
