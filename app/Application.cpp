@@ -14,6 +14,7 @@
 #include "common/GUI/Dialogs/JuceModalRunner.h"
 #include "common/GUI/Dialogs/MessageDisplay.h"
 #include "common/GUI/Dialogs/ModalWindowHook.h"
+#include "common/GUI/Main/EditorWindowFactory.h"
 #include "common/GUI/Main/NativeDocumentWindow.h"
 #include "library/tbx/CTBXResource.h"
 #include "platform/UsbPlatform.h"
@@ -34,6 +35,12 @@ JuceModalRunner& applicationModalRunner()
 {
     static JuceModalRunner runner;
     return runner;
+}
+
+EditorWindowFactory& applicationWindowFactory()
+{
+    static EditorWindowFactory factory;
+    return factory;
 }
 
 void onTerminationSignal(int)
@@ -69,6 +76,7 @@ void Application::initialise(const juce::String&)
     XftDpiScale::apply();
     m_queuedEventWaker = std::make_unique<QueuedEventWaker>();
     ModalRunner::setCurrent(&applicationModalRunner());
+    WindowFactory::setCurrent(&applicationWindowFactory());
     if (!startHost())
     {
         quit();
@@ -108,6 +116,7 @@ void Application::shutdown()
     ModalWindowHook::modalWindowMade() = nullptr;
     m_instanceLock.reset();
     m_queuedEventWaker.reset();
+    WindowFactory::setCurrent(nullptr);
     ModalRunner::setCurrent(nullptr);
     LifecycleJournal::writeToFileNamedByEnvironment();
 }

@@ -10,6 +10,7 @@
 
 #include "app/Application.h"
 #include "common/Core/Host.h"
+#include "common/GUI/Main/EditorWindowFactory.h"
 
 class SampleData;
 
@@ -87,9 +88,13 @@ void printGoal(const char* goal, bool met, const std::string& text, int width = 
 /** Prints figures that have no goal. */
 void printReported(const char* what, const std::string& text, int width = 66);
 
-/** The Host, started for a benchmark and stopped with it. */
+/** The Host, started for a benchmark and stopped with it; it makes its
+    windows through the editor's window factory, as in the application. */
 class RunningHost
 {
+    EditorWindowFactory m_windows;
+    ScopedWindowFactory m_installWindows{&m_windows};
+
 public:
     RunningHost() : ok(Application::startHost()), host(ok ? CTBXSingleton<Host>::sm_pInstance : nullptr) {}
     ~RunningHost()

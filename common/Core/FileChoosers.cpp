@@ -5,13 +5,12 @@
 #include "common/Core/GuiController.h"
 #include "common/Core/PreferencesData.h"
 #include "common/Core/Utilities.h"
+#include "common/Core/WindowFactory.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/FileFormatManager.h"
 #include "common/DataCenter/SampleData.h"
 #include "common/DataCenter/SampleImportExportManager.h"
 #include "common/DataCenter/SequenceData.h"
-#include "common/GUI/Dialogs/MultipleFileSelectorComponent.h"
-#include "common/GUI/Main/MainWindow.h"
 
 namespace
 {
@@ -315,12 +314,15 @@ bool FileChoosers::showMultipleReceiveBankSelector()
     return runWithModalRunner(
                [controller](ModalRunner& runner)
                {
-                   MultipleFileSelectorComponent content;
+                   auto* windows = WindowFactory::getCurrent();
+                   if (windows == nullptr)
+                       return 0;
+                   const auto content = windows->createMultipleFileSelector();
                    ModalDialog dialog;
-                   dialog.content = &content;
+                   dialog.content = content.get();
                    dialog.title = getLocalizedString("Command_Name_BankMemoryReceiveBank");
                    dialog.background = juce::Colours::white;
-                   dialog.centreAround = controller->getMainWindow();
+                   dialog.centreAround = controller->getMainWindowComponent();
                    dialog.escapeKeyCloses = true;
                    dialog.resizable = false;
                    return runner.runDialog(dialog);

@@ -7,12 +7,16 @@
 #include "common/Core/Host.h"
 #include "common/Core/PreferencesData.h"
 #include "common/Core/Utilities.h"
-#include "common/GUI/Dialogs/UsbSessionDialog.h"
-#include "common/GUI/Dialogs/WriteWarningComponent.h"
-#include "common/GUI/Main/MainComponent.h"
-#include "common/GUI/Main/MainWindow.h"
-#include "common/GUI/Windows/BankMemoryWindow.h"
-#include "common/GUI/Windows/PreferencesWindow.h"
+#include "common/Core/WindowFactory.h"
+
+namespace
+{
+/** The installed factory, when there is a main window for it to drive. */
+WindowFactory* driverOf(const OwnedWindow<MainWindow>& window)
+{
+    return window.get() != nullptr ? WindowFactory::getCurrent() : nullptr;
+}
+} // namespace
 
 GuiController::GuiController() : m_transmitNotices(std::make_unique<TransmitNoticeManager>())
 {
@@ -44,7 +48,10 @@ GuiController::~GuiController()
 
 bool GuiController::createMainWindow()
 {
-    m_mainWindow = std::make_unique<MainWindow>();
+    auto* windows = WindowFactory::getCurrent();
+    if (windows == nullptr)
+        return false;
+    m_mainWindow = windows->createMainWindow();
     if (m_mainWindow == nullptr)
         return false;
     changeEditPage(1);
@@ -54,49 +61,47 @@ bool GuiController::createMainWindow()
 
 void GuiController::bringToFrontMainWindow()
 {
-    if (m_mainWindow != nullptr)
-        m_mainWindow->toFront(true);
-}
-
-MainComponent* GuiController::getMainComponent() const
-{
-    return m_mainWindow != nullptr ? m_mainWindow->getMainComponent() : nullptr;
+    if (auto* window = m_mainWindow.getComponent())
+        window->toFront(true);
 }
 
 void GuiController::changeEditPage(int page)
 {
-    auto* main = getMainComponent();
-    if (main == nullptr || page == m_currentEditPage || page < 0 || page > 4 ||
-        main->isOverlayComponentShowing())
+    auto* windows = driverOf(m_mainWindow);
+    if (windows == nullptr || !windows->hasMainComponent(*m_mainWindow.get()) || page == m_currentEditPage ||
+        page < 0 || page > 4 || windows->isOverlayComponentShowing(*m_mainWindow.get()))
         return;
     m_currentEditPage = page;
-    main->changeEditPage(page);
+    windows->changeEditPage(*m_mainWindow.get(), page);
 }
 
 void GuiController::setKeyFocusToCurrentEditComponent()
 {
-    if (m_mainWindow != nullptr)
-        m_mainWindow->setKeyFocusToCurrentEditComponent();
+    if (auto* windows = driverOf(m_mainWindow))
+        windows->setKeyFocusToCurrentEditComponent(*m_mainWindow.get());
 }
 
 void GuiController::showWaveformEdit()
 {
-    if (m_currentEditPage == 1 && m_mainWindow != nullptr)
-        m_mainWindow->showWaveformEdit();
+    auto* windows = driverOf(m_mainWindow);
+    if (m_currentEditPage == 1 && windows != nullptr)
+        windows->showWaveformEdit(*m_mainWindow.get());
 }
 
 void GuiController::hideWaveformEdit()
 {
-    if (m_currentEditPage != 1 || m_mainWindow == nullptr)
+    auto* windows = driverOf(m_mainWindow);
+    if (m_currentEditPage != 1 || windows == nullptr)
         return;
-    m_mainWindow->hideWaveformEdit();
+    windows->hideWaveformEdit(*m_mainWindow.get());
     if (auto* player = getAudioPlayerManager())
         player->stopSample();
 }
 
 bool GuiController::isWaveformEditShowing() const
 {
-    return m_mainWindow != nullptr && m_mainWindow->isWaveformEditShowing();
+    auto* windows = driverOf(m_mainWindow);
+    return windows != nullptr && windows->isWaveformEditShowing(*m_mainWindow.get());
 }
 
 void GuiController::changeWaveformEditorShowing()
@@ -106,8 +111,9 @@ void GuiController::changeWaveformEditorShowing()
         return;
     if (preferences->m_showWaveformEditor)
     {
-        if (!isWaveformEditShowing() && m_currentEditPage == 1 && m_mainWindow != nullptr)
-            m_mainWindow->showWaveformEdit();
+        auto* windows = driverOf(m_mainWindow);
+        if (!isWaveformEditShowing() && m_currentEditPage == 1 && windows != nullptr)
+            windows->showWaveformEdit(*m_mainWindow.get());
     }
     else if (isWaveformEditShowing())
     {
@@ -117,34 +123,34 @@ void GuiController::changeWaveformEditorShowing()
 
 void GuiController::showAboutComponent()
 {
-    if (auto* main = getMainComponent())
-        main->showAboutComponent();
+    if (auto* windows = driverOf(m_mainWindow))
+        windows->showAboutComponent(*m_mainWindow.get());
 }
 
 void GuiController::hideAboutComponent()
 {
-    if (auto* main = getMainComponent())
-        main->hideAboutComponent();
+    if (auto* windows = driverOf(m_mainWindow))
+        windows->hideAboutComponent(*m_mainWindow.get());
 }
 
 bool GuiController::isAboutComponentShowing() const
 {
-    auto* main = getMainComponent();
-    return main != nullptr && main->isAboutComponentShowing();
+    auto* windows = driverOf(m_mainWindow);
+    return windows != nullptr && windows->isAboutComponentShowing(*m_mainWindow.get());
 }
 
 bool GuiController::isOverlayComponentShowing() const
 {
-    auto* main = getMainComponent();
-    return main != nullptr && main->isOverlayComponentShowing();
+    auto* windows = driverOf(m_mainWindow);
+    return windows != nullptr && windows->isOverlayComponentShowing(*m_mainWindow.get());
 }
 
 void GuiController::showPreferencesDialog()
 {
-    if (m_preferencesWindow == nullptr)
-        m_preferencesWindow = std::make_unique<PreferencesWindow>();
-    else
-        m_preferencesWindow->toFront(true);
+    if (m_preferencesWindow != nullptr)
+        m_preferencesWindow.getComponent()->toFront(true);
+    else if (auto* windows = WindowFactory::getCurrent())
+        m_preferencesWindow = windows->createPreferencesWindow();
 }
 
 void GuiController::hidePreferencesDialog()
@@ -154,16 +160,16 @@ void GuiController::hidePreferencesDialog()
 
 void GuiController::bringToFrontPreferencesDialog()
 {
-    if (m_preferencesWindow != nullptr)
-        m_preferencesWindow->toFront(true);
+    if (auto* window = m_preferencesWindow.getComponent())
+        window->toFront(true);
 }
 
 void GuiController::showBankMemoryManageWindow()
 {
-    if (m_bankMemoryWindow == nullptr)
-        m_bankMemoryWindow = std::make_unique<BankMemoryWindow>();
-    else
-        m_bankMemoryWindow->toFront(true);
+    if (m_bankMemoryWindow != nullptr)
+        m_bankMemoryWindow.getComponent()->toFront(true);
+    else if (auto* windows = WindowFactory::getCurrent())
+        m_bankMemoryWindow = windows->createBankMemoryWindow();
 }
 
 void GuiController::hideBankMemoryManageWindow()
@@ -173,26 +179,29 @@ void GuiController::hideBankMemoryManageWindow()
 
 void GuiController::bringToFrontBankMemoryManageWindow()
 {
-    if (m_bankMemoryWindow != nullptr)
-        m_bankMemoryWindow->toFront(true);
+    if (auto* window = m_bankMemoryWindow.getComponent())
+        window->toFront(true);
 }
 
 void GuiController::showUsbSessionDialog(const juce::String& title, UsbSessionType type)
 {
-    if (m_usbSessionDialog != nullptr || !openModalDialog())
+    auto* windows = WindowFactory::getCurrent();
+    if (m_usbSessionDialog != nullptr || windows == nullptr || !openModalDialog())
         return;
     // The flag stays held across messages until hideUsbSessionDialog(); only
     // a failure to make the dialog gives it back here.
     m_usbSessionType = type;
     try
     {
-        m_usbSessionDialog = std::make_unique<UsbSessionDialog>(title);
+        m_usbSessionDialog = windows->createUsbSessionDialog(title);
     }
     catch (...)
     {
         closeModalDialog();
         throw;
     }
+    if (m_usbSessionDialog == nullptr)
+        closeModalDialog();
 }
 
 void GuiController::hideUsbSessionDialog()
@@ -221,11 +230,12 @@ bool GuiController::openWriteWarningDialog(bool showDontConfirm, bool isWrite)
         return false;
     const ModalDialogScope scope(*this);
     auto* runner = ModalRunner::getCurrent();
-    if (runner == nullptr)
+    auto* windows = WindowFactory::getCurrent();
+    if (runner == nullptr || windows == nullptr)
         return false;
-    WriteWarningComponent content(showDontConfirm, isWrite);
+    const auto content = windows->createWriteWarning(showDontConfirm, isWrite);
     ModalDialog dialog;
-    dialog.content = &content;
+    dialog.content = content.get();
     dialog.title = getLocalizedString("WarnBeforeTransmitting_Title");
     dialog.background = juce::Colours::white;
     dialog.centreAround = nullptr;

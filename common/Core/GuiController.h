@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "common/Base/ModalBracket.h"
+#include "common/Core/OwnedWindow.h"
 #include "common/Core/TransmitNoticeManager.h"
 
 class BankMemoryWindow;
-class MainComponent;
 class MainWindow;
 class PreferencesWindow;
 class UsbSessionDialog;
@@ -18,6 +18,8 @@ class UsbSessionDialog;
     It holds the main window, the preferences and bank memory windows and the
     communication dialog, knows the current edit page, shows and hides the
     waveform editor and the About overlay, and owns the transmit notices.
+    The windows are made and the main window driven through the installed
+    WindowFactory; without one, no window is made.
     Every modal interaction is bracketed by the modal flag: while it is held a
     second modal dialog is not shown, quitting and closing windows are refused
     and every command is disabled. Message thread only. */
@@ -37,6 +39,8 @@ public:
 
     bool createMainWindow();
     MainWindow* getMainWindow() const { return m_mainWindow.get(); }
+    /** The main window as a component: for key listeners and dialogs centred on it. */
+    juce::Component* getMainWindowComponent() const { return m_mainWindow.getComponent(); }
     void bringToFrontMainWindow();
 
     /** 1 sample, 2 effect, 3 pattern page; 0 and 4 show none. Ignored without a
@@ -116,7 +120,6 @@ public:
     void handleMessage(const juce::Message& message) override;
 
 private:
-    MainComponent* getMainComponent() const;
     /** Command-bound buttons follow their commands' enablement, which the
         flag changes: they are told on every change. The Host hears when the
         flag goes, to open the files that waited for it. */
@@ -131,10 +134,10 @@ private:
             m_modalDialogClosed();
     }
 
-    std::unique_ptr<MainWindow> m_mainWindow;
-    std::unique_ptr<PreferencesWindow> m_preferencesWindow;
-    std::unique_ptr<BankMemoryWindow> m_bankMemoryWindow;
-    std::unique_ptr<UsbSessionDialog> m_usbSessionDialog;
+    OwnedWindow<MainWindow> m_mainWindow;
+    OwnedWindow<PreferencesWindow> m_preferencesWindow;
+    OwnedWindow<BankMemoryWindow> m_bankMemoryWindow;
+    OwnedWindow<UsbSessionDialog> m_usbSessionDialog;
     int m_currentEditPage = 0;
     bool m_modalDialogShowing = false;
     std::function<void()> m_commandStatusChanged;

@@ -23,6 +23,7 @@
 #include "common/Core/OpenRequestQueue.h"
 #include "common/Core/PreferencesData.h"
 #include "common/Core/Utilities.h"
+#include "common/Core/WindowFactory.h"
 #include "common/DataCenter/AllData.h"
 #include "common/DataCenter/AudioBufferIdManager.h"
 #include "common/DataCenter/BankData.h"
@@ -33,10 +34,8 @@
 #include "common/DataCenter/SampleImportExportManager.h"
 #include "common/DataCenter/SampleSet.h"
 #include "common/GUI/Dialogs/MessageDisplay.h"
-#include "common/GUI/Main/MainWindow.h"
 #include "common/GUI/Model/ReceiveBankSelectionState.h"
 #include "common/GUI/Model/WriteBankSelectionState.h"
-#include "common/GUI/Windows/DebugWindow.h"
 #include "common/UsbSession/DeviceChangeNotifier.h"
 #include "common/UsbSession/TransferEnvironment.h"
 #include "common/UsbSession/UsbSessionManager.h"
@@ -378,7 +377,7 @@ bool Host::createMainWindow(const juce::File& file)
     m_fileToOpen = file;
     if (m_fileToOpen != juce::File())
         openShouldOpenFile();
-    if (auto* window = m_guiController->getMainWindow())
+    if (auto* window = m_guiController->getMainWindowComponent())
         window->addKeyListener(m_commandManager->getKeyMappings());
     broadcastChangeMessage();
     juce::MessageManager::callAsync(
@@ -480,8 +479,9 @@ void Host::modalDialogClosed()
 
 void Host::showDebugWindow()
 {
-    if (m_debugWindow == nullptr)
-        m_debugWindow = std::make_unique<DebugWindow>();
+    auto* windows = WindowFactory::getCurrent();
+    if (m_debugWindow == nullptr && windows != nullptr)
+        m_debugWindow = windows->createDebugWindow();
 }
 
 void Host::handleMessage(const juce::Message& message)

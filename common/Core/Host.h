@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/Core/OwnedWindow.h"
 #include "common/GUI/Model/WaveGraphViewInfo.h"
 #include "common/GUI/Model/WaveSelectedStatus.h"
 #include "library/tbx/CTBXSingleton.h"
@@ -69,7 +70,8 @@ public:
     void initCurrentBank();
     void changeCurrentBank(int) {}
     void broadcastChangeMessage();
-    /** Creates the debug window when there is none; message 3 deletes it. */
+    /** Has the window factory create the debug window when there is none;
+        message 3 deletes it. */
     void showDebugWindow();
     DebugWindow* getDebugWindow() const { return m_debugWindow.get(); }
 
@@ -133,7 +135,7 @@ private:
     bool m_quitting = false;
     std::unique_ptr<ReceiveBankSelectionState> m_receiveBankSelection;
     std::unique_ptr<WriteBankSelectionState> m_writeBankSelection;
-    std::unique_ptr<DebugWindow> m_debugWindow;
+    OwnedWindow<DebugWindow> m_debugWindow;
 
     /** Destroy calls of the singletons this Host created, in creation order. */
     std::vector<std::pair<juce::String, std::function<void()>>> m_singletons;

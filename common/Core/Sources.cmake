@@ -7,7 +7,8 @@ list(APPEND vx_core_sources
   Core/OpenRequestQueue.cpp
   Core/PreferencesData.cpp
   Core/TransmitNoticeManager.cpp
-  Core/Utilities.cpp)
+  Core/Utilities.cpp
+  Core/WindowFactory.cpp)
 list(APPEND vx_gui_sources
   Core/ActionManager.cpp
   Core/ApplicationEnvironment.cpp

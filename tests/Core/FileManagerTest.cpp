@@ -14,6 +14,7 @@
 #include "common/DataCenter/StoredBankData.h"
 #include "common/DataCenter/StoredGlobalSettings.h"
 #include "common/GUI/Dialogs/MultipleFileSelectorComponent.h"
+#include "common/GUI/Main/EditorWindowFactory.h"
 #include "common/GUI/Model/ReceiveBankSelectionState.h"
 #include "tests/Core/FileManagerFixture.h"
 #include "tests/support/ScopedFileSizeLimit.h"
@@ -172,6 +173,8 @@ TEST_F(FileManagerChoosers, AKindWithoutAFolderStartsInTheFirstFolderStored)
 
 TEST_F(FileManagerChoosers, MultipleReceiveSelectorStoresFolderAndPrefixOnOk)
 {
+    EditorWindowFactory windows;
+    const ScopedWindowFactory installWindows(&windows);
     auto* state = host->getReceiveBankSelectionState();
     state->setSelected(2, true);
     state->setSelected(4, true);
