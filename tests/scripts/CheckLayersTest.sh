@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # scripts/check-layers on copies of the tree: it passes on the tree as it is,
-# fails on an added upward include and on a known one removed without
-# lowering its count, and names the folder pair each time.
+# fails on an added upward include, on two folders that include each other and
+# on a layer that names two folders, and names the folders each time.
 #
 #   CheckLayersTest.sh <project root>
 set -uo pipefail
@@ -38,7 +38,8 @@ expect() {
 }
 
 tree="$(copy tree)"
-expect pass "$tree" "known upward includes" "the tree as it is"
+expect pass "$tree" "every include downwards" "the tree as it is"
+expect pass "$tree" "common/Core -> common/DataCenter" "the folder pairs seen are listed"
 
 upward="$(copy upward)"
 echo '#include "common/GUI/Main/MainWindow.h"' >>"$upward/common/DataCenter/SampleOperator.cpp"
@@ -46,11 +47,14 @@ expect fail "$upward" "common/DataCenter includes common/GUI windows" "a data mo
 
 window_free="$(copy window_free)"
 echo '#include "common/Core/Host.h"' >>"$window_free/common/GUI/Model/WriteBankSelectionState.cpp"
-expect fail "$window_free" "common/GUI/Model includes common/Core," "the headless interface state includes the Host"
+expect fail "$window_free" "common/GUI/Model includes common/Core" "the headless interface state includes the Host"
 
-# A known count the tree no longer has, as when an include goes and the count stays.
-fewer="$(copy fewer)"
-sed -i 's|^KNOWN_EXCEPTIONS = {|&\n    ("common/Actions", "common/UsbSession"): 1,|' "$fewer/scripts/check-layers"
-expect fail "$fewer" "common/Actions -> common/UsbSession is down to 0" "a known upward include removed"
+two_way="$(copy two_way)"
+echo '#include "common/Core/Utilities.h"' >>"$two_way/common/DataCenter/SampleOperator.cpp"
+expect fail "$two_way" "common/DataCenter and common/Core include each other" "a model source reaches the application's getters"
+
+shared_layer="$(copy shared_layer)"
+sed -i 's/^\([0-9]*\)\. `common\/DataCenter`$/\1. `common\/DataCenter` `common\/AudioEngine`/' "$shared_layer/docs/architecture.md"
+expect fail "$shared_layer" "each folder has a layer of its own" "two folders on one layer"
 
 exit $((failures > 0))
