@@ -5,19 +5,6 @@
 namespace
 {
 ModalBracket* currentBracket = nullptr;
-
-/** Gives the bracket back when the run ends, however it ends. */
-class BracketScope
-{
-public:
-    explicit BracketScope(ModalBracket& bracket) : m_bracket(bracket) {}
-    ~BracketScope() { m_bracket.closeModalDialog(); }
-    BracketScope(const BracketScope&) = delete;
-    BracketScope& operator=(const BracketScope&) = delete;
-
-private:
-    ModalBracket& m_bracket;
-};
 } // namespace
 
 ModalBracket* ModalBracket::getCurrent()
@@ -35,7 +22,7 @@ int ModalBracket::run(const std::function<int()>& fn)
     auto* bracket = currentBracket;
     if (bracket == nullptr || !bracket->openModalDialog())
         return 0;
-    const BracketScope scope(*bracket);
+    const Scope scope(*bracket);
     return fn();
 }
 

@@ -23,6 +23,20 @@ public:
     static ModalBracket* getCurrent();
     static void setCurrent(ModalBracket* bracket);
 
+    /** Gives back a bracket taken with openModalDialog() when the scope ends,
+        also when it is left by an exception. */
+    class Scope
+    {
+    public:
+        explicit Scope(ModalBracket& bracket) : m_bracket(bracket) {}
+        ~Scope() { m_bracket.closeModalDialog(); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        ModalBracket& m_bracket;
+    };
+
     /** Runs fn inside the installed bracket, which is given back afterwards,
         also when fn throws; 0 without a bracket or while it is held. */
     static int run(const std::function<int()>& fn);

@@ -89,17 +89,7 @@ public:
 
     /** Releases a modal flag that was taken with openModalDialog(), also when
         the scope is left by an exception. */
-    class ModalDialogScope
-    {
-    public:
-        explicit ModalDialogScope(GuiController& controller) : m_controller(controller) {}
-        ~ModalDialogScope() { m_controller.closeModalDialog(); }
-        ModalDialogScope(const ModalDialogScope&) = delete;
-        ModalDialogScope& operator=(const ModalDialogScope&) = delete;
-
-    private:
-        GuiController& m_controller;
-    };
+    using ModalDialogScope = ModalBracket::Scope;
 
     /** Shows the communication dialog and holds the modal flag until
         hideUsbSessionDialog(); nothing when a dialog or the flag is up. */
