@@ -12,6 +12,7 @@
 #include "common/Core/Utilities.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/DataCenter.h"
+#include "common/GUI/Main/EditorWindowFactory.h"
 #include "library/tbx/SafeFileWriter.h"
 #include "tests/Core/MessageTestSupport.h"
 #include "tests/support/StrictModalRunner.h"
@@ -29,8 +30,9 @@ inline juce::String runTool(const juce::StringArray& command)
     return process.getExitCode() == 0 ? output.trim() : juce::String();
 }
 
-/** The running Host with the strict modal seam, a folder of files of its
-    own, and a recorder of the application messages. */
+/** The running Host with the strict modal seam, the editor's window factory
+    for the dialogs' contents, a folder of files of its own, and a recorder of
+    the application messages. */
 class FileManagerFixture : public testing::Test, protected MessageRecording
 {
 protected:
@@ -81,6 +83,8 @@ protected:
         return block;
     }
 
+    EditorWindowFactory windows;
+    ScopedWindowFactory installWindows{&windows};
     StrictModalRunner runner;
     Host* host = nullptr;
     FileManager* files = nullptr;

@@ -14,7 +14,6 @@
 #include "common/DataCenter/StoredBankData.h"
 #include "common/DataCenter/StoredGlobalSettings.h"
 #include "common/GUI/Dialogs/MultipleFileSelectorComponent.h"
-#include "common/GUI/Main/EditorWindowFactory.h"
 #include "common/GUI/Model/ReceiveBankSelectionState.h"
 #include "tests/Core/FileManagerFixture.h"
 #include "tests/support/ScopedFileSizeLimit.h"
@@ -173,8 +172,6 @@ TEST_F(FileManagerChoosers, AKindWithoutAFolderStartsInTheFirstFolderStored)
 
 TEST_F(FileManagerChoosers, MultipleReceiveSelectorStoresFolderAndPrefixOnOk)
 {
-    EditorWindowFactory windows;
-    const ScopedWindowFactory installWindows(&windows);
     auto* state = host->getReceiveBankSelectionState();
     state->setSelected(2, true);
     state->setSelected(4, true);
