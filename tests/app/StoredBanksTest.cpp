@@ -195,9 +195,12 @@ protected:
         };
         if (!waitFor(confirmed, kTimeoutMs))
             return false;
-        const auto size = windows.sizeOf(chooser);
         const auto typed = [&]
         {
+            // The size is read at each try: a window just mapped on a busy
+            // machine may not have taken its own size yet, and a click by a
+            // stale one lands in the file list.
+            const auto size = windows.sizeOf(chooser);
             // Keys go to the window that has the focus: only the chooser's.
             if (!click(chooser, size.first / 2, size.second - kFilenameFromBottom) ||
                 windows.focusedWindow() != chooser)
