@@ -3,26 +3,9 @@
 #include "common/AudioEngine/AudioPlayerManager.h"
 #include "common/Base/ApplicationMessage.h"
 #include "common/Base/MessageEngine.h"
+#include "common/Core/CommandGroup.h"
 #include "common/Core/Host.h"
 #include "common/Core/Utilities.h"
-
-namespace
-{
-constexpr int kSamplePage = 1;
-constexpr int kEffectPage = 2;
-constexpr int kPatternPage = 3;
-
-Host* getHost()
-{
-    return CTBXSingleton<Host>::sm_pInstance;
-}
-
-juce::UndoManager* getUndoManager()
-{
-    auto* host = getHost();
-    return host != nullptr ? host->getUndoManager() : nullptr;
-}
-} // namespace
 
 ActionManager::ActionManager()
 {
@@ -44,7 +27,7 @@ void ActionManager::getAllCommands(juce::Array<juce::CommandID>& commands)
 
 juce::String ActionManager::getOverriddenName(int id, const juce::String& tableName) const
 {
-    auto* host = getHost();
+    auto* host = CommandGroup::getHost();
     if (host == nullptr || host->getGuiController() == nullptr)
         return tableName;
     const int page = host->getCurrentEditTargetType();
@@ -52,11 +35,11 @@ juce::String ActionManager::getOverriddenName(int id, const juce::String& tableN
     {
         switch (page)
         {
-        case kSamplePage:
+        case CommandGroup::kSamplePage:
             return getLocalizedString(sample);
-        case kEffectPage:
+        case CommandGroup::kEffectPage:
             return getLocalizedString(effect);
-        case kPatternPage:
+        case CommandGroup::kPatternPage:
             return getLocalizedString(pattern);
         default:
             return tableName;
@@ -113,18 +96,19 @@ void ActionManager::getCommandInfo(juce::CommandID id, juce::ApplicationCommandI
 
     bool active = executable;
     if (active && id == CommandEditUndo)
-        active = getUndoManager() != nullptr && getUndoManager()->canUndo();
+        active = CommandGroup::getUndoManager() != nullptr && CommandGroup::getUndoManager()->canUndo();
     if (active && id == CommandEditRedo)
-        active = getUndoManager() != nullptr && getUndoManager()->canRedo();
+        active = CommandGroup::getUndoManager() != nullptr && CommandGroup::getUndoManager()->canRedo();
     if (id >= CommandEditCut && id <= CommandEditClear)
         active = false;
-    if (active && id >= CommandSampleSelectAll && id <= CommandSampleRangeToSelected && getHost() != nullptr)
-        active = getHost()->getCurrentEditTargetType() == kSamplePage;
+    if (active && id >= CommandSampleSelectAll && id <= CommandSampleRangeToSelected &&
+        CommandGroup::getHost() != nullptr)
+        active = CommandGroup::getHost()->getCurrentEditTargetType() == CommandGroup::kSamplePage;
     info.setActive(active);
 
     // A button bound to Play/Stop shows whether the sample plays.
-    if (id == CommandSamplePlayerPlayStop && getHost() != nullptr)
-        if (auto* player = getHost()->getAudioPlayerManager())
+    if (id == CommandSamplePlayerPlayStop && CommandGroup::getHost() != nullptr)
+        if (auto* player = CommandGroup::getHost()->getAudioPlayerManager())
             info.setTicked(player->isSamplePlaying());
 }
 

@@ -11,10 +11,7 @@ class Host;
     session) and the central objects their handlers reach. Message thread only. */
 class CommandGroup
 {
-protected:
-    explicit CommandGroup(ActionManager& actions) : m_actions(actions) {}
-    ~CommandGroup() = default;
-
+public:
     /** The edit pages, as Host::getCurrentEditTargetType gives them. */
     static constexpr int kSamplePage = 1;
     static constexpr int kEffectPage = 2;
@@ -26,6 +23,10 @@ protected:
     static juce::UndoManager* getUndoManager();
     /** The Host's file manager; null without a Host. */
     static FileManager* getFileManager();
+
+protected:
+    explicit CommandGroup(ActionManager& actions) : m_actions(actions) {}
+    ~CommandGroup() = default;
 
     ActionManager& m_actions;
 
