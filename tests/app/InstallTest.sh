@@ -2,8 +2,8 @@
 # Installs the build into a temporary prefix and checks it as a desktop would
 # use it: the files are there, the launcher and the file types pass their
 # validators and the file type database takes them, the udev rule parses and
-# names the instrument's ids, and the installed editor, started from the
-# prefix, finds its texts and images there.
+# names the instrument's ids, and the installed editor, started by name and
+# through its launcher from the home folder, finds its texts and images.
 #
 # Usage (on an X display of its own): InstallTest.sh <cmake> <build dir> <source dir> <screenshot>
 set -euo pipefail
@@ -119,6 +119,9 @@ grep -q "ATTR{idVendor}==\"$vendor\", ATTR{idProduct}==\"$product\", TAG+=\"uacc
 user=$root/user
 mkdir -p "$user/home/.config" "$user/home/.local/share" "$user/tmp" "$user/run"
 chmod 700 "$user/run"
+# The menu bar's titles, from the window's top left corner.
+menu_bar_width=400
+menu_bar_height=20
 editor_env=(env -u VXGBX_RESOURCES HOME="$user/home" XDG_CONFIG_HOME="$user/home/.config"
     XDG_DATA_HOME="$user/home/.local/share" XDG_DATA_DIRS="$prefix/share:/usr/share" TMPDIR="$user/tmp"
     XDG_RUNTIME_DIR="$user/run" PATH="$prefix/bin:/usr/bin:/bin" VXGBX_NO_AUDIO=1 VXGBX_INSTRUMENT=simulated)
@@ -151,6 +154,8 @@ for how in name launcher; do
             fi
         done
         [ -n "$window" ] && break
+        # An editor without its texts fails assertions at once.
+        grep -q "JUCE Assertion" "$log" && break
         sleep 0.1
     done
     if [ -z "$window" ]; then
