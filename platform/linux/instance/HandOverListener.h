@@ -8,10 +8,10 @@
 
 /** The running editor's end of the hand-over: a local socket in a folder of
     the user's alone (its path of any length), on which a later launch of the
-    same user passes the files it was given. Connections are taken on a thread of the listener's own; each
-    connection's paths go to the receiver on that thread together with an
-    answer, which the receiver gives on any thread once it knows whether the
-    editor opens them. The sender learns by one reply byte that they were
+    same user passes the files it was given. Connections are taken on a
+    thread of the listener's own; each connection's paths go to the receiver
+    on that thread together with an answer, which the receiver gives on any
+    thread once it knows whether the editor opens them. The sender learns by one reply byte that they were
     taken; a refusal, no answer within kAnswerTimeoutMs, or the listener
     stopping closes the connection without it, so that the launch can try
     again or become the editor itself.
