@@ -170,7 +170,7 @@ juce::Array<juce::File> Application::becomeTheUsersEditor(const juce::Array<juce
 void Application::listenForLaterLaunches()
 {
     m_handOver = std::make_unique<HandOverListener>(
-        m_instanceFolder,
+        InstanceFolder::socketFolder(m_instanceFolder),
         [](const juce::StringArray& received, HandOverListener::Answer answer)
         {
             juce::Array<juce::File> files;
@@ -191,6 +191,10 @@ void Application::listenForLaterLaunches()
             if (!posted)
                 answer(false);
         });
+    // Later launches find the socket through the lock, whatever their own
+    // environment names.
+    if (m_handOver->isListening())
+        m_instanceLock->recordSocket(m_handOver->getSocketFile());
 }
 
 bool Application::canTakeHandedOverFiles()

@@ -21,8 +21,9 @@ juce::File CTBXResource::findResourceFolder()
     juce::Array<juce::File> candidates;
     if (const char* env = std::getenv(kEnvironmentVariable); env != nullptr && *env != 0)
         candidates.add(juce::File::getCurrentWorkingDirectory().getChildFile(env));
-    const auto exeDir =
-        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory();
+    // The program's real path: the name it was started by is resolved against
+    // the current folder, which is wrong for a start by name through PATH.
+    const auto exeDir = juce::File::getSpecialLocation(juce::File::hostApplicationPath).getParentDirectory();
     candidates.add(exeDir.getChildFile("Resources"));
     candidates.add(exeDir.getChildFile("../share/vexagrainbox"));
     for (const auto& folder : candidates)

@@ -12,7 +12,8 @@
 
     The resource folder is resolved once, at construction: the first existing
     folder of $VXGBX_RESOURCES, <exe dir>/Resources and
-    <exe dir>/../share/vexagrainbox.
+    <exe dir>/../share/vexagrainbox, where <exe dir> is the folder of the
+    program's file (/proc/self/exe), however it was started.
 
     Text lookups are safe from any thread: the table is read-only after
     construction. Loads share one scratch buffer and belong to the message

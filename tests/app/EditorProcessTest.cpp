@@ -184,8 +184,10 @@ TEST_F(EditorProcess, TwoUsersRunAtOnce)
         kStartTimeoutMs));
     EXPECT_TRUE(firstEditor.isRunning());
     EXPECT_TRUE(secondEditor.isRunning()) << secondEditor.waitForEnd();
-    EXPECT_TRUE(first.getRuntimeFolder().getChildFile("vexaGRAINBOX-editor.lock").existsAsFile());
-    EXPECT_TRUE(second.getRuntimeFolder().getChildFile("vexaGRAINBOX-editor.lock").existsAsFile());
+    for (const auto* user : {&first, &second})
+        EXPECT_TRUE(user->getRoot()
+                        .getChildFile("home/.config/vexaGRAINBOX/vexaGRAINBOX-editor.lock")
+                        .existsAsFile());
 
     for (const auto window : windows.findWindows(kTitle))
         windows.requestClose(window);
@@ -222,6 +224,38 @@ TEST_F(EditorProcess, ASecondLaunchHandsItsFileToTheRunningEditorAndQuits)
     juce::StringArray steps;
     steps.addLines(journal.loadFileAsString());
     EXPECT_TRUE(steps.contains("open " + file.getFullPathName())) << steps.joinIntoString("\n");
+}
+
+// Launches of one user may differ in their environment: the editor runs
+// with a private runtime folder, a later launch has none. That one still
+// finds the editor and hands its file over, also with a home of about 100
+// characters, whose runtime folder's socket path is too long for a socket's
+// address.
+TEST_F(EditorProcess, ALaunchWithoutTheRuntimeFolderHandsItsFileToTheEditorThatHasOne)
+{
+    const auto name =
+        "user" + juce::String::repeatedString("u", juce::jmax(0, 100 - root.getFullPathName().length() - 10));
+    const vxtest::EditorUser user(root.getChildFile(name));
+    const auto home = user.getRoot().getChildFile("home").getFullPathName();
+    ASSERT_GE(home.length(), 95) << home;
+    const auto journal = root.getChildFile("journal.txt");
+    vxtest::EditorRun running(user, root, {}, journal);
+    ASSERT_NE(waitForWindow(running), 0u);
+
+    const auto elsewhere = root.getChildFile("elsewhere");
+    const auto file = elsewhere.getChildFile("handed over.vxgbx_bank");
+    ASSERT_TRUE(writeHandedBank(file));
+    vxtest::EditorRun second(user, elsewhere, {file.getFileName()}, {}, {}, {"XDG_RUNTIME_DIR"});
+    ASSERT_TRUE(second.isStarted());
+    ASSERT_TRUE(waitFor([&] { return !second.isRunning(); }, kStartTimeoutMs)) << "the second launch stayed";
+    const auto output = second.waitForEnd();
+    EXPECT_EQ(second.getExitCode(), 0u) << output;
+    EXPECT_TRUE(vxtest::EditorRun::assertionLines(output).isEmpty()) << output;
+    EXPECT_TRUE(running.isRunning());
+
+    ASSERT_TRUE(closeWindows(running));
+    expectOrderlyEnd(running, journal);
+    EXPECT_EQ(stepsOf(journal, "open "), juce::StringArray{file.getFullPathName()});
 }
 
 TEST_F(EditorProcess, FiftyFilesHandedOverAreEachOpenedInTurn)

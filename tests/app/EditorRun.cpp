@@ -30,7 +30,9 @@ EditorRun::EditorRun(const EditorUser& user, const juce::File& workingFolder,
     juce::StringArray command{"/usr/bin/env", "-u", "VXGBX_LIFECYCLE_JOURNAL"};
     for (const auto& name : unset)
         command.addArray({"-u", name});
-    command.addArray(user.environment());
+    for (const auto& setting : user.environment())
+        if (!unset.contains(setting.upToFirstOccurrenceOf("=", false, false)))
+            command.add(setting);
     command.addArray({"VXGBX_NO_AUDIO=1", "VXGBX_INSTRUMENT=simulated"});
     if (journal != juce::File())
         command.add("VXGBX_LIFECYCLE_JOURNAL=" + journal.getFullPathName());

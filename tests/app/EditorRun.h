@@ -46,7 +46,8 @@ class EditorRun
 public:
     /** Starts it in the working folder with the arguments; a journal file, when
         given, receives its start-up and shut-down steps; NAME=value lines add
-        to its environment, and the names in unset are taken out of it. */
+        to its environment, and the names in unset are taken out of it (also
+        those of the user's folders). */
     EditorRun(const EditorUser& user, const juce::File& workingFolder,
               const juce::StringArray& arguments = {}, const juce::File& journal = {},
               const juce::StringArray& environment = {}, const juce::StringArray& unset = {});

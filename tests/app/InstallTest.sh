@@ -2,8 +2,8 @@
 # Installs the build into a temporary prefix and checks it as a desktop would
 # use it: the files are there, the launcher and the file types pass their
 # validators and the file type database takes them, the udev rule parses and
-# names the instrument's ids, and the installed editor, started from the
-# prefix, finds its texts and images there.
+# names the instrument's ids, and the installed editor, started by name and
+# through its launcher from the home folder, finds its texts and images.
 #
 # Usage (on an X display of its own): InstallTest.sh <cmake> <build dir> <source dir> <screenshot>
 set -euo pipefail
@@ -110,60 +110,93 @@ product=$(sed -n 's/.*instrumentProductId = 0x\([0-9a-fA-F]*\);.*/\1/p' "$header
 grep -q "ATTR{idVendor}==\"$vendor\", ATTR{idProduct}==\"$product\", TAG+=\"uaccess\"" "$rule" ||
     fail "the rule does not give access to $vendor:$product"
 
-# The installed editor, from the prefix, as a new user: its window takes its
-# title from the installed texts and its icon from the installed images.
+# The installed editor as a new user, from its home folder, with nothing of
+# the build in reach: started by name through PATH, as a shell starts it, and
+# through the launcher's Exec line, as a desktop does (gtk-launch finds the
+# launcher in the data folders). Each time its window takes its title from
+# the installed texts, its menu bar shows their entries, and its icon comes
+# from the installed images.
 user=$root/user
-mkdir -p "$user/home/.config" "$user/tmp" "$user/run"
+mkdir -p "$user/home/.config" "$user/home/.local/share" "$user/tmp" "$user/run"
 chmod 700 "$user/run"
-(
-    cd "$root"
-    exec env -u VXGBX_RESOURCES HOME="$user/home" XDG_CONFIG_HOME="$user/home/.config" TMPDIR="$user/tmp" \
-        XDG_RUNTIME_DIR="$user/run" VXGBX_NO_AUDIO=1 VXGBX_INSTRUMENT=simulated \
-        "$prefix/bin/$app" >"$root/editor.log" 2>&1
-) &
-editor_pid=$!
-window=""
-# Generous, and over as soon as the window shows: a loaded machine starts slowly.
-deadline=$((SECONDS + 120))
-while [ "$SECONDS" -lt "$deadline" ]; do
-    kill -0 "$editor_pid" 2>/dev/null || break
-    for candidate in $(xdotool search --onlyvisible --classname "^$app\$" 2>/dev/null); do
-        title=$(xdotool getwindowname "$candidate" 2>/dev/null || true)
-        if [[ "$title" == "vexaGRAINBOX Editor - "* ]]; then
-            window=$candidate
-        fi
+# The menu bar's titles, from the window's top left corner.
+menu_bar_width=400
+menu_bar_height=20
+editor_env=(env -u VXGBX_RESOURCES HOME="$user/home" XDG_CONFIG_HOME="$user/home/.config"
+    XDG_DATA_HOME="$user/home/.local/share" XDG_DATA_DIRS="$prefix/share:/usr/share" TMPDIR="$user/tmp"
+    XDG_RUNTIME_DIR="$user/run" PATH="$prefix/bin:/usr/bin:/bin" VXGBX_NO_AUDIO=1 VXGBX_INSTRUMENT=simulated)
+# Ended, or a zombie that nobody reaps (a launcher's child is not ours).
+has_ended() {
+    ! kill -0 "$1" 2>/dev/null || [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" = "Z" ]
+}
+for how in name launcher; do
+    log=$root/editor-$how.log
+    case $how in
+        name) command=("$app") ;;
+        launcher) command=(gtk-launch "$app") ;;
+    esac
+    (
+        cd "$user/home"
+        exec "${editor_env[@]}" "${command[@]}" >"$log" 2>&1
+    ) &
+    started=$!
+    editor_pid=$started
+    window=""
+    # Generous, and over as soon as the window shows: a loaded machine starts slowly.
+    deadline=$((SECONDS + 120))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        # gtk-launch ends once it has started the editor.
+        [ "$how" = launcher ] || kill -0 "$started" 2>/dev/null || break
+        for candidate in $(xdotool search --onlyvisible --classname "^$app\$" 2>/dev/null); do
+            title=$(xdotool getwindowname "$candidate" 2>/dev/null || true)
+            if [[ "$title" == "vexaGRAINBOX Editor - "* ]]; then
+                window=$candidate
+            fi
+        done
+        [ -n "$window" ] && break
+        # An editor without its texts fails assertions at once.
+        grep -q "JUCE Assertion" "$log" && break
+        sleep 0.1
     done
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-if [ -z "$window" ]; then
-    fail "the installed editor showed no window titled from its texts: $(cat "$root/editor.log")"
-else
+    if [ -z "$window" ]; then
+        fail "started by $how, the installed editor showed no window titled from its texts: $(cat "$log")"
+        continue
+    fi
+    editor_pid=$(xdotool getwindowpid "$window" || true)
+    if [ "$(readlink "/proc/$editor_pid/exe")" != "$prefix/bin/$app" ]; then
+        fail "started by $how, the window is not the installed editor's: $(readlink "/proc/$editor_pid/exe")"
+    fi
     class=$(xprop -id "$window" WM_CLASS)
     [ "$class" = "WM_CLASS(STRING) = \"$app\", \"$(entry StartupWMClass)\"" ] ||
         fail "the window's class is '$class', the launcher's StartupWMClass '$(entry StartupWMClass)'"
     icon=$(xprop -id "$window" _NET_WM_ICON)
-    [[ "$icon" == *"Icon (64 x 64)"* ]] || fail "the window shows no icon: the editor did not find its images"
+    [[ "$icon" == *"Icon (64 x 64)"* ]] || fail "started by $how, the window shows no icon: the editor did not find its images"
+    # The menu bar's titles are text in many shades; a bar without them is one
+    # or two flat colours.
+    menu_colours=$(import -window "$window" -crop "${menu_bar_width}x${menu_bar_height}+0+0" +repage png:- |
+        identify -format '%k' png:-) || menu_colours=0
+    [ "$menu_colours" -ge 16 ] || fail "started by $how, the menu bar shows no entries ($menu_colours colours)"
     mkdir -p "$(dirname "$screenshot")"
-    import -window root "$screenshot" || true
-fi
-# A signal ends the editor in order; one that does not end is a failure.
-kill -TERM "$editor_pid" 2>/dev/null || true
-deadline=$((SECONDS + 120))
-while kill -0 "$editor_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
-    sleep 0.1
+    import -window root "${screenshot%.png}-$how.png" || true
+
+    # A signal ends the editor in order; one that does not end is a failure.
+    kill -TERM "$editor_pid" 2>/dev/null || true
+    deadline=$((SECONDS + 120))
+    while ! has_ended "$editor_pid" && [ "$SECONDS" -lt "$deadline" ]; do
+        sleep 0.1
+    done
+    if ! has_ended "$editor_pid"; then
+        fail "started by $how, the installed editor did not end on SIGTERM"
+        kill -KILL "$editor_pid"
+    fi
+    status=0
+    wait "$started" || status=$?
+    editor_pid=""
+    [ "$status" -eq 0 ] || fail "started by $how, the installed editor ended with status $status: $(cat "$log")"
+    if grep -qiE "assert|Leaked objects" "$log"; then
+        fail "started by $how, the installed editor reported: $(cat "$log")"
+    fi
 done
-if kill -0 "$editor_pid" 2>/dev/null; then
-    fail "the installed editor did not end on SIGTERM"
-    kill -KILL "$editor_pid"
-fi
-status=0
-wait "$editor_pid" || status=$?
-editor_pid=""
-[ "$status" -eq 0 ] || fail "the installed editor ended with status $status: $(cat "$root/editor.log")"
-if grep -qiE "assert|Leaked objects" "$root/editor.log"; then
-    fail "the installed editor reported: $(cat "$root/editor.log")"
-fi
 
 [ "$failures" -eq 0 ] || exit 1
 echo "install checked: $prefix"

@@ -243,8 +243,8 @@ protected:
 };
 } // namespace
 
-// One user, one temporary folder: an editor with the runtime folder and one
-// started without it (each takes a lock of its own and runs) restore a
+// One user, one temporary folder: an editor and one started with another
+// configuration folder (each takes a lock of its own and runs) restore a
 // back-up each; neither the other's start, nor its restore, nor its end
 // touches the banks it keeps.
 TEST_F(StoredBanks, TwoEditorsOfOneUserKeepTheirStoredBanksApart)
@@ -262,7 +262,10 @@ TEST_F(StoredBanks, TwoEditorsOfOneUserKeepTheirStoredBanksApart)
     ASSERT_TRUE(waitFor([&] { return (firstFolder = folderHolding(temporary, first)) != juce::File(); }))
         << "the first editor's stored banks never held its back-up";
 
-    vxtest::EditorRun secondEditor(user, root, {}, {}, {"XDG_RUNTIME_DIR="});
+    const auto otherConfiguration = root.getChildFile("other configuration");
+    ASSERT_TRUE(otherConfiguration.createDirectory());
+    vxtest::EditorRun secondEditor(user, root, {}, {},
+                                   {"XDG_CONFIG_HOME=" + otherConfiguration.getFullPathName()});
     const auto secondWindow = waitForWindow(secondEditor, kTitle, 2);
     ASSERT_NE(secondWindow, 0u) << secondEditor.waitForEnd();
     EXPECT_TRUE(holds(firstFolder, first)) << "the second editor's start changed the first's banks";

@@ -69,12 +69,13 @@ private:
 };
 } // namespace
 
-TEST(InstanceFolder, TheRuntimeFolderOnlyWhenItIsTheUsersAloneElseThePreferencesFolder)
+// Every launch of the user takes its lock in one place, whatever its
+// environment; the socket goes into a runtime folder only the user may write.
+TEST(InstanceFolder, TheLockIsInThePreferencesFolderAndTheSocketInAPrivateRuntimeFolder)
 {
     const ScopedFolder privateFolder(0700), groupWritable(0770), readableByAll(0755);
     const auto fallback = getPreferencesFolder();
     const auto missing = privateFolder.get().getChildFile("missing").getFullPathName();
-    // Every launch finds the same lock, whatever its temporary folder.
     const auto notAFolder = privateFolder.get().getChildFile("plain file");
     ASSERT_TRUE(notAFolder.replaceWithText("no folder"));
     const struct
@@ -82,7 +83,7 @@ TEST(InstanceFolder, TheRuntimeFolderOnlyWhenItIsTheUsersAloneElseThePreferences
         const char* name;
         juce::String runtime;
         juce::String temporary;
-        juce::File expected;
+        juce::File socketFolder;
     } rows[] = {
         {"private", privateFolder.get().getFullPathName(), {}, privateFolder.get()},
         {"readable by all", readableByAll.get().getFullPathName(), {}, readableByAll.get()},
@@ -99,7 +100,9 @@ TEST(InstanceFolder, TheRuntimeFolderOnlyWhenItIsTheUsersAloneElseThePreferences
         const auto temporary = row.temporary.isNotEmpty()
                                    ? std::make_unique<vxtest::ScopedEnvironment>("TMPDIR", row.temporary)
                                    : nullptr;
-        EXPECT_EQ(InstanceFolder::prepare(), row.expected) << row.name;
+        const auto lockFolder = InstanceFolder::prepare();
+        EXPECT_EQ(lockFolder, fallback) << row.name;
+        EXPECT_EQ(InstanceFolder::socketFolder(lockFolder), row.socketFolder) << row.name;
     }
     EXPECT_TRUE(InstanceFolder::isPrivateFolder(fallback));
 
@@ -158,6 +161,22 @@ TEST(InstanceLock, OnePerFolderHeldUntilItGoes)
     }
     held.reset();
     EXPECT_TRUE(InstanceLock(first.get()).isHeld());
+
+    // The holder's record of its socket, and nothing once a new holder has
+    // taken the lock; a record without its line end is not taken.
+    const auto socket = second.get().getChildFile("editor.socket");
+    {
+        InstanceLock holder(first.get());
+        EXPECT_EQ(InstanceLock::recordedSocket(first.get()), juce::File());
+        ASSERT_TRUE(holder.recordSocket(socket));
+        EXPECT_EQ(InstanceLock::recordedSocket(first.get()), socket);
+        EXPECT_FALSE(InstanceLock(first.get()).recordSocket(socket)) << "only the holder records";
+    }
+    EXPECT_TRUE(InstanceLock(first.get()).isHeld());
+    EXPECT_EQ(InstanceLock::recordedSocket(first.get()), juce::File());
+    const auto lockFile = first.get().getChildFile(InstanceLock::kFileName);
+    ASSERT_TRUE(lockFile.replaceWithText(socket.getFullPathName()));
+    EXPECT_EQ(InstanceLock::recordedSocket(first.get()), juce::File());
 
     // A folder where no lock file can be made holds none, and nobody else
     // holds it either: the editor then runs alone.
@@ -286,6 +305,36 @@ TEST(InstanceClaim, TheFirstLaunchIsTheEditorAndALaterOneHandsOverInBatchesTheLi
         all.addArray(batch);
     EXPECT_EQ(received.batches().size(), 2u);
     EXPECT_EQ(all, paths) << "every path once, in order";
+}
+
+// The editor's socket sits elsewhere than its lock (the runtime folder of its
+// own environment), at a path short or too long for a socket's address; a
+// later launch finds it through the lock alone.
+TEST(InstanceClaim, ALaterLaunchFindsTheSocketTheLockRecordsAtAnyPathLength)
+{
+    const ScopedFolder lockFolder, runtime;
+    const auto deep = runtime.get().getChildFile(juce::String::repeatedString("d", 100));
+    ASSERT_TRUE(deep.createDirectory());
+    for (const auto& socketFolder : {runtime.get(), deep})
+    {
+        const auto length = HandOverListener::socketFile(socketFolder).getFullPathName().getNumBytesAsUTF8();
+        SCOPED_TRACE(juce::String(length) + " bytes");
+        InstanceClaim first(lockFolder.get(), {});
+        ASSERT_EQ(first.getOutcome(), InstanceClaim::Outcome::editor);
+        const auto lock = first.takeLock();
+        Received received;
+        const HandOverListener listener(socketFolder, received.receiver());
+        ASSERT_TRUE(listener.isListening());
+        ASSERT_TRUE(lock->recordSocket(listener.getSocketFile()));
+
+        const juce::StringArray paths{"/data/handed over.vxgbx_bank"};
+        const InstanceClaim later(lockFolder.get(), paths, 1000);
+        EXPECT_EQ(later.getOutcome(), InstanceClaim::Outcome::handedOver);
+        ASSERT_EQ(received.batches().size(), 1u);
+        EXPECT_EQ(received.batches()[0], paths);
+    }
+    EXPECT_GE(HandOverListener::socketFile(deep).getFullPathName().getNumBytesAsUTF8(),
+              sizeof(sockaddr_un::sun_path));
 }
 
 TEST(InstanceClaim, BatchesKeepToTheListenersLimits)

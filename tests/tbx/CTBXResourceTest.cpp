@@ -203,7 +203,7 @@ TEST_F(ResourceFolder, ImagesLoadedFromManyThreadsAreWhole)
 TEST_F(ResourceFolder, TheEnvironmentFolderWinsOverTheOneBesideTheProgram)
 {
     const auto besideProgram =
-        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("Resources");
+        juce::File::getSpecialLocation(juce::File::hostApplicationPath).getSiblingFile("Resources");
     besideProgram.deleteRecursively(); // only this test makes it; a crashed run may have left it
     ASSERT_TRUE(besideProgram.createDirectory());
     besideProgram.getChildFile("LocalizableStrings.xml").replaceWithText("<L><Where Text=\"beside\"/></L>");
@@ -238,6 +238,26 @@ TEST_F(ResourceFolder, TheEnvironmentFolderWinsOverTheOneBesideTheProgram)
     int size = 0;
     EXPECT_EQ(resource->Load("LocalizableStrings", "xml", nullptr, 0, &size), 0);
     EXPECT_EQ(size, -1);
+}
+
+// A desktop starts the program by name: it is found through PATH and knows
+// only that name, not its folder. The case above, run so from another folder,
+// must still find the folder beside the program.
+TEST(ResourceFolderOfTheProgram, IsFoundWhenTheProgramIsStartedByNameFromAnotherFolder)
+{
+    const auto program = juce::File::getSpecialLocation(juce::File::hostApplicationPath);
+    const auto elsewhere =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("elsewhere", "");
+    ASSERT_TRUE(elsewhere.createDirectory());
+    juce::ChildProcess child;
+    ASSERT_TRUE(child.start({"/usr/bin/env", "PATH=" + program.getParentDirectory().getFullPathName(),
+                             "/bin/sh", "-c", "cd \"$1\" && exec \"$2\" --gtest_filter=\"$3\"", "sh",
+                             elsewhere.getFullPathName(), program.getFileName(),
+                             "ResourceFolder.TheEnvironmentFolderWinsOverTheOneBesideTheProgram"}));
+    const auto output = child.readAllProcessOutput();
+    elsewhere.deleteRecursively();
+    EXPECT_EQ(child.getExitCode(), 0u) << output;
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output;
 }
 
 TEST_F(ResourceFolder, DeeplyNestedDocumentsAreRefusedAndSixtyLevelsRead)

@@ -4,33 +4,16 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
+#include "platform/linux/instance/LocalSocketAddress.h"
+
 namespace
 {
-bool fillAddress(const juce::File& path, sockaddr_un& address)
-{
-    const auto text = path.getFullPathName().toStdString();
-    if (text.size() >= sizeof(address.sun_path))
-        return false;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
-    return true;
-}
-
-bool isSameUser(int connection)
-{
-    ucred peer = {};
-    socklen_t size = sizeof(peer);
-    return getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == getuid();
-}
-
 juce::StringArray splitPaths(const std::vector<char>& bytes)
 {
     juce::StringArray paths;
@@ -100,17 +83,24 @@ juce::File HandOverListener::socketFile(const juce::File& folder)
     return folder.getChildFile(kFileName);
 }
 
+bool HandOverListener::isSameUser(int connection)
+{
+    ucred peer = {};
+    socklen_t size = sizeof(peer);
+    return getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == getuid();
+}
+
 HandOverListener::HandOverListener(const juce::File& folder, Receiver receiver)
     : m_path(socketFile(folder)), m_receiver(std::move(receiver))
 {
-    sockaddr_un address = {};
-    if (!fillAddress(m_path, address) || pipe2(m_wake, O_CLOEXEC) != 0)
+    const LocalSocketAddress address(m_path);
+    if (!address.isValid() || pipe2(m_wake, O_CLOEXEC) != 0)
         return;
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return;
-    unlink(address.sun_path);
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 || listen(fd, 8) != 0)
+    unlink(m_path.getFullPathName().toRawUTF8());
+    if (bind(fd, address.get(), address.getSize()) != 0 || listen(fd, 8) != 0)
     {
         close(fd);
         return;

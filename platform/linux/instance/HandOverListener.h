@@ -6,12 +6,12 @@
 #include <mutex>
 #include <thread>
 
-/** The running editor's end of the hand-over: a local socket in the instance
-    folder on which a later launch of the same user passes the files it was
-    given. Connections are taken on a thread of the listener's own; each
-    connection's paths go to the receiver on that thread together with an
-    answer, which the receiver gives on any thread once it knows whether the
-    editor opens them. The sender learns by one reply byte that they were
+/** The running editor's end of the hand-over: a local socket in a folder of
+    the user's alone (its path of any length), on which a later launch of the
+    same user passes the files it was given. Connections are taken on a
+    thread of the listener's own; each connection's paths go to the receiver
+    on that thread together with an answer, which the receiver gives on any
+    thread once it knows whether the editor opens them. The sender learns by one reply byte that they were
     taken; a refusal, no answer within kAnswerTimeoutMs, or the listener
     stopping closes the connection without it, so that the launch can try
     again or become the editor itself.
@@ -38,6 +38,8 @@ public:
     HandOverListener& operator=(const HandOverListener&) = delete;
 
     bool isListening() const { return m_socket >= 0; }
+    /** Where the socket is, for the instance lock to record. */
+    const juce::File& getSocketFile() const { return m_path; }
 
     static constexpr const char* kFileName = "vexaGRAINBOX-editor.socket";
     static constexpr int kMaxBytes = 1 << 20;
@@ -48,6 +50,8 @@ public:
 
     /** The socket's path in the folder. */
     static juce::File socketFile(const juce::File& folder);
+    /** Whether the peer of the connected socket runs as this user. */
+    static bool isSameUser(int connection);
 
 private:
     class PendingAnswer;

@@ -1,13 +1,13 @@
 #include "platform/linux/instance/HandOverSender.h"
 
 #include <cerrno>
-#include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include "platform/linux/instance/HandOverListener.h"
+#include "platform/linux/instance/InstanceLock.h"
+#include "platform/linux/instance/LocalSocketAddress.h"
 
 namespace
 {
@@ -47,21 +47,20 @@ bool sendAll(int fd, const char* data, size_t size)
 
 bool HandOverSender::send(const juce::File& folder, const juce::StringArray& paths, int connectTimeoutMs)
 {
-    const auto path = HandOverListener::socketFile(folder).getFullPathName().toStdString();
-    sockaddr_un address = {};
-    if (path.size() >= sizeof(address.sun_path))
-        return false;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-
     const auto connectDeadline =
         juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(juce::jmax(0, connectTimeoutMs));
     for (;;)
     {
+        // Read at each try: an editor that is starting records its socket
+        // once it listens.
+        const auto recorded = InstanceLock::recordedSocket(folder);
+        const LocalSocketAddress address(recorded != juce::File() ? recorded
+                                                                  : HandOverListener::socketFile(folder));
         ScopedSocket socket;
         if (socket.get() < 0)
             return false;
-        if (connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
+        if (!address.isValid() || connect(socket.get(), address.get(), address.getSize()) != 0 ||
+            !HandOverListener::isSameUser(socket.get()))
         {
             if (juce::Time::getMillisecondCounter() >= connectDeadline)
                 return false;

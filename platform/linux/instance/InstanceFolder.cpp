@@ -9,14 +9,28 @@
 #include "platform/linux/instance/InstanceLock.h"
 #include "platform/userstore/UserTemporaryFolder.h"
 
-juce::File InstanceFolder::prepare()
+namespace
+{
+/** $XDG_RUNTIME_DIR when it names a folder of the user's alone. */
+juce::File privateRuntimeFolder()
 {
     const auto runtime = juce::SystemStats::getEnvironmentVariable("XDG_RUNTIME_DIR", {});
-    const auto runtimeFolder = juce::File::isAbsolutePath(runtime) && isPrivateFolder(juce::File(runtime))
-                                   ? juce::File(runtime)
-                                   : juce::File();
-    removeEarlierStoredBanks(runtimeFolder);
-    return runtimeFolder != juce::File() ? runtimeFolder : preparePreferencesFolder();
+    return juce::File::isAbsolutePath(runtime) && InstanceFolder::isPrivateFolder(juce::File(runtime))
+               ? juce::File(runtime)
+               : juce::File();
+}
+} // namespace
+
+juce::File InstanceFolder::prepare()
+{
+    removeEarlierStoredBanks(privateRuntimeFolder());
+    return preparePreferencesFolder();
+}
+
+juce::File InstanceFolder::socketFolder(const juce::File& lockFolder)
+{
+    const auto runtime = privateRuntimeFolder();
+    return runtime != juce::File() ? runtime : lockFolder;
 }
 
 bool InstanceFolder::isPrivateFolder(const juce::File& folder)

@@ -2,19 +2,24 @@
 
 #include <juce_core/juce_core.h>
 
-/** The per-user folder that holds the running editor's lock and its hand-over
-    socket: $XDG_RUNTIME_DIR when it names a folder of the user's that nobody
-    else may write, otherwise the preferences folder, which every launch of
-    the user finds whatever its environment (the temporary folder may have
-    been taken by another user). */
+/** The per-user folders of the running editor: its lock, in the preferences
+    folder, the one place every launch of the user finds whatever its
+    environment names (a runtime folder or none, any temporary folder), and
+    its hand-over socket, in $XDG_RUNTIME_DIR when that is a folder of the
+    user's that nobody else may write, else beside the lock. The lock records
+    where the socket is. */
 class InstanceFolder
 {
 public:
-    /** The folder, made when needed; the nonexistent file when neither is
-        usable. Removes first the stored bank files that earlier versions
+    /** The lock's folder, made when needed; the nonexistent file when it is
+        not usable. Removes first the stored bank files that earlier versions
         left in the per-user temporary folder, when none of them can still
         be running. */
     static juce::File prepare();
+
+    /** The folder for the hand-over socket of the editor whose lock is in
+        lockFolder. */
+    static juce::File socketFolder(const juce::File& lockFolder);
 
     /** Whether the path is a real folder (not a symbolic link) owned by the
         user, which neither the group nor others may write. */
