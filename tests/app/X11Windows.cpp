@@ -141,6 +141,15 @@ WindowSizeLimits X11Windows::sizeLimitsOf(unsigned long window) const
     return limits;
 }
 
+std::pair<int, int> X11Windows::frameOf(unsigned long window) const
+{
+    auto* display = asDisplay(m_display);
+    const auto extents = longProperty(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", True), 4);
+    if (extents.size() != 4)
+        return {};
+    return {static_cast<int>(extents[0] + extents[1]), static_cast<int>(extents[2] + extents[3])};
+}
+
 unsigned long X11Windows::focusedWindow() const
 {
     Window focused = 0;

@@ -49,6 +49,9 @@ public:
 
     /** The size limits the window declares to a window manager. */
     WindowSizeLimits sizeLimitsOf(unsigned long window) const;
+    /** The width and height the window manager's frame adds to the window
+        (_NET_FRAME_EXTENTS), 0 for no frame. */
+    std::pair<int, int> frameOf(unsigned long window) const;
 
     /** The window that has the input focus, or 0. */
     unsigned long focusedWindow() const;
