@@ -115,8 +115,25 @@ vxgbx_juce_patch(text ${file} [=[
             peer->repaint ({});
 ]=])
 vxgbx_write_if_changed("${VXGBX_JUCE_PATCHED_DIR}/juce_gui_basics/${file}" "${text}")
+# juce_gui_basics: the size limits a window declares to the window manager.
+# The window system multiplies a window's limits by its own scale alone, so
+# where the editor sets the desktop's global scale itself (a dense Xft.dpi and
+# no scale from the window system) the window manager was told the unscaled
+# limits and held the window at that size. The limits stay logical in the
+# window; what the window manager is told is them times the whole scale, the
+# global scale and the window system's.
+set(file "native/x11/juce_linux_XWindowSystem.cpp")
+file(READ "${VXGBX_JUCE_MODULES_DIR}/juce_gui_basics/${file}" text)
+vxgbx_juce_patch(text ${file} [=[
+            const auto factor       = peer.getPlatformScaleFactor();
+]=] [=[
+            const auto factor       = peer.getPlatformScaleFactor() * Desktop::getInstance().getGlobalScaleFactor();
+]=])
+vxgbx_write_if_changed("${VXGBX_JUCE_PATCHED_DIR}/juce_gui_basics/${file}" "${text}")
+
 vxgbx_juce_patched_unity(juce_gui_basics VXGBX_JUCE_GUI_BASICS_UNITY
-  native/juce_linux_Windowing.cpp windows/juce_VBlankAttachement.cpp)
+  native/juce_linux_Windowing.cpp windows/juce_VBlankAttachement.cpp
+  native/x11/juce_linux_XWindowSystem.cpp)
 
 # juce_audio_utils: the keyboard's key-state poll.
 set(file "gui/juce_MidiKeyboardComponent.cpp")

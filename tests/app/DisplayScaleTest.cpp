@@ -1,8 +1,11 @@
 // The editor on a dense display whose desktop publishes its resolution only
-// as Xft.dpi (set here with xrdb, as desktop sessions do): the main window
-// takes twice the device pixels it takes without it. Where the desktop's
-// settings manager asks for a scale of 2 itself, Xft.dpi does not double it
-// again. The windows are photographed into the build's screenshots.
+// as Xft.dpi (set here with xrdb, as desktop sessions do), under a window
+// manager that holds windows to the size limits they declare (openbox): at
+// 192 and 144 dpi the main window takes twice and one and a half times the
+// device pixels it takes without it, and declares limits scaled alike. Where
+// the desktop's settings manager asks for a scale of 2 itself, Xft.dpi does
+// not double it again. The windows are photographed into the build's
+// screenshots.
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -38,10 +41,60 @@ bool run(const juce::StringArray& command)
            process.getExitCode() == 0;
 }
 
-/** A desktop as far as the scale goes: its settings manager owns the
-    XSETTINGS selection of screen 0 and publishes Gdk/WindowScalingFactor,
-    and its window manager publishes the work area (the window system reads
-    a display's scale only where there is one). */
+/** A window manager on the test's display (openbox, which also publishes
+    the work area the window system needs before it reads a display's
+    scale), running from construction until destruction. */
+class WindowManager
+{
+public:
+    explicit WindowManager(const juce::File& home)
+    {
+        home.createDirectory();
+        m_started = m_process.start({"/usr/bin/env", "HOME=" + home.getFullPathName(),
+                                     "XDG_CONFIG_HOME=" + home.getChildFile(".config").getFullPathName(),
+                                     "XDG_CACHE_HOME=" + home.getChildFile(".cache").getFullPathName(),
+                                     "openbox", "--sm-disable"},
+                                    0);
+    }
+    ~WindowManager()
+    {
+        if (m_started && m_process.isRunning())
+            m_process.kill();
+    }
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    /** Waits until it manages the screen (its check window is on the root). */
+    bool waitUntilRunning()
+    {
+        Display* display = XOpenDisplay(nullptr);
+        if (display == nullptr)
+            return false;
+        const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+        const bool running = waitFor(
+            [&]
+            {
+                Atom type = 0;
+                int format = 0;
+                unsigned long count = 0, remaining = 0;
+                unsigned char* data = nullptr;
+                XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                   &format, &count, &remaining, &data);
+                if (data != nullptr)
+                    XFree(data);
+                return count == 1 || !m_process.isRunning();
+            });
+        XCloseDisplay(display);
+        return running && m_process.isRunning();
+    }
+
+private:
+    juce::ChildProcess m_process;
+    bool m_started = false;
+};
+
+/** A desktop's settings manager as far as the scale goes: it owns the
+    XSETTINGS selection of screen 0 and publishes Gdk/WindowScalingFactor. */
 class ScalingSettingsManager
 {
 public:
@@ -79,19 +132,12 @@ public:
         XChangeProperty(m_display, m_window, settings, settings, 8, PropModeReplace, bytes.data(),
                         static_cast<int>(bytes.size()));
         XSetSelectionOwner(m_display, XInternAtom(m_display, "_XSETTINGS_S0", False), m_window, CurrentTime);
-        const long workArea[] = {0, 0, DisplayWidth(m_display, 0), DisplayHeight(m_display, 0)};
-        XChangeProperty(m_display, DefaultRootWindow(m_display),
-                        XInternAtom(m_display, "_NET_WORKAREA", False), XA_CARDINAL, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(workArea), 4);
         XSync(m_display, False);
     }
     ~ScalingSettingsManager()
     {
-        if (m_display == nullptr)
-            return;
-        XDeleteProperty(m_display, DefaultRootWindow(m_display),
-                        XInternAtom(m_display, "_NET_WORKAREA", False));
-        XCloseDisplay(m_display);
+        if (m_display != nullptr)
+            XCloseDisplay(m_display);
     }
     ScalingSettingsManager(const ScalingSettingsManager&) = delete;
     ScalingSettingsManager& operator=(const ScalingSettingsManager&) = delete;
@@ -107,19 +153,62 @@ private:
     Window m_window = 0;
 };
 
+/** The main window as the window manager keeps it: its size and the limits
+    it declares, in device pixels. */
+struct ShownWindow
+{
+    std::pair<int, int> size;
+    vxtest::WindowSizeLimits limits;
+    /** The width and height of the window manager's frame. */
+    std::pair<int, int> frame;
+
+    /** The smallest size the limits allow with the frame: the window system
+        takes the frame off the window's own limits before it declares them. */
+    std::pair<int, int> minimumWithFrame() const
+    {
+        return {limits.minimumWidth + frame.first, limits.minimumHeight + frame.second};
+    }
+};
+
+/** How far a scaled width or height may be from the unscaled one times the
+    scale, in device pixels: where the window stands at its limits, the
+    window manager's frame, which the window system takes off the limits,
+    has the same device pixels at every scale. */
+constexpr double kFrameAllowance = 4.0;
+
+void expectScaled(std::pair<int, int> scaled, std::pair<int, int> single, double scale)
+{
+    EXPECT_NEAR(scaled.first, scale * single.first, kFrameAllowance) << "width at " << scale << "x";
+    EXPECT_NEAR(scaled.second, scale * single.second, kFrameAllowance) << "height at " << scale << "x";
+}
+
+void expectWithinItsLimits(const ShownWindow& shown)
+{
+    EXPECT_GT(shown.limits.minimumWidth, 0);
+    EXPECT_GT(shown.limits.maximumHeight, 0);
+    EXPECT_GE(shown.size.first, shown.limits.minimumWidth);
+    EXPECT_LE(shown.size.first, shown.limits.maximumWidth);
+    EXPECT_GE(shown.size.second, shown.limits.minimumHeight);
+    EXPECT_LE(shown.size.second, shown.limits.maximumHeight);
+}
+
 class DisplayScale : public testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(windows.isOpen()) << "this test needs an X display"; }
+    void SetUp() override
+    {
+        ASSERT_TRUE(windows.isOpen()) << "this test needs an X display";
+        ASSERT_TRUE(windowManager.waitUntilRunning()) << "openbox is installed by scripts/setup";
+    }
     void TearDown() override
     {
         run({"xrdb", "-remove"});
         root.deleteRecursively();
     }
 
-    /** The main window's size in device pixels once it has settled, for a
-        new user's editor; its picture is saved under the name. */
-    std::pair<int, int> showMainWindow(const juce::String& name)
+    /** The main window once it has settled, for a new user's editor; its
+        picture is saved under the name. */
+    ShownWindow showMainWindow(const juce::String& name)
     {
         const vxtest::EditorUser user(root.getChildFile(name));
         vxtest::EditorRun editor(user, root);
@@ -158,6 +247,7 @@ protected:
             return painted && stable && size == before;
         };
         EXPECT_TRUE(waitFor(settled)) << name;
+        const ShownWindow result{size, windows.sizeLimitsOf(window), windows.frameOf(window)};
 
         const auto closed = [&]
         {
@@ -169,7 +259,7 @@ protected:
         const auto printed = editor.waitForEnd();
         EXPECT_EQ(editor.getExitCode(), 0u);
         EXPECT_TRUE(vxtest::EditorRun::assertionLines(printed).isEmpty()) << printed;
-        return size;
+        return result;
     }
 
     /** Merges resources into the display's RESOURCE_MANAGER, as a session does. */
@@ -180,28 +270,42 @@ protected:
                run({"xrdb", "-merge", file.getFullPathName()});
     }
 
-    vxtest::X11Windows windows;
     juce::File root =
         juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("scale", "");
+    vxtest::X11Windows windows;
+    WindowManager windowManager{root.getChildFile("window-manager")};
 };
 
-TEST_F(DisplayScale, XftDpiOf192DoublesTheMainWindowInDevicePixels)
+TEST_F(DisplayScale, XftDpiScalesTheMainWindowAndItsLimitsUnderAWindowManager)
 {
     const auto single = showMainWindow("1x");
-    ASSERT_GT(single.first, 0);
-    ASSERT_TRUE(setResources("Xft.dpi: 192\n")) << "xrdb (x11-xserver-utils) is installed by scripts/setup";
-    ASSERT_EQ(output({"xrdb", "-query"}).trim(), "Xft.dpi:\t192");
-    const auto doubled = showMainWindow("2x");
-    EXPECT_EQ(doubled.first, 2 * single.first);
-    EXPECT_EQ(doubled.second, 2 * single.second);
+    ASSERT_GT(single.size.first, 0);
+    expectWithinItsLimits(single);
+
+    const struct
+    {
+        const char* dpi;
+        double scale;
+    } dense[] = {{"192", 2.0}, {"144", 1.5}};
+    for (const auto& [dpi, scale] : dense)
+    {
+        SCOPED_TRACE(juce::String("Xft.dpi ") + dpi);
+        ASSERT_TRUE(setResources(juce::String("Xft.dpi: ") + dpi + "\n"))
+            << "xrdb (x11-xserver-utils) is installed by scripts/setup";
+        const auto shown = showMainWindow(juce::String(dpi) + "dpi");
+        expectScaled(shown.size, single.size, scale);
+        expectWithinItsLimits(shown);
+        expectScaled(shown.minimumWithFrame(), single.minimumWithFrame(), scale);
+        EXPECT_EQ(shown.limits.maximumWidth, shown.limits.minimumWidth) << "only the height can change";
+    }
 
     // The settings manager's scale of 2 alone doubles the window; with
-    // Xft.dpi 192 beside it the window stays at twice its size, not four times.
+    // Xft.dpi 192 beside it the window is twice its size, not four times.
+    ASSERT_TRUE(setResources("Xft.dpi: 192\n"));
     const ScalingSettingsManager manager(2);
     ASSERT_TRUE(manager.isOwner());
-    const auto scaledByTheDesktop = showMainWindow("2x_settings_and_xft");
-    EXPECT_EQ(scaledByTheDesktop, doubled);
+    expectScaled(showMainWindow("2x_settings_and_xft").size, single.size, 2.0);
     ASSERT_TRUE(run({"xrdb", "-remove"}));
-    EXPECT_EQ(showMainWindow("2x_settings"), doubled);
+    expectScaled(showMainWindow("2x_settings").size, single.size, 2.0);
 }
 } // namespace

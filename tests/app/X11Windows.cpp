@@ -121,6 +121,35 @@ std::pair<int, int> X11Windows::sizeOf(unsigned long window) const
     return {attributes.width, attributes.height};
 }
 
+WindowSizeLimits X11Windows::sizeLimitsOf(unsigned long window) const
+{
+    XSizeHints hints{};
+    long supplied = 0;
+    if (window == 0 || XGetWMNormalHints(asDisplay(m_display), window, &hints, &supplied) == 0)
+        return {};
+    WindowSizeLimits limits;
+    if ((hints.flags & PMinSize) != 0)
+    {
+        limits.minimumWidth = hints.min_width;
+        limits.minimumHeight = hints.min_height;
+    }
+    if ((hints.flags & PMaxSize) != 0)
+    {
+        limits.maximumWidth = hints.max_width;
+        limits.maximumHeight = hints.max_height;
+    }
+    return limits;
+}
+
+std::pair<int, int> X11Windows::frameOf(unsigned long window) const
+{
+    auto* display = asDisplay(m_display);
+    const auto extents = longProperty(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", True), 4);
+    if (extents.size() != 4)
+        return {};
+    return {static_cast<int>(extents[0] + extents[1]), static_cast<int>(extents[2] + extents[3])};
+}
+
 unsigned long X11Windows::focusedWindow() const
 {
     Window focused = 0;

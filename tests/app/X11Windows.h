@@ -14,6 +14,16 @@ struct WindowIcon
     std::vector<juce::uint32> argb;
 };
 
+/** The smallest and largest size a window asks a window manager to keep it
+    within (WM_NORMAL_HINTS); 0 for a limit it does not declare. */
+struct WindowSizeLimits
+{
+    int minimumWidth = 0;
+    int minimumHeight = 0;
+    int maximumWidth = 0;
+    int maximumHeight = 0;
+};
+
 /** Finds top-level windows by title on the test's X display, reads what they
     declare to a window manager and asks them to close the way a window
     manager's close button does. It interns no atom of its own: the program
@@ -36,6 +46,12 @@ public:
     juce::String titleOf(unsigned long window) const;
     /** The window's width and height. */
     std::pair<int, int> sizeOf(unsigned long window) const;
+
+    /** The size limits the window declares to a window manager. */
+    WindowSizeLimits sizeLimitsOf(unsigned long window) const;
+    /** The width and height the window manager's frame adds to the window
+        (_NET_FRAME_EXTENTS), 0 for no frame. */
+    std::pair<int, int> frameOf(unsigned long window) const;
 
     /** The window that has the input focus, or 0. */
     unsigned long focusedWindow() const;
