@@ -210,6 +210,7 @@ TEST_F(EditorProcess, EveryWindowOfTheEditorNamesTheLaunchersClassTheIconAndATit
     ASSERT_TRUE(editor.isRunning()) << editor.waitForEnd();
     const auto boxIdentity = std::make_pair(windows.classOf(box), windows.iconOf(box));
     const int process = windows.processOf(box);
+    ASSERT_TRUE(waitFor([&] { return windows.shownWindowsOf(process).contains(box); }, kStartTimeoutMs));
     ASSERT_TRUE(press(box, "Return"));
     const auto main = waitForWindow(editor);
     ASSERT_NE(main, 0u) << "no window titled " << kTitle;

@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace vxtest
 {
@@ -14,19 +17,19 @@ namespace vxtest
 class HiddenDesktopChoosers : public testing::Environment
 {
 public:
-    explicit HiddenDesktopChoosers(juce::StringArray programs) : m_programs(std::move(programs)) {}
+    explicit HiddenDesktopChoosers(std::vector<std::string> programs) : m_programs(std::move(programs)) {}
 
     void SetUp() override
     {
-        m_path = juce::SystemStats::getEnvironmentVariable("PATH", {});
+        m_path = juce::SystemStats::getEnvironmentVariable("PATH", {}).toStdString();
         m_folder =
             juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("bin", "");
         ASSERT_TRUE(m_folder.createDirectory().wasOk());
         juce::StringArray folders;
-        folders.addTokens(m_path, ":", {});
+        folders.addTokens(juce::String(m_path), ":", {});
         for (const auto& program : m_programs)
             for (const auto& folder : folders)
-                if (const juce::File found(juce::File(folder).getChildFile(program)); found.existsAsFile())
+                if (const auto found = juce::File(folder).getChildFile(program); found.existsAsFile())
                 {
                     ASSERT_TRUE(found.createSymbolicLink(m_folder.getChildFile(program), true));
                     break;
@@ -35,13 +38,15 @@ public:
     }
     void TearDown() override
     {
-        setenv("PATH", m_path.toRawUTF8(), 1);
+        setenv("PATH", m_path.c_str(), 1);
         m_folder.deleteRecursively();
     }
 
 private:
-    juce::StringArray m_programs;
-    juce::String m_path;
+    // No type of the framework's that counts its objects: the environment
+    // outlives the framework's leak check.
+    std::vector<std::string> m_programs;
+    std::string m_path;
     juce::File m_folder;
 };
 } // namespace vxtest
