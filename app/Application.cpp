@@ -11,11 +11,11 @@
 #include "common/Core/ImageResourceManager.h"
 #include "common/Core/LifecycleJournal.h"
 #include "common/Core/Utilities.h"
+#include "common/GUI/Dialogs/FrameworkChooserRoute.h"
 #include "common/GUI/Dialogs/JuceModalRunner.h"
 #include "common/GUI/Dialogs/MessageDisplay.h"
 #include "common/GUI/Dialogs/ModalWindowHook.h"
 #include "common/GUI/Main/EditorWindowFactory.h"
-#include "common/GUI/Main/NativeDocumentWindow.h"
 #include "library/tbx/CTBXResource.h"
 #include "platform/UsbPlatform.h"
 #include "platform/linux/instance/HandOverListener.h"
@@ -77,17 +77,22 @@ void Application::initialise(const juce::String&)
     m_queuedEventWaker = std::make_unique<QueuedEventWaker>();
     ModalRunner::setCurrent(&applicationModalRunner());
     WindowFactory::setCurrent(&applicationWindowFactory());
+    // Every window is known to the desktop by the program's name and icon,
+    // the boxes that the start may show among them.
+    WindowIdentity::install(
+        []
+        {
+            auto* images = CTBXSingleton<ImageResourceManager>::sm_pInstance;
+            return images != nullptr ? images->getImage("ApplicationIcon") : juce::Image();
+        },
+        getApplicationName());
+    // The framework's file-name component chooses through the modal runner.
+    FrameworkChooserRoute::install();
     if (!startHost())
     {
         quit();
         return;
     }
-    // The main window is known to the desktop by the program's name and icon.
-    NativeDocumentWindow::nativeWindowMade() = [](juce::ComponentPeer& peer)
-    {
-        auto* images = CTBXSingleton<ImageResourceManager>::sm_pInstance;
-        WindowIdentity::apply(peer, images != nullptr ? images->getImage("ApplicationIcon") : juce::Image());
-    };
     // Modal windows are dialogs over the window they stand on.
     ModalWindowHook::modalWindowMade() = ModalWindowHints::apply;
     auto* host = CTBXSingleton<Host>::sm_pInstance;
@@ -112,8 +117,9 @@ void Application::shutdown()
     // become the editor.
     m_handOver.reset();
     stopHost();
-    NativeDocumentWindow::nativeWindowMade() = nullptr;
     ModalWindowHook::modalWindowMade() = nullptr;
+    FrameworkChooserRoute::remove();
+    WindowIdentity::remove();
     m_instanceLock.reset();
     m_queuedEventWaker.reset();
     WindowFactory::setCurrent(nullptr);

@@ -104,6 +104,30 @@ vxgbx_juce_patch(text ${file} [=[
         if (vBlankListeners.isEmpty() && (repainter == nullptr || repainter->isIdle()))
             vBlankManager.stopTimer();
     }]=])
+
+# Every window the window system makes is handed, before it is shown, to a
+# hook that the application may set (empty by default): the framework names
+# a window's class after the application's name and gives it no icon, and
+# the editor names all of its windows alike. Declared where it is set.
+vxgbx_juce_patch(text ${file} [=[
+static int numAlwaysOnTopPeers = 0;
+]=] [=[
+static int numAlwaysOnTopPeers = 0;
+
+std::function<void (ComponentPeer&)>& nativeWindowCreated()
+{
+    static std::function<void (ComponentPeer&)> hook;
+    return hook;
+}
+]=])
+vxgbx_juce_patch(text ${file} [=[
+        setTitle (component.getName());
+]=] [=[
+        setTitle (component.getName());
+
+        if (auto& created = nativeWindowCreated())
+            created (*this);
+]=])
 vxgbx_write_if_changed("${VXGBX_JUCE_PATCHED_DIR}/juce_gui_basics/${file}" "${text}")
 
 set(file "windows/juce_VBlankAttachement.cpp")
@@ -115,6 +139,7 @@ vxgbx_juce_patch(text ${file} [=[
             peer->repaint ({});
 ]=])
 vxgbx_write_if_changed("${VXGBX_JUCE_PATCHED_DIR}/juce_gui_basics/${file}" "${text}")
+
 # juce_gui_basics: the size limits a window declares to the window manager.
 # The window system multiplies a window's limits by its own scale alone, so
 # where the editor sets the desktop's global scale itself (a dense Xft.dpi and
@@ -131,9 +156,45 @@ vxgbx_juce_patch(text ${file} [=[
 ]=])
 vxgbx_write_if_changed("${VXGBX_JUCE_PATCHED_DIR}/juce_gui_basics/${file}" "${text}")
 
+# The file-name component's browse button opens, in place of the framework's
+# chooser, the one a hook that the application may set shows (empty by
+# default): the framework's own chooser has its own look, and its name field
+# swallows Escape. The hook gets the title, the file to start at, the
+# wildcard and the browser flags, and returns the chosen file or none.
+set(file "filebrowser/juce_FilenameComponent.cpp")
+file(READ "${VXGBX_JUCE_MODULES_DIR}/juce_gui_basics/${file}" text)
+vxgbx_juce_patch(text ${file} [=[
+void FilenameComponent::showChooser()
+{
+]=] [=[
+std::function<File (const String&, const File&, const String&, int)>& filenameComponentChooser()
+{
+    static std::function<File (const String&, const File&, const String&, int)> hook;
+    return hook;
+}
+
+void FilenameComponent::showChooser()
+{
+    if (auto& choose = filenameComponentChooser())
+    {
+        const auto flags = isDir ? FileBrowserComponent::openMode | FileBrowserComponent::canSelectDirectories
+                                 : FileBrowserComponent::canSelectFiles | (isSaving ? FileBrowserComponent::saveMode
+                                                                                    : FileBrowserComponent::openMode);
+        const auto chosen = choose (isDir ? TRANS ("Choose a new directory") : TRANS ("Choose a new file"),
+                                    getLocationToBrowse(), wildcard, flags);
+
+        if (chosen != File{})
+            setCurrentFile (chosen, true);
+
+        return;
+    }
+
+]=])
+vxgbx_write_if_changed("${VXGBX_JUCE_PATCHED_DIR}/juce_gui_basics/${file}" "${text}")
+
 vxgbx_juce_patched_unity(juce_gui_basics VXGBX_JUCE_GUI_BASICS_UNITY
   native/juce_linux_Windowing.cpp windows/juce_VBlankAttachement.cpp
-  native/x11/juce_linux_XWindowSystem.cpp)
+  native/x11/juce_linux_XWindowSystem.cpp filebrowser/juce_FilenameComponent.cpp)
 
 # juce_audio_utils: the keyboard's key-state poll.
 set(file "gui/juce_MidiKeyboardComponent.cpp")

@@ -15,6 +15,8 @@ using vxtest::waitFor;
 
 // The main window's title: the application name, then the file's.
 const juce::String kTitle = "vexaGRAINBOX Editor - ";
+// The application's name, the title of a window that has none of its own.
+const juce::String kApplication = "vexaGRAINBOX Editor/Zavorurid";
 const juce::String kSessionTitle = "Receive Current Bank";
 const juce::String kQuestion = "Save Changes?";
 // Generous: a loaded machine or a sanitizer build starts slowly; the waits end
@@ -169,6 +171,90 @@ TEST_F(EditorProcess, TheWindowNamesTheLaunchersClassAndShowsTheGeneratedIcon)
 
     ASSERT_TRUE(closeWindows(editor)) << "the editor did not quit";
     expectOrderlyEnd(editor, {});
+}
+
+// Every window of the editor, not only the main window, is put with the
+// launcher and shows its icon and a title: the start's box (untitled: the
+// application's name), the framework's own chooser, Bank Memory and
+// Preferences. The chooser answers Escape with Cancel.
+TEST_F(EditorProcess, EveryWindowOfTheEditorNamesTheLaunchersClassTheIconAndATitle)
+{
+    // Without a PATH, neither zenity nor kdialog is found: the framework's own chooser shows.
+    const auto noPrograms = root.getChildFile("no-programs");
+    ASSERT_TRUE(noPrograms.createDirectory().wasOk());
+    const vxtest::EditorUser user(root.getChildFile("user"));
+    vxtest::EditorRun editor(user, root, {}, {}, {"VXGBX_NO_AUDIO=", "PATH=" + noPrograms.getFullPathName()});
+    ASSERT_TRUE(editor.isStarted());
+    const auto expectIdentity = [&](unsigned long window, const vxtest::WindowIcon& icon)
+    {
+        EXPECT_EQ(windows.classOf(window),
+                  std::make_pair(juce::String("vexagrainbox-editor"), juce::String("vexagrainbox-editor")));
+        EXPECT_TRUE(windows.titleOf(window).isNotEmpty());
+        const auto declared = windows.iconOf(window);
+        EXPECT_EQ(declared.width, icon.width);
+        EXPECT_TRUE(declared.argb == icon.argb) << "the icon differs from the main window's";
+    };
+    const auto press = [](unsigned long window, const char* keys)
+    {
+        juce::ChildProcess xdotool;
+        return xdotool.start(juce::StringArray{"xdotool", "windowfocus", "--sync", juce::String(window),
+                                               "key", "--clearmodifiers", keys}) &&
+               xdotool.waitForProcessToFinish(kStartTimeoutMs) && xdotool.getExitCode() == 0;
+    };
+
+    // The start warns that there is no sound, in a box of the application's name.
+    unsigned long box = 0;
+    ASSERT_TRUE(waitFor([&] { return !editor.isRunning() || (box = windows.findWindow(kApplication)) != 0; },
+                        kStartTimeoutMs))
+        << "no box titled " << kApplication;
+    ASSERT_TRUE(editor.isRunning()) << editor.waitForEnd();
+    const auto boxIdentity = std::make_pair(windows.classOf(box), windows.iconOf(box));
+    const int process = windows.processOf(box);
+    ASSERT_TRUE(waitFor([&] { return windows.shownWindowsOf(process).contains(box); }, kStartTimeoutMs));
+    ASSERT_TRUE(press(box, "Return"));
+    const auto main = waitForWindow(editor);
+    ASSERT_NE(main, 0u) << "no window titled " << kTitle;
+    const auto icon = windows.iconOf(main);
+    ASSERT_GT(icon.width, 0);
+    EXPECT_EQ(boxIdentity.first, windows.classOf(main)) << "message box";
+    EXPECT_TRUE(boxIdentity.second.argb == icon.argb) << "message box";
+
+    const struct
+    {
+        const char* kind;
+        const char* keys;
+        bool closesByEscape;
+    } cases[] = {
+        {"chooser", "ctrl+o", true},
+        {"Bank Memory", "ctrl+b", false},
+        {"Preferences", "ctrl+comma", false},
+    };
+    const auto before = windows.shownWindowsOf(process);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        juce::Array<unsigned long> shown;
+        const auto newWindows = [&]
+        {
+            shown = windows.shownWindowsOf(process);
+            shown.removeValuesIn(before);
+            return shown;
+        };
+        ASSERT_TRUE(press(main, c.keys));
+        ASSERT_TRUE(waitFor([&] { return !newWindows().isEmpty(); }, kStartTimeoutMs)) << "no window";
+        for (const auto window : shown)
+            expectIdentity(window, icon);
+        for (const auto window : shown)
+        {
+            if (c.closesByEscape)
+                EXPECT_TRUE(press(window, "Escape"));
+            else
+                windows.requestClose(window);
+        }
+        EXPECT_TRUE(waitFor([&] { return newWindows().isEmpty(); }, kStartTimeoutMs)) << "the window stayed";
+    }
+    ASSERT_TRUE(closeWindows(editor)) << "the editor did not quit";
+    EXPECT_TRUE(vxtest::EditorRun::assertionLines(editor.waitForEnd()).isEmpty());
 }
 
 TEST_F(EditorProcess, TwoUsersRunAtOnce)
@@ -514,52 +600,25 @@ TEST_F(EditorProcess, ALostDisplayEndsTheEditorAtOnceWithoutAnAssertion)
     EXPECT_FALSE(journal.exists());
 }
 
-namespace
-{
-/** The visible windows without a title (the message box among them). */
-juce::StringArray untitledWindows()
-{
-    juce::ChildProcess search;
-    if (!search.start(juce::StringArray{"xdotool", "search", "--onlyvisible", "--name", "^$"}))
-        return {};
-    auto windows = juce::StringArray::fromLines(search.readAllProcessOutput().trim());
-    windows.trim();
-    windows.removeEmptyStrings();
-    return windows;
-}
-} // namespace
-
 // Without VXGBX_NO_AUDIO on a machine without audio output (CI), the start-up
 // warns that there is no sound; OK goes on to the window.
 TEST_F(EditorProcess, WarnsOfTheMissingAudioDeviceAndGoesOnAfterOk)
 {
-    const auto before = untitledWindows();
     const vxtest::EditorUser user(root.getChildFile("user"));
     vxtest::EditorRun editor(user, root, {}, {}, {"VXGBX_NO_AUDIO="});
     ASSERT_TRUE(editor.isStarted());
 
-    // The box is the untitled window that the editor adds.
-    juce::StringArray boxes;
-    const auto boxShown = [&]
-    {
-        boxes.clear();
-        for (const auto& window : untitledWindows())
-            if (!before.contains(window))
-                boxes.add(window);
-        return !boxes.isEmpty();
-    };
-    ASSERT_TRUE(waitFor([&] { return !editor.isRunning() || boxShown(); }, kStartTimeoutMs))
+    // The box has no title of its own: it bears the application's name.
+    unsigned long box = 0;
+    ASSERT_TRUE(waitFor([&] { return !editor.isRunning() || (box = windows.findWindow(kApplication)) != 0; },
+                        kStartTimeoutMs))
         << "no message box";
     ASSERT_TRUE(editor.isRunning()) << editor.waitForEnd();
     EXPECT_EQ(windows.findWindow(kTitle), 0ul) << "the box comes before the main window";
 
-    // Return goes to each new untitled window: the box is one of them.
-    for (const auto& box : boxes)
-    {
-        juce::ChildProcess key;
-        ASSERT_TRUE(key.start(juce::StringArray{"xdotool", "key", "--window", box, "Return"}));
-        key.waitForProcessToFinish(10000);
-    }
+    juce::ChildProcess key;
+    ASSERT_TRUE(key.start(juce::StringArray{"xdotool", "key", "--window", juce::String(box), "Return"}));
+    key.waitForProcessToFinish(10000);
     ASSERT_NE(waitForWindow(editor), 0ul) << "no window after OK";
     ASSERT_TRUE(closeWindows(editor)) << "the editor did not quit";
     EXPECT_TRUE(vxtest::EditorRun::assertionLines(editor.waitForEnd()).isEmpty());

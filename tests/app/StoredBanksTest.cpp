@@ -30,11 +30,13 @@ bool run(const juce::StringArray& command)
     return process.start(command) && process.waitForProcessToFinish(kTimeoutMs) && process.getExitCode() == 0;
 }
 
-/** The visible windows without a title (the message box among them). */
-juce::StringArray untitledWindows()
+/** The visible windows that bear the application's name, the title of a
+    message box that has none of its own. */
+juce::StringArray boxWindows()
 {
     juce::ChildProcess search;
-    if (!search.start(juce::StringArray{"xdotool", "search", "--onlyvisible", "--name", "^$"}))
+    if (!search.start(juce::StringArray{"xdotool", "search", "--onlyvisible", "--name",
+                                        "^vexaGRAINBOX Editor/Zavorurid$"}))
         return {};
     auto found = juce::StringArray::fromLines(search.readAllProcessOutput().trim());
     found.trim();
@@ -306,7 +308,7 @@ TEST_F(StoredBanks, AFolderTakenByAnotherUserIsLeftAloneAndTheLockStillHolds)
     ASSERT_EQ(::chown(usual.getFullPathName().toRawUTF8(), 65534, 65534), 0);
 
     const juce::StringArray noRuntime{"XDG_RUNTIME_DIR="};
-    const auto before = untitledWindows();
+    const auto before = boxWindows();
     vxtest::EditorRun editor(user, root, {}, {}, noRuntime);
     // The warning comes once the main window is there.
     const auto window = waitForWindow(editor, kTitle);
@@ -316,7 +318,7 @@ TEST_F(StoredBanks, AFolderTakenByAnotherUserIsLeftAloneAndTheLockStillHolds)
         [&]
         {
             boxes.clear();
-            for (const auto& candidate : untitledWindows())
+            for (const auto& candidate : boxWindows())
                 if (!before.contains(candidate))
                     boxes.add(candidate);
             return !boxes.isEmpty() || !editor.isRunning();

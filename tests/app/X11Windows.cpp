@@ -108,6 +108,27 @@ juce::Array<unsigned long> X11Windows::findWindows(const juce::String& title) co
     return found;
 }
 
+juce::Array<unsigned long> X11Windows::shownWindowsOf(int processId) const
+{
+    auto* display = asDisplay(m_display);
+    juce::Array<unsigned long> found;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+        return found;
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+            attributes.map_state == IsViewable && processOf(children[i]) == processId)
+            found.add(children[i]);
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
 juce::String X11Windows::titleOf(unsigned long window) const
 {
     return window != 0 ? windowTitle(asDisplay(m_display), window) : juce::String();

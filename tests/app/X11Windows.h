@@ -42,6 +42,9 @@ public:
     /** Every window whose title begins with this text. */
     juce::Array<unsigned long> findWindows(const juce::String& title) const;
 
+    /** The shown top-level windows that declare the process id (_NET_WM_PID). */
+    juce::Array<unsigned long> shownWindowsOf(int processId) const;
+
     /** The window's title, empty for none. */
     juce::String titleOf(unsigned long window) const;
     /** The window's width and height. */

@@ -4,7 +4,8 @@
 
 /** The framework's chooser window around a browser, which hands the keyboard
     focus to the browser's file-name field whenever the window itself receives
-    it, so that a name can be typed as soon as the chooser is up. */
+    it, so that a name can be typed as soon as the chooser is up; Escape in
+    that field presses Cancel, as it does elsewhere in the window. */
 class FileChooserBox : public juce::FileChooserDialogBox
 {
 public:
@@ -19,6 +20,9 @@ public:
     void focusGained(FocusChangeType cause) override;
 
 private:
+    /** Clicks the button that carries Escape: Cancel. */
+    void pressCancel();
+
     juce::FileBrowserComponent& m_browser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FileChooserBox)

@@ -3,6 +3,7 @@ list(APPEND vx_core_sources
   GUI/Dialogs/MessageDisplay.cpp)
 list(APPEND vx_gui_sources
   GUI/Dialogs/FileChooserBox.cpp
+  GUI/Dialogs/FrameworkChooserRoute.cpp
   GUI/Dialogs/JuceModalRunner.cpp
   GUI/Dialogs/ModalDialogWindow.cpp
   GUI/Dialogs/ModalWindowHook.cpp)

@@ -4,9 +4,6 @@ NativeDocumentWindow::NativeDocumentWindow(const juce::String& title, juce::Colo
                                            int buttonsWanted, bool addToDesktop)
     : juce::DocumentWindow(title, backgroundColour, buttonsWanted, addToDesktop)
 {
-    // The base class made the first native window before this class's
-    // override could hear of it.
-    nameNativeWindow();
 }
 
 NativeDocumentWindow::~NativeDocumentWindow()
@@ -32,31 +29,6 @@ void NativeDocumentWindow::setMenuBar(juce::MenuBarModel* model)
     // the manager keeps the bar itself current.
     setApplicationCommandManagerToWatch(getCommandManager());
     juce::DocumentWindow::setMenuBar(this);
-}
-
-std::function<void(juce::ComponentPeer&)>& NativeDocumentWindow::nativeWindowMade()
-{
-    static std::function<void(juce::ComponentPeer&)> made;
-    return made;
-}
-
-void NativeDocumentWindow::parentHierarchyChanged()
-{
-    juce::DocumentWindow::parentHierarchyChanged();
-    nameNativeWindow();
-}
-
-void NativeDocumentWindow::nameNativeWindow()
-{
-    // The window system replaces a window's native window when its style
-    // changes (title bar, resizing); each new one is named anew. Told by its
-    // handle: a new peer may take the address of the one it replaces.
-    auto* peer = getPeer();
-    if (peer == nullptr || peer->getNativeHandle() == m_namedNativeWindow)
-        return;
-    m_namedNativeWindow = peer->getNativeHandle();
-    if (nativeWindowMade())
-        nativeWindowMade()(*peer);
 }
 
 int NativeDocumentWindow::getTitleBarHeight() const

@@ -1,14 +1,12 @@
 #pragma once
 
-#include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** A document window adapted to the desktop's window system: it forwards the
     menu bar to a model of its own choosing, so that a window can open its
     Preferences and About commands from the menu, measures its title bar
-    from the window frame the system reports, centres itself on a monitor's
-    work area, and lets the application name each of its native windows to
-    the desktop. Title-bar clicks and zooming belong to the window manager. */
+    from the window frame the system reports and centres itself on a
+    monitor's work area. Title-bar clicks and zooming belong to the window manager. */
 class NativeDocumentWindow : public juce::DocumentWindow,
                              private juce::MenuBarModel,
                              private juce::MenuBarModel::Listener
@@ -49,12 +47,6 @@ public:
         its own, so the name carries it. */
     void setNameAndModified(const juce::String& name, bool modified);
 
-    /** Called with each native window these windows get, before it shows
-        when it is made for a hidden window: the application sets what the
-        desktop knows the program's windows by (class and icon). Empty by
-        default. */
-    static std::function<void(juce::ComponentPeer&)>& nativeWindowMade();
-
     int getMaximumWidth() const { return m_maximumWidth; }
     int getMaximumHeight() const { return m_maximumHeight; }
     int getMinimumWidth() const { return m_minimumWidth; }
@@ -65,11 +57,8 @@ protected:
     juce::PopupMenu getMenuForIndex(int topLevelMenuIndex, const juce::String& menuName) override;
     void menuItemSelected(int menuItemID, int topLevelMenuIndex) override;
     void applicationCommandListChanged() override;
-    void parentHierarchyChanged() override;
 
 private:
-    /** Hands a native window not handed over yet to nativeWindowMade(). */
-    void nameNativeWindow();
     void menuBarItemsChanged(juce::MenuBarModel* model) override;
     void menuCommandInvoked(juce::MenuBarModel*,
                             const juce::ApplicationCommandTarget::InvocationInfo&) override
@@ -77,8 +66,6 @@ private:
     }
 
     juce::MenuBarModel* m_menuModel = nullptr;
-    /** The native window last handed to nativeWindowMade(). */
-    void* m_namedNativeWindow = nullptr;
     int m_maximumWidth = 0;
     int m_maximumHeight = 0;
     int m_minimumWidth = 0;

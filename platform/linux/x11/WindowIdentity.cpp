@@ -5,8 +5,32 @@
 
 #include <X11/Xutil.h>
 #include <string>
+#include <utility>
 
-void WindowIdentity::apply(juce::ComponentPeer& peer, const juce::Image& icon)
+namespace juce
+{
+/** The hook that the build's change to the window system calls with every
+    window it makes, before the window is shown (cmake/JucePatches.cmake). */
+std::function<void(ComponentPeer&)>& nativeWindowCreated();
+} // namespace juce
+
+void WindowIdentity::install(std::function<juce::Image()> icon, const juce::String& title)
+{
+    juce::nativeWindowCreated() = [icon = std::move(icon), title](juce::ComponentPeer& peer)
+    {
+        if ((peer.getStyleFlags() & juce::ComponentPeer::windowIsTemporary) != 0)
+            apply(peer, {}, {});
+        else
+            apply(peer, icon != nullptr ? icon() : juce::Image(), title);
+    };
+}
+
+void WindowIdentity::remove()
+{
+    juce::nativeWindowCreated() = nullptr;
+}
+
+void WindowIdentity::apply(juce::ComponentPeer& peer, const juce::Image& icon, const juce::String& title)
 {
     auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
     auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
@@ -20,6 +44,8 @@ void WindowIdentity::apply(juce::ComponentPeer& peer, const juce::Image& icon)
         XClassHint hint{name.data(), name.data()};
         XSetClassHint(display, window, &hint);
     }
+    if (peer.getComponent().getName().isEmpty() && title.isNotEmpty())
+        peer.setTitle(title);
     if (icon.isValid())
         peer.setIcon(icon);
 }

@@ -13,6 +13,7 @@
 #include "common/Core/Utilities.h"
 #include "common/GUI/Controls/EditorPalette.h"
 #include "common/GUI/Dialogs/FileChooserBox.h"
+#include "common/GUI/Dialogs/FrameworkChooserRoute.h"
 #include "common/GUI/Dialogs/JuceModalRunner.h"
 #include "common/GUI/Dialogs/MessageDisplay.h"
 #include "common/GUI/Dialogs/MultipleFileSelectorComponent.h"
@@ -20,13 +21,19 @@
 #include "common/GUI/Dialogs/ThreadRunningDialog.h"
 #include "common/GUI/Dialogs/ThreadRunningDialogComponent.h"
 #include "common/GUI/Dialogs/WriteWarningComponent.h"
+#include "common/GUI/Main/BrowserComponent.h"
 #include "common/GUI/Model/ReceiveBankSelectionState.h"
 #include "platform/linux/x11/QueuedEventWaker.h"
 #include "tests/Core/MessageTestSupport.h"
 #include "tests/support/ComponentSnapshot.h"
+#include "tests/support/HiddenDesktopChoosers.h"
 
 namespace
 {
+// The choosers under test are the framework's own.
+auto* const hiddenChoosers =
+    testing::AddGlobalTestEnvironment(new vxtest::HiddenDesktopChoosers({"xdotool"}));
+
 /** An action whose progress and end the test sets; Cancel ends it without an error. */
 class DrivenAction : public ThreadRunningAction
 {
@@ -162,6 +169,20 @@ private:
     void timerCallback() override
     {
         auto* modal = juce::Component::getCurrentlyModalComponent();
+        if (pressed)
+        {
+            // A window that the keys should have ended but that stays is
+            // ended here, so that the test fails instead of waiting for ever.
+            if (modal == nullptr || modal != m_pressedWindow.getComponent())
+                stopTimer();
+            else if (juce::Time::getMillisecondCounter() > m_giveUp)
+            {
+                stopTimer();
+                ADD_FAILURE() << "the keys did not end the window";
+                modal->exitModalState(-1);
+            }
+            return;
+        }
         if (modal == nullptr)
             return;
         auto* peer = modal->getPeer();
@@ -183,12 +204,18 @@ private:
         for (const auto& key : m_keys)
             EXPECT_TRUE(vxtest::runXdotool({"key", key})) << key;
         pressed = true;
+        if (m_keys.isEmpty() || !modal->isCurrentlyModal())
+            return;
+        m_pressedWindow = modal;
+        m_giveUp = juce::Time::getMillisecondCounter() + 30000;
+        startTimer(10);
     }
 
     juce::StringArray m_keys;
     Ready m_ready;
     Look m_look;
     juce::uint32 m_giveUp;
+    juce::Component::SafePointer<juce::Component> m_pressedWindow;
 };
 
 class ModalDialogs : public testing::Test, protected vxtest::MessageRecording
@@ -211,6 +238,37 @@ protected:
         vxtest::pumpPostedMessages();
         CTBXSingleton<MessageEngine>::sm_pInstance->removeListener(&messages);
         Application::stopHost();
+    }
+
+    /** Shows the browser over the folder and clicks its browse button, as a
+        user opens the folder chooser; returns the browser's folder once the
+        chooser has closed. */
+    juce::File openBrowsersFolderChooser(const juce::File& folder)
+    {
+        FrameworkChooserRoute::install();
+        BrowserComponent browser;
+        auto& component = browser.getFolderChooser();
+        component.setCurrentFile(folder, false, juce::dontSendNotification);
+        vxtest::SnapshotWindow window(browser, BrowserComponent::kWidth, 300);
+        auto* button = find<juce::Button>(component);
+        EXPECT_TRUE(vxtest::pumpUntil([&] { return button != nullptr && button->isShowing(); }));
+        // The chooser runs inside the click; a timer sees it from within.
+        struct Watcher : juce::Timer
+        {
+            bool seen = false;
+            void timerCallback() override
+            {
+                seen = seen || juce::Component::getCurrentlyModalComponent() != nullptr;
+            }
+        } watcher;
+        watcher.startTimer(5);
+        const auto centre = button->getScreenBounds().getCentre();
+        EXPECT_TRUE(vxtest::runXdotool(
+            {"mousemove", "--sync", juce::String(centre.x), juce::String(centre.y), "click", "1"}));
+        EXPECT_TRUE(vxtest::pumpUntil(
+            [&] { return watcher.seen && juce::Component::getCurrentlyModalComponent() == nullptr; }));
+        FrameworkChooserRoute::remove();
+        return component.getCurrentFile();
     }
 
     JuceModalRunner juceRunner;
@@ -459,6 +517,19 @@ TEST_F(ModalDialogs, EveryBoxAnswersReturnAndEscapeFromTheKeyboard)
         return juceRunner.runBox(box);
     };
     const auto writeWarning = [this] { return gui->openWriteWarningDialog(true, true) ? 1 : 0; };
+    // The editor's own chooser, its name field holding the keyboard.
+    const auto chooser = [this, &folder]
+    {
+        folder.getChildFile("Kit_2.vxgbx_bank").replaceWithText("bank");
+        ModalChooser open;
+        open.title = "Open";
+        open.folder = folder;
+        open.fileName = "Kit_2.vxgbx_bank";
+        return juceRunner.runChooser(open) == folder.getChildFile("Kit_2.vxgbx_bank") ? 1 : 0;
+    };
+    // The browser's folder chooser: the answer tells whether it chose a folder.
+    const auto folderChooser = [this, &folder]
+    { return openBrowsersFolderChooser(folder) != folder ? 1 : 0; };
     const auto fileNames = [this]
     { return host->getFileManager()->showMultipleReceiveBankSelector() ? 1 : 0; };
     const struct
@@ -478,6 +549,9 @@ TEST_F(ModalDialogs, EveryBoxAnswersReturnAndEscapeFromTheKeyboard)
         {"write warning: Escape ends nothing", writeWarning, {"Escape", "Return"}, 1},
         {"file-name dialog", fileNames, {"Return"}, 1},
         {"file-name dialog", fileNames, {"Escape"}, 0},
+        {"editor's chooser", chooser, {"Return"}, 1},
+        {"editor's chooser", chooser, {"Escape"}, 0},
+        {"browser's folder chooser", folderChooser, {"Escape"}, 0},
     };
     for (const auto& c : cases)
     {
@@ -535,10 +609,31 @@ TEST_F(ModalDialogs, TheMessageBoxIsDrawnInTheEditorsDarkStyleWithoutAnIcon)
     EXPECT_TRUE(keys.pressed);
 }
 
+TEST_F(ModalDialogs, TheBrowsersFolderChooserIsTheEditorsChooser)
+{
+    const auto folder =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("folders", "");
+    ASSERT_TRUE(folder.getChildFile("drums").createDirectory().wasOk());
+    const auto isEditorsChooser = [](juce::Component& window)
+    { return dynamic_cast<FileChooserBox*>(&window) != nullptr; };
+    KeyPresser escape(
+        {"Escape"}, isEditorsChooser,
+        [](juce::Component& window)
+        {
+            const auto image = vxtest::renderComponent(window);
+            vxtest::saveSnapshot(image, "folder-chooser-dark");
+            EXPECT_EQ(window.getName(), "Choose a new directory");
+            EXPECT_GT(vxtest::countColour(image, window.getLocalBounds(), editorpalette::kField), 10000)
+                << "the dark fields";
+        });
+    EXPECT_EQ(openBrowsersFolderChooser(folder), folder);
+    EXPECT_TRUE(escape.pressed) << "no chooser of the editor's";
+    EXPECT_FALSE(gui->isModalDialogShowing());
+    folder.deleteRecursively();
+}
+
 TEST_F(ModalDialogs, TheEditorsChooserFocusesItsNameFieldAndProposesTheName)
 {
-    if (juce::FileChooser::isPlatformDialogAvailable())
-        GTEST_SKIP() << "a desktop chooser is installed: the framework hands the choice to it";
     const auto folder =
         juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("chooser", "");
     ASSERT_TRUE(folder.createDirectory().wasOk());
