@@ -107,6 +107,25 @@ std::vector<uid_t> unusedIds()
             ids.push_back(id);
     return ids;
 }
+
+/** What a program prints, or nothing when it cannot be run or fails. */
+juce::String output(const juce::StringArray& command)
+{
+    juce::ChildProcess process;
+    if (!process.start(command, juce::ChildProcess::wantStdOut))
+        return {};
+    const auto text = process.readAllProcessOutput();
+    return process.waitForProcessToFinish(60000) && process.getExitCode() == 0 ? text : juce::String();
+}
+
+/** Runs a program; true when it ended with status 0. */
+bool run(const juce::StringArray& command)
+{
+    juce::ChildProcess process;
+    return process.start(command, 0) && process.waitForProcessToFinish(60000) && process.getExitCode() == 0;
+}
+} // namespace
+
 TEST(SafeFileWriter, ASiblingNameAlreadyTakenIsNeverOpened)
 {
     const auto folder = makeFolder("taken");
@@ -175,24 +194,6 @@ TEST(SafeFileWriter, ANewFileGetsTheModeTheFileCreationMaskLeaves)
     }
     folder.deleteRecursively();
 }
-
-/** What a program prints, or nothing when it cannot be run or fails. */
-juce::String output(const juce::StringArray& command)
-{
-    juce::ChildProcess process;
-    if (!process.start(command, juce::ChildProcess::wantStdOut))
-        return {};
-    const auto text = process.readAllProcessOutput();
-    return process.waitForProcessToFinish(60000) && process.getExitCode() == 0 ? text : juce::String();
-}
-
-/** Runs a program; true when it ended with status 0. */
-bool run(const juce::StringArray& command)
-{
-    juce::ChildProcess process;
-    return process.start(command, 0) && process.waitForProcessToFinish(60000) && process.getExitCode() == 0;
-}
-} // namespace
 
 /** A folder tree with folders that others may write (sticky ones of root
     and of another user, one that everybody may write, one that the user's
@@ -406,6 +407,8 @@ protected:
         ASSERT_TRUE(probe.create());
         if (!run({"setfacl", "-m", "u:" + juce::String(m_other) + ":r", probe.getFullPathName()}))
             GTEST_SKIP() << "setfacl cannot set an access control list in " << m_home.getFullPathName();
+        if (::setxattr(probe.getFullPathName().toRawUTF8(), "user.probe", "1", 1, 0) != 0)
+            GTEST_SKIP() << "the file system of " << m_home.getFullPathName() << " keeps no user attributes";
         ASSERT_TRUE(probe.deleteFile());
     }
 
