@@ -1,5 +1,6 @@
 #include "library/tbx/SafeFileWriter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -7,27 +8,58 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace
 {
-/** Makes a completed rename durable: the folder entry itself is synced. */
-void syncFolder(const juce::File& folder)
+/** An open file descriptor, closed when it goes. */
+class Descriptor
 {
-    const int fd = ::open(folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    Descriptor(Descriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        reset(std::exchange(other.m_fd, -1));
+        return *this;
+    }
+    ~Descriptor() { reset(); }
+
+    int get() const { return m_fd; }
+    bool isOpen() const { return m_fd >= 0; }
+    int release() { return std::exchange(m_fd, -1); }
+
+    void reset(int fd = -1)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+/** Makes a completed rename durable: the folder entry itself is synced. */
+void syncFolder(int folder)
+{
+    const Descriptor readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (readable.isOpen())
+        ::fsync(readable.get());
 }
 
 /** Siblings last written before this moment were left by an earlier process
@@ -39,16 +71,28 @@ const timespec processStart = []
     return now;
 }();
 
-/** The siblings this process is writing now; they are never removed. */
+/** The siblings this process is writing now, by folder and name; they are
+    never removed. */
 std::mutex siblingsInUseMutex;
-std::set<juce::String> siblingsInUse;
+std::set<std::string> siblingsInUse;
 
-bool isOlderThanThisProcess(const juce::File& file)
+/** Names a file in an open folder for siblingsInUse. */
+std::string siblingKey(int folder, const std::string& name)
 {
     struct stat info
     {
     };
-    if (::lstat(file.getFullPathName().toRawUTF8(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (::fstat(folder, &info) != 0)
+        return {};
+    return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + "/" + name;
+}
+
+bool isOlderThanThisProcess(int folder, const char* name)
+{
+    struct stat info
+    {
+    };
+    if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
         return false;
     const auto& t = info.st_mtim;
     return t.tv_sec < processStart.tv_sec ||
@@ -81,20 +125,23 @@ bool isSiblingName(const juce::String& candidate, const juce::String& targetName
     return number.isEmpty() ? candidate.length() == prefix.length() + 4 : number.containsOnly("0123456789");
 }
 
-/** Removes the siblings of target that an earlier process left behind. Called
-    with siblingsInUseMutex held. */
-void removeStaleSiblings(const juce::File& target)
+/** Removes the siblings of the target in folder that an earlier process left
+    behind. Called with siblingsInUseMutex held. */
+void removeStaleSiblings(int folder, const juce::String& targetName)
 {
-    // Every hidden ".tmp" file is looked at: a pattern made from the name
-    // would split at its commas and semicolons.
-    const auto name = target.getFileName();
-    for (const auto& entry :
-         juce::RangedDirectoryIterator(target.getParentDirectory(), false, ".*.tmp", juce::File::findFiles))
+    Descriptor listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!listing.isOpen())
+        return;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listing.get()), ::closedir);
+    if (dir == nullptr)
+        return;
+    listing.release();
+    while (const dirent* entry = ::readdir(dir.get()))
     {
-        const auto file = entry.getFile();
-        if (isSiblingName(file.getFileName(), name) && siblingsInUse.count(file.getFullPathName()) == 0 &&
-            isOlderThanThisProcess(file))
-            ::unlink(file.getFullPathName().toRawUTF8());
+        const char* name = entry->d_name;
+        if (isSiblingName(juce::String::fromUTF8(name), targetName) &&
+            siblingsInUse.count(siblingKey(folder, name)) == 0 && isOlderThanThisProcess(folder, name))
+            ::unlinkat(folder, name, 0);
     }
 }
 
@@ -104,30 +151,31 @@ juce::uint32 randomNumber()
     return static_cast<juce::uint32>(std::random_device{}());
 }
 
-/** A sibling file made for one write of target alone: created anew by this
-    process (an existing name, a planted link included, is never opened but
-    another name taken), readable only by the user until the write gives it
-    its mode, and removed again unless it was put in target's place. */
+/** A sibling file made for one write of a target alone: created anew by this
+    process in the target's folder (an existing name, a planted link
+    included, is never opened but another name taken), readable only by the
+    user until the write gives it its mode, and removed again unless it was
+    put in the target's place. */
 class Sibling
 {
 public:
-    explicit Sibling(const juce::File& target)
+    Sibling(int folder, const juce::String& targetName) : m_folder(folder)
     {
         constexpr int kMaxNames = 100;
         const std::lock_guard<std::mutex> lock(siblingsInUseMutex);
-        removeStaleSiblings(target);
-        const auto folder = target.getParentDirectory();
-        const auto stem = "." + siblingStem(target.getFileName());
+        removeStaleSiblings(folder, targetName);
+        const auto stem = "." + siblingStem(targetName);
         for (int attempt = 0; attempt < kMaxNames; ++attempt)
         {
-            const auto file = folder.getChildFile(
-                attempt == 0 ? stem + ".tmp" : stem + "_" + juce::String(randomNumber()) + ".tmp");
-            m_fd = ::open(file.getFullPathName().toRawUTF8(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            const auto name =
+                (attempt == 0 ? stem + ".tmp" : stem + "_" + juce::String(randomNumber()) + ".tmp")
+                    .toStdString();
+            m_fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (m_fd >= 0)
             {
-                m_file = file;
-                siblingsInUse.insert(m_file.getFullPathName());
+                m_name = name;
+                m_key = siblingKey(folder, name);
+                siblingsInUse.insert(m_key);
                 return;
             }
             if (errno != EEXIST)
@@ -138,17 +186,17 @@ public:
     ~Sibling()
     {
         close();
-        if (m_file == juce::File())
+        if (m_name.empty())
             return;
         if (!m_replacedTarget)
-            ::unlink(m_file.getFullPathName().toRawUTF8());
+            ::unlinkat(m_folder, m_name.c_str(), 0);
         const std::lock_guard<std::mutex> lock(siblingsInUseMutex);
-        siblingsInUse.erase(m_file.getFullPathName());
+        siblingsInUse.erase(m_key);
     }
 
     bool isOpen() const { return m_fd >= 0; }
     int getDescriptor() const { return m_fd; }
-    const juce::File& getFile() const { return m_file; }
+    const std::string& getName() const { return m_name; }
 
     /** Closes the file; false when the system reports that data were lost. */
     bool close()
@@ -161,7 +209,9 @@ public:
     void replacedTarget() { m_replacedTarget = true; }
 
 private:
-    juce::File m_file;
+    const int m_folder;
+    std::string m_name;
+    std::string m_key;
     int m_fd = -1;
     bool m_replacedTarget = false;
 
@@ -251,48 +301,104 @@ private:
     bool m_failed = false;
 };
 
-/** Whether this user may follow link, as the kernel's rule for shared
-    folders allows: in a sticky folder that others may write, only the
-    user's own links and those of the folder's owner are followed, so that
-    nobody can point the user's saves at a file of their choice. */
-bool mayFollow(const juce::File& link, const struct stat& linkInfo)
+/** Whether anyone but this user may change what a folder holds: it has
+    another owner, or its group or others may write it (a named entry of an
+    access control list that may write shows in the group bits, its mask). */
+bool othersMayWrite(const struct stat& folder)
 {
-    if (linkInfo.st_uid == ::geteuid())
-        return true;
-    struct stat folder
-    {
-    };
-    if (::stat(link.getParentDirectory().getFullPathName().toRawUTF8(), &folder) != 0)
-        return false;
-    constexpr mode_t shared = S_ISVTX | S_IWOTH;
-    return (folder.st_mode & shared) != shared || linkInfo.st_uid == folder.st_uid;
+    return folder.st_uid != ::geteuid() || (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
-/** The file a save of target writes: target itself, or the file its chain
-    of symbolic links ends at (one that does not exist yet included), so that
-    the links stay. None when the chain cannot be read, loops, is too long or
-    holds a link that may not be followed. */
-juce::File resolveLinks(const juce::File& target)
+/** Whether a save may follow a link found in folder: the user's own and
+    root's always, those of others only where nobody but the user may change
+    the folder, so that nobody can point the user's saves at a file of their
+    choice. */
+bool mayFollow(const struct stat& link, const struct stat& folder)
+{
+    return link.st_uid == ::geteuid() || link.st_uid == 0 || !othersMayWrite(folder);
+}
+
+/** Adds the names of path to the names still to walk, the first one last. */
+void pushNames(const std::string& path, std::vector<std::string>& pending)
+{
+    std::vector<std::string> names;
+    for (std::string::size_type start = 0; start < path.size();)
+    {
+        auto end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (end > start && path.compare(start, end - start, ".") != 0)
+            names.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    pending.insert(pending.end(), names.rbegin(), names.rend());
+}
+
+/** Where a save writes: the open folder of the file and its name there. */
+struct Destination
+{
+    Descriptor folder;
+    std::string name;
+};
+
+/** Where a save of target writes: target itself, or the file its chain of
+    symbolic links ends at (one that does not exist yet included), so that
+    the links stay. The path is walked one name at a time from open folders,
+    so that each link, the file's own or one to a folder on the way, is
+    judged by the folder it was found in and read as it was judged. None
+    when a folder on the way is missing, the chain cannot be read, loops, is
+    too long or holds a link that may not be followed, or the path names a
+    folder. */
+std::optional<Destination> resolveLinks(const juce::File& target)
 {
     constexpr int kMaxLinks = 40; // as the system's own path lookup allows
-    juce::File file = target;
-    for (int links = 0; links <= kMaxLinks; ++links)
+    constexpr int kWalk = O_PATH | O_NOFOLLOW | O_CLOEXEC;
+    std::vector<std::string> pending;
+    pushNames(target.getFullPathName().toStdString(), pending);
+    Descriptor folder(::open("/", kWalk | O_DIRECTORY));
+    for (int links = 0; folder.isOpen() && !pending.empty();)
     {
+        const auto name = pending.back();
+        pending.pop_back();
+        Descriptor entry(::openat(folder.get(), name.c_str(), kWalk));
         struct stat info
         {
         };
-        if (::lstat(file.getFullPathName().toRawUTF8(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return file;
-        if (!mayFollow(file, info))
-            return {};
-        char destination[PATH_MAX];
-        const auto length = ::readlink(file.getFullPathName().toRawUTF8(), destination, sizeof destination);
-        if (length <= 0 || static_cast<size_t>(length) >= sizeof destination)
-            return {};
-        const auto path = juce::String::fromUTF8(destination, static_cast<int>(length));
-        file = path.startsWithChar('/') ? juce::File(path) : file.getParentDirectory().getChildFile(path);
+        if (!entry.isOpen())
+        {
+            if (errno == ENOENT && pending.empty())
+                return Destination{std::move(folder), name};
+            return std::nullopt;
+        }
+        if (::fstat(entry.get(), &info) != 0)
+            return std::nullopt;
+        if (S_ISLNK(info.st_mode))
+        {
+            struct stat folderInfo
+            {
+            };
+            if (++links > kMaxLinks || ::fstat(folder.get(), &folderInfo) != 0 ||
+                !mayFollow(info, folderInfo))
+                return std::nullopt;
+            char destination[PATH_MAX];
+            const auto length = ::readlinkat(entry.get(), "", destination, sizeof destination);
+            if (length <= 0 || static_cast<size_t>(length) >= sizeof destination)
+                return std::nullopt;
+            if (destination[0] == '/')
+                folder.reset(::open("/", kWalk | O_DIRECTORY));
+            pushNames(std::string(destination, static_cast<size_t>(length)), pending);
+            continue;
+        }
+        if (S_ISDIR(info.st_mode) && !pending.empty())
+        {
+            folder = std::move(entry);
+            continue;
+        }
+        if (S_ISDIR(info.st_mode) || !pending.empty())
+            return std::nullopt;
+        return Destination{std::move(folder), name};
     }
-    return {};
+    return std::nullopt;
 }
 
 /** The process's file creation mask, read where the system tells it, so
@@ -310,10 +416,89 @@ mode_t currentUmask()
     return mask;
 }
 
-/** Gives the sibling what the user set on the file it replaces: its mode
-    and, where this user may set them, its owner or at least its group; or,
-    with no file replaced, the mode a newly created file gets. */
-bool takeOwnershipAndMode(int fd, const struct stat* old)
+/** The extended attribute that holds a file's access control list. */
+constexpr const char* kAccessList = "system.posix_acl_access";
+
+/** The names of the extended attributes of the open file fd; none where its
+    file system keeps none. False when they cannot be read. */
+bool listAttributes(int fd, std::vector<std::string>& names)
+{
+    std::vector<char> list;
+    for (;;)
+    {
+        const auto size = ::flistxattr(fd, nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP;
+        list.resize(static_cast<size_t>(size));
+        const auto got = ::flistxattr(fd, list.data(), list.size());
+        if (got >= 0)
+        {
+            list.resize(static_cast<size_t>(got));
+            break;
+        }
+        if (errno != ERANGE) // ERANGE: one was added meanwhile
+            return false;
+    }
+    for (size_t start = 0; start < list.size();)
+    {
+        const auto end = std::find(list.begin() + static_cast<std::ptrdiff_t>(start), list.end(), '\0');
+        names.emplace_back(list.begin() + static_cast<std::ptrdiff_t>(start), end);
+        start = static_cast<size_t>(end - list.begin()) + 1;
+    }
+    return true;
+}
+
+/** The value of one extended attribute of the open file fd. */
+bool readAttribute(int fd, const std::string& name, std::vector<char>& value)
+{
+    for (;;)
+    {
+        const auto size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
+        if (size < 0)
+            return false;
+        value.resize(static_cast<size_t>(size));
+        const auto got = ::fgetxattr(fd, name.c_str(), value.data(), value.size());
+        if (got >= 0)
+        {
+            value.resize(static_cast<size_t>(got));
+            return true;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+}
+
+/** Gives the sibling the extended attributes of the file it replaces: its
+    user attributes and its access control list exactly (a list the sibling
+    took from the folder's default one is removed when the old file had
+    none), the others where the system lets this user set them. False when
+    one that must be kept cannot be. */
+bool takeAttributes(int from, int to)
+{
+    std::vector<std::string> names;
+    if (!listAttributes(from, names))
+        return false;
+    bool hadAccessList = false;
+    for (const auto& name : names)
+    {
+        const bool required = name.rfind("user.", 0) == 0 || name == kAccessList;
+        hadAccessList = hadAccessList || name == kAccessList;
+        std::vector<char> value;
+        const bool taken = readAttribute(from, name, value) &&
+                           ::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) == 0;
+        const bool refused = errno == EPERM || errno == EACCES || errno == ENOTSUP;
+        if (!taken && errno != ENODATA && (required || !refused)) // ENODATA: removed meanwhile
+            return false;
+    }
+    return hadAccessList || ::fremovexattr(to, kAccessList) == 0 || errno == ENODATA || errno == ENOTSUP;
+}
+
+/** Gives the sibling what the user set on the file it replaces (old, open
+    as oldFd): its mode, access control list and user attributes and, where
+    this user may set them, its owner or at least its group and its other
+    attributes; or, with no file replaced, the mode a newly created file
+    gets. */
+bool takeOwnershipAndMode(int fd, const struct stat* old, int oldFd)
 {
     if (old == nullptr)
     {
@@ -322,12 +507,13 @@ bool takeOwnershipAndMode(int fd, const struct stat* old)
         ::fchmod(fd, 0666 & ~currentUmask());
         return true;
     }
-    // When neither can be set, the sibling keeps this user's own; the mode
-    // is set last, since a change of owner clears the set-id bits.
+    // When neither can be set, the sibling keeps this user's own; the
+    // attributes follow, since a change of owner drops some, and the mode
+    // comes last, since a change of owner clears the set-id bits.
     const bool owned =
         ::fchown(fd, old->st_uid, old->st_gid) == 0 || ::fchown(fd, static_cast<uid_t>(-1), old->st_gid) == 0;
     juce::ignoreUnused(owned);
-    return ::fchmod(fd, old->st_mode & 07777) == 0;
+    return takeAttributes(oldFd, fd) && ::fchmod(fd, old->st_mode & 07777) == 0;
 }
 
 std::atomic<juce::int64> injectedFailAfterBytes{-1};
@@ -362,19 +548,43 @@ private:
     juce::int64 m_written = 0;
     bool m_failed = false;
 };
+
+/** Puts the file from in the place of to, as SafeFileWriter::replace does. */
+bool replaceAt(int fromFolder, const char* from, int toFolder, const char* to, SafeFileWriter::Sync sync)
+{
+    if (sync == SafeFileWriter::Sync::none &&
+        ::renameat2(fromFolder, from, toFolder, to, RENAME_EXCHANGE) == 0)
+    {
+        ::unlinkat(fromFolder, from, 0);
+        return true;
+    }
+    // No target yet, or a file system that cannot exchange: a plain rename.
+    return ::renameat(fromFolder, from, toFolder, to) == 0;
+}
+
+/** Opens the regular file name in folder, which info describes, to read its
+    attributes: for reading, or for writing where the user may only write
+    it. Anything else put there meanwhile is not opened. */
+Descriptor openToCopy(int folder, const char* name, const struct stat& info)
+{
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    Descriptor file(::openat(folder, name, O_RDONLY | kFlags));
+    if (!file.isOpen() && errno == EACCES)
+        file.reset(::openat(folder, name, O_WRONLY | kFlags));
+    struct stat opened
+    {
+    };
+    if (file.isOpen() &&
+        (::fstat(file.get(), &opened) != 0 || opened.st_dev != info.st_dev || opened.st_ino != info.st_ino))
+        file.reset();
+    return file;
+}
 } // namespace
 
 bool SafeFileWriter::replace(const juce::File& source, const juce::File& target, Sync sync)
 {
-    const auto from = source.getFullPathName().toRawUTF8();
-    const auto to = target.getFullPathName().toRawUTF8();
-    if (sync == Sync::none && ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE) == 0)
-    {
-        ::unlink(from);
-        return true;
-    }
-    // No target yet, or a file system that cannot exchange: a plain rename.
-    return std::rename(from, to) == 0;
+    return replaceAt(AT_FDCWD, source.getFullPathName().toRawUTF8(), AT_FDCWD,
+                     target.getFullPathName().toRawUTF8(), sync);
 }
 
 void SafeFileWriter::setInjectedFaults(const InjectedFaults& faults)
@@ -388,22 +598,30 @@ bool SafeFileWriter::write(const juce::File& requested, const ContentWriter& wri
 {
     if (requested == juce::File() || writer == nullptr)
         return false;
-    const auto target = resolveLinks(requested);
-    if (target == juce::File() || target.isDirectory())
+    const auto destination = resolveLinks(requested);
+    if (!destination)
         return false;
-    const auto folder = target.getParentDirectory();
-    if (!folder.isDirectory())
-        return false;
+    const int folder = destination->folder.get();
+    const char* name = destination->name.c_str();
     // A file the user may not write (read-only, or immutable) is not replaced
     // behind their back.
     struct stat old
     {
     };
-    const bool replacing = ::lstat(target.getFullPathName().toRawUTF8(), &old) == 0;
-    if (replacing && (!S_ISREG(old.st_mode) || ::access(target.getFullPathName().toRawUTF8(), W_OK) != 0))
+    const bool replacing = ::fstatat(folder, name, &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!replacing && errno != ENOENT)
         return false;
+    Descriptor oldFile;
+    if (replacing)
+    {
+        if (!S_ISREG(old.st_mode) || ::faccessat(folder, name, W_OK, 0) != 0)
+            return false;
+        oldFile = openToCopy(folder, name, old);
+        if (!oldFile.isOpen())
+            return false;
+    }
 
-    Sibling sibling(target);
+    Sibling sibling(folder, juce::String::fromUTF8(name));
     if (!sibling.isOpen())
         return false;
     {
@@ -423,14 +641,15 @@ bool SafeFileWriter::write(const juce::File& requested, const ContentWriter& wri
         if (stream.hasFailed())
             return false;
     }
-    if (!takeOwnershipAndMode(sibling.getDescriptor(), replacing ? &old : nullptr))
+    if (!takeOwnershipAndMode(sibling.getDescriptor(), replacing ? &old : nullptr, oldFile.get()))
         return false;
+    oldFile.reset();
     if (sync == Sync::toDisk && ::fsync(sibling.getDescriptor()) != 0)
         return false;
     if (!sibling.close())
         return false;
 
-    if (injectedRenameFailure.load() || !replace(sibling.getFile(), target, sync))
+    if (injectedRenameFailure.load() || !replaceAt(folder, sibling.getName().c_str(), folder, name, sync))
         return false;
     sibling.replacedTarget();
     if (sync == Sync::toDisk)

@@ -17,12 +17,15 @@
 
     A target that is a symbolic link is written through it: the sibling goes
     beside the file the link resolves to and replaces that file, and the link
-    stays. In a sticky folder that others may write, only links of the user
-    or of the folder's owner are followed; a save through any other link is
-    refused and writes nothing. The replacement takes the old file's mode
-    (and owner or group, where the user may set them), or that of a newly
-    created file; a file the user may not write is refused and left as it is.
-    Every file of the system's own formats is written through it. */
+    stays. In a folder that anyone but the user may change (another owner, or
+    write permission for its group or others), only links of the user or of
+    root are followed, whether the link is the file's own name or a folder on
+    the way to it; a save through any other link is refused and writes
+    nothing. The replacement takes the old file's mode, access control list
+    and user attributes (and owner or group and other attributes, where the
+    user may set them), or the mode of a newly created file; a file the user
+    may not write is refused and left as it is. Every file of the system's
+    own formats is written through it. */
 class SafeFileWriter
 {
 public:

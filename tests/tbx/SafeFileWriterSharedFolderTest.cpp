@@ -1,5 +1,6 @@
 // Saves in folders that other users may write: nothing another user plants
 // there may lead a save to write any file but the one the user asked for.
+// And what the user set on a file shared with others stays through a save.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace
@@ -65,8 +67,9 @@ juce::File makeFolder(const juce::String& name)
 }
 
 /** Runs what in a child process as the given user (and group of the same
-    number); what answers an empty text on success, else what went wrong. */
-std::string runAs(uid_t user, const std::function<std::string()>& what)
+    number, and the given other groups); what answers an empty text on
+    success, else what went wrong. */
+std::string runAs(uid_t user, const std::function<std::string()>& what, const std::vector<gid_t>& groups = {})
 {
     int fds[2];
     if (::pipe(fds) != 0)
@@ -75,9 +78,10 @@ std::string runAs(uid_t user, const std::function<std::string()>& what)
     if (pid == 0)
     {
         ::close(fds[0]);
-        const auto answer = ::setgroups(0, nullptr) == 0 && ::setgid(user) == 0 && ::setuid(user) == 0
-                                ? what()
-                                : std::string("could not become user ") + std::to_string(user);
+        const auto answer =
+            ::setgroups(groups.size(), groups.data()) == 0 && ::setgid(user) == 0 && ::setuid(user) == 0
+                ? what()
+                : std::string("could not become user ") + std::to_string(user);
         const bool sent =
             ::write(fds[1], answer.data(), answer.size()) == static_cast<ssize_t>(answer.size());
         ::_exit(sent ? 0 : 1);
@@ -94,14 +98,31 @@ std::string runAs(uid_t user, const std::function<std::string()>& what)
     return answer;
 }
 
-/** Two user and group numbers that no account on this machine has. */
+/** Three user and group numbers that no account on this machine has. */
 std::vector<uid_t> unusedIds()
 {
     std::vector<uid_t> ids;
-    for (uid_t id = 65530; id > 65000 && ids.size() < 2; --id)
+    for (uid_t id = 65530; id > 65000 && ids.size() < 3; --id)
         if (::getpwuid(id) == nullptr && ::getgrgid(id) == nullptr)
             ids.push_back(id);
     return ids;
+}
+
+/** What a program prints, or nothing when it cannot be run or fails. */
+juce::String output(const juce::StringArray& command)
+{
+    juce::ChildProcess process;
+    if (!process.start(command, juce::ChildProcess::wantStdOut))
+        return {};
+    const auto text = process.readAllProcessOutput();
+    return process.waitForProcessToFinish(60000) && process.getExitCode() == 0 ? text : juce::String();
+}
+
+/** Runs a program; true when it ended with status 0. */
+bool run(const juce::StringArray& command)
+{
+    juce::ChildProcess process;
+    return process.start(command, 0) && process.waitForProcessToFinish(60000) && process.getExitCode() == 0;
 }
 } // namespace
 
@@ -174,8 +195,10 @@ TEST(SafeFileWriter, ANewFileGetsTheModeTheFileCreationMaskLeaves)
     folder.deleteRecursively();
 }
 
-/** A folder tree with a sticky folder that everybody may write, for a user
-    and another user who plants links in it. Needs root, who makes both. */
+/** A folder tree with folders that others may write (sticky ones of root
+    and of another user, one that everybody may write, one that the user's
+    group may write) and the user's own, for a user and another user who
+    plants links; both are in the group. Needs root, who makes them. */
 class SharedFolder : public ::testing::Test
 {
 protected:
@@ -184,13 +207,17 @@ protected:
         if (::geteuid() != 0)
             GTEST_SKIP() << "needs root to act as two users";
         const auto ids = unusedIds();
-        if (ids.size() < 2)
-            GTEST_SKIP() << "no two unused user numbers";
+        if (ids.size() < 3)
+            GTEST_SKIP() << "no three unused user numbers";
         m_user = ids[0];
         m_other = ids[1];
+        m_group = ids[2];
         m_root = makeFolder("shared-save");
         m_shared = m_root.getChildFile("shared");
+        m_theirs = m_root.getChildFile("theirs");
         m_open = m_root.getChildFile("open");
+        m_team = m_root.getChildFile("team");
+        m_mine = m_root.getChildFile("mine");
         m_home = m_root.getChildFile("home");
         // This process's own temporary folders are opened to passing through;
         // the others must be so already.
@@ -206,7 +233,10 @@ protected:
         }
         ASSERT_TRUE(make(m_root, 0, 0755));
         ASSERT_TRUE(make(m_shared, 0, 01777));
+        ASSERT_TRUE(make(m_theirs, m_other, 01777));
         ASSERT_TRUE(make(m_open, 0, 0777));
+        ASSERT_TRUE(make(m_team, m_user, 0770, m_group));
+        ASSERT_TRUE(make(m_mine, m_user, 0755));
         ASSERT_TRUE(make(m_home, m_user, 0700));
     }
 
@@ -216,30 +246,30 @@ protected:
             m_root.deleteRecursively();
     }
 
-    /** Makes (or sets) a folder with the given owner and mode. */
-    static bool make(const juce::File& folder, uid_t owner, mode_t mode)
+    /** Makes (or sets) a folder with the given owner, mode and group (by
+        default that of the owner's number). */
+    static bool make(const juce::File& folder, uid_t owner, mode_t mode, gid_t group = gid_t(-1))
     {
         const auto path = folder.getFullPathName().toRawUTF8();
-        return folder.createDirectory() && ::chown(path, owner, owner) == 0 && ::chmod(path, mode) == 0;
+        return folder.createDirectory() && ::chown(path, owner, group == gid_t(-1) ? owner : group) == 0 &&
+               ::chmod(path, mode) == 0;
     }
 
-    /** Makes a symbolic link at link, to destination, owned by owner. */
-    std::string plantLink(uid_t owner, const juce::File& link, const juce::File& destination)
+    /** Makes a symbolic link at link, to destination, owned by owner (where
+        the owner may write the folder, as the owner would make it). */
+    static std::string plantLink(uid_t owner, const juce::File& link, const juce::File& destination)
     {
-        return runAs(owner,
-                     [&]
-                     {
-                         return ::symlink(destination.getFullPathName().toRawUTF8(),
-                                          link.getFullPathName().toRawUTF8()) == 0
-                                    ? std::string()
-                                    : "symlink failed";
-                     });
+        const auto path = link.getFullPathName().toRawUTF8();
+        return ::symlink(destination.getFullPathName().toRawUTF8(), path) == 0 &&
+                       ::lchown(path, owner, owner) == 0
+                   ? std::string()
+                   : "symlink failed";
     }
 
     /** Saves text into target as the user; empty when the save succeeded. */
     std::string save(const juce::File& target, const char* text)
     {
-        return runAs(m_user, [&] { return writeText(target, text) ? std::string() : "refused"; });
+        return runAs(m_user, [&] { return writeText(target, text) ? std::string() : "refused"; }, {m_group});
     }
 
     /** Every name in the user's own folder, with the file's content. */
@@ -263,9 +293,13 @@ protected:
 
     uid_t m_user = 0;
     uid_t m_other = 0;
+    gid_t m_group = 0;
     juce::File m_root;
     juce::File m_shared;
+    juce::File m_theirs;
     juce::File m_open;
+    juce::File m_team;
+    juce::File m_mine;
     juce::File m_home;
 };
 
@@ -303,38 +337,135 @@ TEST_F(SharedFolder, ALinkPlantedAsTheSiblingLeadsNoSaveAstray)
     }
 }
 
-TEST_F(SharedFolder, OnlyLinksOfTheUserOrTheFolderOwnerAreFollowedInAStickyFolder)
+TEST_F(SharedFolder, WhereOthersMayChangeTheFolderOnlyLinksOfTheUserOrRootAreFollowed)
 {
     const struct
     {
         const char* name;
         juce::File folder;
+        bool othersFollowed;
+    } folders[] = {
+        {"root's sticky folder that all may write", m_shared, false},
+        {"the other user's sticky folder that all may write", m_theirs, false},
+        {"a folder that all may write", m_open, false},
+        {"the user's folder that the group may write", m_team, false},
+        {"the user's folder that nobody else may write", m_mine, true},
+    };
+    const struct
+    {
+        const char* name;
         uid_t owner;
-        bool followed;
+    } owners[] = {{"the user's link", m_user}, {"root's link", 0}, {"the other user's link", m_other}};
+    // The link is the file's own name, to a file there or not yet there, or
+    // a folder on the way to the file.
+    const struct
+    {
+        const char* linkName;
+        const char* destination;
+        const char* saved;
+    } links[] = {
+        {"secret.link", "secret.txt", "secret.link"},
+        {"new.link", "new.txt", "new.link"},
+        {"way.link", "", "way.link/secret.txt"},
+    };
+    for (const auto& f : folders)
+        for (const auto& o : owners)
+            for (const auto& l : links)
+            {
+                SCOPED_TRACE(juce::String(o.name) + " " + l.linkName + " in " + f.name);
+                ASSERT_EQ(makeSecret(), "");
+                m_home.getChildFile("new.txt").deleteFile();
+                const auto link = f.folder.getChildFile(l.linkName);
+                link.deleteFile();
+                ASSERT_EQ(plantLink(o.owner, link, m_home.getChildFile(l.destination)), "");
+                const auto folderBefore = namesIn(f.folder);
+                const bool followed = o.owner != m_other || f.othersFollowed;
+
+                EXPECT_EQ(save(f.folder.getChildFile(l.saved), "saved"), followed ? "" : "refused");
+                const bool toNewFile = juce::String(l.destination) == "new.txt";
+                const juce::String expected = !followed   ? "secret.txt: secret\n"
+                                              : toNewFile ? "new.txt: saved\nsecret.txt: secret\n"
+                                                          : "secret.txt: saved\n";
+                EXPECT_EQ(homeFiles(), expected) << "no sibling is left, and a refused save writes nothing";
+                EXPECT_TRUE(S_ISLNK(lstatOf(link).st_mode));
+                EXPECT_EQ(namesIn(f.folder), folderBefore) << "no sibling is left";
+                link.deleteFile();
+            }
+}
+
+/** The user's file that the user shares with the other user through an
+    access control list, with a user attribute. */
+class SharedFile : public SharedFolder
+{
+protected:
+    void SetUp() override
+    {
+        SharedFolder::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const auto probe = m_home.getChildFile("probe");
+        ASSERT_TRUE(probe.create());
+        if (!run({"setfacl", "-m", "u:" + juce::String(m_other) + ":r", probe.getFullPathName()}))
+            GTEST_SKIP() << "setfacl cannot set an access control list in " << m_home.getFullPathName();
+        if (::setxattr(probe.getFullPathName().toRawUTF8(), "user.probe", "1", 1, 0) != 0)
+            GTEST_SKIP() << "the file system of " << m_home.getFullPathName() << " keeps no user attributes";
+        ASSERT_TRUE(probe.deleteFile());
+    }
+
+    /** The file's access control list and mode as getfacl shows them. */
+    static juce::String accessList(const juce::File& file)
+    {
+        return output({"getfacl", "-n", file.getFullPathName()});
+    }
+
+    /** The value of a user attribute, or "none". */
+    static std::string attribute(const juce::File& file, const char* name)
+    {
+        char value[64];
+        const auto length = ::getxattr(file.getFullPathName().toRawUTF8(), name, value, sizeof value);
+        return length < 0 ? "none" : std::string(value, static_cast<size_t>(length));
+    }
+
+    juce::String other() const { return "u:" + juce::String(m_other); }
+};
+
+// Without its list, the other user could no longer read the file and the
+// group's bits would be the mask the list had.
+TEST_F(SharedFile, ASaveKeepsTheFileAccessControlListAndUserAttributes)
+{
+    const auto file = m_home.getChildFile("shared.txt");
+    const struct
+    {
+        const char* name;
+        juce::String folderDefault;
+        juce::String fileList;
     } cases[] = {
-        {"the user's link", m_shared, m_user, true},
-        {"the folder owner's link", m_shared, 0, true},
-        {"another user's link", m_shared, m_other, false},
-        {"another user's link where nobody else may write", m_open, m_other, true},
+        {"a named user's entry", "", other() + ":rw"},
+        {"no list, in a folder with a default list", other() + ":rwx", ""},
+        {"a list other than the folder's default", other() + ":r",
+         other() + ":rw,g:" + juce::String(m_group) + ":r"},
     };
     for (const auto& c : cases)
-        for (const char* destination : {"secret.txt", "new.txt"})
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(run({"setfacl", "-b", "-k", m_home.getFullPathName()}));
+        if (c.folderDefault.isNotEmpty())
         {
-            SCOPED_TRACE(juce::String(c.name) + " to " + destination);
-            ASSERT_EQ(makeSecret(), "");
-            m_home.getChildFile("new.txt").deleteFile();
-            const auto link = c.folder.getChildFile(juce::String(destination) + ".link");
-            link.deleteFile();
-            ASSERT_EQ(plantLink(c.owner, link, m_home.getChildFile(destination)), "");
-            const auto folderBefore = namesIn(c.folder);
-
-            EXPECT_EQ(save(link, "saved"), c.followed ? "" : "refused");
-            const bool toNewFile = juce::String(destination) == "new.txt";
-            const juce::String expected = !c.followed ? "secret.txt: secret\n"
-                                          : toNewFile ? "new.txt: saved\nsecret.txt: secret\n"
-                                                      : "secret.txt: saved\n";
-            EXPECT_EQ(homeFiles(), expected) << "no sibling is left, and a refused save writes nothing";
-            EXPECT_TRUE(S_ISLNK(lstatOf(link).st_mode));
-            EXPECT_EQ(namesIn(c.folder), folderBefore) << "no sibling is left";
+            ASSERT_TRUE(run({"setfacl", "-d", "-m", c.folderDefault, m_home.getFullPathName()}));
         }
+        file.deleteFile();
+        ASSERT_EQ(runAs(m_user, [&] { return writeText(file, "old") ? std::string() : "no file"; }), "");
+        ASSERT_EQ(::chmod(file.getFullPathName().toRawUTF8(), 0640), 0);
+        ASSERT_TRUE(c.fileList.isEmpty() ? run({"setfacl", "-b", file.getFullPathName()})
+                                         : run({"setfacl", "-m", c.fileList, file.getFullPathName()}));
+        ASSERT_EQ(::setxattr(file.getFullPathName().toRawUTF8(), "user.origin", "kept", 4, 0), 0);
+        const auto before = accessList(file);
+        ASSERT_TRUE(before.contains("user::rw-")) << before;
+
+        EXPECT_EQ(save(file, "saved"), "");
+        EXPECT_EQ(file.loadFileAsString(), "saved");
+        EXPECT_EQ(accessList(file), before);
+        EXPECT_EQ(attribute(file, "user.origin"), "kept");
+        EXPECT_EQ(lstatOf(file).st_uid, m_user);
+    }
 }
