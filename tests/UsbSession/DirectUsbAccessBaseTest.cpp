@@ -197,10 +197,10 @@ TEST(DirectUsbAccessBaseRawDataWait, AnAnnouncementWithoutAReplyMayLeaveTheInstr
             access.startReceiveSpecificCommand(ids, nullptr);
             ASSERT_TRUE(access.sendCommand(exchange.request, 0, nullptr));
             EXPECT_EQ(access.waitCommand() != nullptr, exchange.answered);
+            access.stopReceiveCommand();
         }
         EXPECT_EQ(access.takeRawDataWait(), c.wait);
         EXPECT_EQ(access.takeRawDataWait(), Wait::unknown) << "taking it clears it";
-        access.stopReceiveCommand();
     }
 }
 
