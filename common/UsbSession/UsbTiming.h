@@ -22,7 +22,7 @@ struct UsbTiming
         gets its result), and one that does not ends the job within a second.
         Not scaled: it bounds a cancel, and a short test scale must not cut off
         the replies it lets through. */
-    static constexpr int cancelledWaitMs = 400;
+    static constexpr int cancelledWaitMs = 250;
     /** The pause of a job after its last reply before it ends. */
     static constexpr int jobSettleMs = 200;
     /** The silence that ends the drain at the start of a job. */

@@ -460,9 +460,10 @@ TEST_F(EmulatedUsbPath, ACancelEndsAWaitForAReplyThatNeverComes)
 // next job's messages as that data and answers none, until it is switched off.
 TEST_F(EmulatedUsbPath, AnAnnouncementAnsweredLateTellsThatTheInstrumentMayWait)
 {
-    constexpr int lateMs = 1000;
-    // A time-out of 100 ms: the reply comes 900 ms after it.
-    useTransportTiming(UsbTiming{1.0, 0.02});
+    constexpr int lateMs = 2000;
+    // Time-outs of 500 ms (writes too, which a busy machine must not break):
+    // the reply comes 1.5 s after the time-out.
+    useTransportTiming(UsbTiming{1.0, 0.1});
     hearPlugging();
     ASSERT_TRUE(manager->openUsbPort());
     const juce::String hint = UsbSessionManager::rawDataWaitDetailKey;
