@@ -1,6 +1,7 @@
 #include "common/UsbSession/DirectUsbAccessBase.h"
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 // clang-format off
@@ -51,7 +52,8 @@ int DirectUsbAccessBase::open()
         // Nothing of an earlier connection may prefix the first reply.
         m_interpreter->resetAll();
         clearReceivedMessages();
-        m_rawWriteBroken.store(false);
+        m_rawDataWait.store(RawDataWait::unknown);
+        m_rawDataAnnounced.store(false);
     }
     return code;
 }
@@ -103,6 +105,7 @@ bool DirectUsbAccessBase::sendCommand(SysExCommand& command, int blockSize, UsbA
     }
 
     const juce::ScopedLock send(m_sendLock);
+    m_rawDataAnnounced.store(false);
     const int block = blockSize < 1 ? juce::jmax(1, total) : blockSize;
     for (int sent = 0; sent < total;)
     {
@@ -110,7 +113,7 @@ bool DirectUsbAccessBase::sendCommand(SysExCommand& command, int blockSize, UsbA
         if (sendRawData(bytes + sent, n) != UsbPipeResult::ok)
         {
             if (command.canSendDataDirectly())
-                m_rawWriteBroken.store(true);
+                m_rawDataWait.store(RawDataWait::mayWait);
             return false;
         }
         sent += n;
@@ -118,6 +121,7 @@ bool DirectUsbAccessBase::sendCommand(SysExCommand& command, int blockSize, UsbA
             callback->commandProgressUpdated(this, command.getCommandId(),
                                              static_cast<double>(sent) / static_cast<double>(total), true);
     }
+    m_rawDataAnnounced.store(command.announcesRawData());
     return true;
 }
 
@@ -281,8 +285,26 @@ void DirectUsbAccessBase::clearReceivedMessages()
 
 std::unique_ptr<SysExCommand> DirectUsbAccessBase::waitCommand()
 {
+    return waitCommand(nullptr);
+}
+
+std::unique_ptr<SysExCommand> DirectUsbAccessBase::waitCommand(const std::function<bool()>& cancelled)
+{
+    auto reply = waitForMessage(cancelled);
+    // A reply proves the instrument reads messages; none after an
+    // announcement of raw data leaves it perhaps waiting for them.
+    if (reply != nullptr)
+        m_rawDataAnnounced.store(false);
+    else if (m_rawDataAnnounced.exchange(false))
+        m_rawDataWait.store(RawDataWait::mayWait);
+    return reply;
+}
+
+std::unique_ptr<SysExCommand> DirectUsbAccessBase::waitForMessage(const std::function<bool()>& cancelled)
+{
     touchActivity();
     std::unique_lock<std::mutex> lock(m_stateMutex);
+    std::optional<juce::int64> cancelDeadline;
     for (;;)
     {
         if (!isOpened())
@@ -294,21 +316,41 @@ std::unique_ptr<SysExCommand> DirectUsbAccessBase::waitCommand()
             return message;
         }
         if (m_receiveEnded)
+        {
+            if (m_specificResult != nullptr)
+                m_rawDataWait.store(RawDataWait::answering);
             return std::move(m_specificResult);
+        }
 
+        const juce::int64 now = nowMs();
+        if (!cancelDeadline.has_value() && cancelled != nullptr && cancelled())
+            cancelDeadline = now + UsbTiming::cancelledWaitMs;
         const int timeOut = m_timing.scaledTimeOut(m_timeOutMs.load());
-        if (timeOut == 0)
+        std::optional<juce::int64> deadline = cancelDeadline;
+        if (timeOut != 0)
+        {
+            // Whole milliseconds: the deadline passes only once a full time-out went by.
+            const juce::int64 silence = m_lastActivityMs.load() + timeOut;
+            deadline = deadline.has_value() ? juce::jmin(*deadline, silence) : silence;
+        }
+        if (!deadline.has_value())
         {
             m_stateChanged.wait(lock);
             continue;
         }
-        // Whole milliseconds: the deadline passes only once a full time-out went by.
-        const juce::int64 deadline = m_lastActivityMs.load() + timeOut;
-        const juce::int64 now = nowMs();
-        if (now > deadline)
+        if (now > *deadline)
             return nullptr;
-        m_stateChanged.wait_for(lock, std::chrono::milliseconds(deadline - now + 1));
+        m_stateChanged.wait_for(lock, std::chrono::milliseconds(*deadline - now + 1));
     }
+}
+
+void DirectUsbAccessBase::wakeWaits()
+{
+    {
+        // Taken so that a wait between asking cancelled() and sleeping is not missed.
+        const std::lock_guard<std::mutex> lock(m_stateMutex);
+    }
+    m_stateChanged.notify_all();
 }
 
 void DirectUsbAccessBase::endReceive(std::unique_ptr<SysExCommand> result)

@@ -30,7 +30,8 @@
     stopping a receive, open and close share one lock. Stopping is
     cooperative: the receive is signalled, its read woken, and its end awaited;
     at close the thread is joined; it is never killed. Waits wake as soon as a
-    message completes, the receive ends or the transport closes. */
+    message completes, the receive ends or the transport closes, and a job's
+    cancel cuts them short (wakeWaits). */
 class DirectUsbAccessBase : public UsbAccess, private juce::Thread, private UsbMidiInterpreterCallback
 {
 public:
@@ -66,7 +67,9 @@ public:
     void drainInput() override;
     void stopReceiveCommand() override;
     std::unique_ptr<SysExCommand> waitCommand() override;
-    bool takeBrokenRawWrite() override { return m_rawWriteBroken.exchange(false); }
+    std::unique_ptr<SysExCommand> waitCommand(const std::function<bool()>& cancelled) override;
+    void wakeWaits() override;
+    RawDataWait takeRawDataWait() override { return m_rawDataWait.exchange(RawDataWait::unknown); }
 
     UsbTiming getTiming() const override { return m_timing; }
 
@@ -107,6 +110,8 @@ private:
     /** Ends the receive in progress and the thread. */
     void stopReceiveThread();
     void clearReceivedMessages();
+    /** The wait of waitCommand, without what its result tells of raw data. */
+    std::unique_ptr<SysExCommand> waitForMessage(const std::function<bool()>& cancelled);
     void endReceive(std::unique_ptr<SysExCommand> result);
     void queueMessage(std::unique_ptr<SysExCommand> message);
     bool handleRawBytes(const juce::uint8* data, int size);
@@ -118,7 +123,9 @@ private:
     std::unique_ptr<UsbMidiInterpreter> m_interpreter;
     std::atomic<int> m_timeOutMs{UsbTiming::defaultTimeOutMs};
     std::atomic<juce::int64> m_lastActivityMs{0};
-    std::atomic<bool> m_rawWriteBroken{false};
+    std::atomic<RawDataWait> m_rawDataWait{RawDataWait::unknown};
+    /** The last message sent announced raw data, and no reply has come since. */
+    std::atomic<bool> m_rawDataAnnounced{false};
 
     /** Held to start or stop the receive thread, and by open and close. */
     juce::CriticalSection m_controlLock;

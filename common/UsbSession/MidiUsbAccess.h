@@ -30,6 +30,7 @@ public:
     void stopReceiveCommand() override;
     /** Returns null at once. */
     std::unique_ptr<SysExCommand> waitCommand() override;
+    using UsbAccess::waitCommand;
 
     void OnTBXMidiInShortMessage(CTBXMidi*, const CTBXMidiMessage&) override {}
     void OnTBXMidiInLongMessageReceived(CTBXMidi* midi, const CTBXMidiMessage& message) override;

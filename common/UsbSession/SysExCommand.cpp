@@ -184,6 +184,16 @@ bool SysExCommand::canSendDataDirectly(int commandId)
     return commandId == SequenceDataDirect || commandId == SampleDataDirect;
 }
 
+bool SysExCommand::announcesRawData() const
+{
+    if (m_commandId == SequenceInfoDump)
+        return getParameter(Value7) > 0;
+    if (m_commandId != SampleHeaderDump || m_data.getSize() < 4)
+        return false;
+    const auto* size = static_cast<const juce::uint8*>(m_data.getData());
+    return (size[0] | size[1] | size[2] | size[3]) != 0;
+}
+
 void SysExCommand::reset()
 {
     m_commandId = None;

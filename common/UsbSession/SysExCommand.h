@@ -128,6 +128,11 @@ public:
     static bool canSendDataDirectly(int commandId);
     bool canSendDataDirectly() const { return canSendDataDirectly(m_commandId); }
 
+    /** Whether the message tells the instrument that raw data follow (a sample
+        header or pattern information announcing more than 0 bytes): once it
+        accepts it, the instrument takes the next bytes it gets as that data. */
+    bool announcesRawData() const;
+
     /** Encodes the message into block (replacing its contents); framed adds F0 and F7. */
     void getSysExData(juce::MemoryBlock& block, bool framed) const;
 

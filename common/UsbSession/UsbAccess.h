@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <juce_core/juce_core.h>
@@ -75,14 +76,36 @@ public:
     /** The next received message, or null after the time-out of silence, when the
         receive has ended without one, or when the transport is closed. */
     virtual std::unique_ptr<SysExCommand> waitCommand() = 0;
+    /** waitCommand() for a job that can be cancelled: once cancelled() is
+        true, the wait ends with what arrives within UsbTiming::cancelledWaitMs,
+        or with null. cancelled() is asked on the waiting thread as the wait
+        begins and whenever wakeWaits() wakes it. */
+    virtual std::unique_ptr<SysExCommand> waitCommand(const std::function<bool()>& cancelled)
+    {
+        juce::ignoreUnused(cancelled);
+        return waitCommand();
+    }
+    /** Makes a wait in progress ask its cancelled() again; any thread. */
+    virtual void wakeWaits() {}
 
     /** True when the opened device has gone (pulled out, or found missing by a
         transfer) since it was opened. */
     virtual bool wasDisconnected() const { return false; }
-    /** True once after a write of raw data (sample or pattern data) stopped
-        before its end: the instrument, told how many bytes follow, may still
-        wait for the rest. The call clears it. */
-    virtual bool takeBrokenRawWrite() { return false; }
+    /** What the exchanges since the last call tell of raw data the instrument
+        may still wait for; the last one counts. */
+    enum class RawDataWait
+    {
+        /** Nothing either way. */
+        unknown,
+        /** A write of raw data (sample or pattern data) stopped before its end,
+            or a message that announces raw data got no reply: the instrument,
+            told how many bytes follow, may take what comes next as data. */
+        mayWait,
+        /** A reply that was awaited came: the instrument reads messages. */
+        answering
+    };
+    /** The RawDataWait since the last call, which clears it. */
+    virtual RawDataWait takeRawDataWait() { return RawDataWait::unknown; }
 
     /** The durations this transport runs with, for the jobs' own waits and time-outs. */
     virtual UsbTiming getTiming() const { return {}; }

@@ -10,6 +10,12 @@
 std::atomic<UsbAccess*> UsbSession::m_usbAccess{nullptr};
 std::atomic<int> UsbSession::m_numProcessingSessions{0};
 
+namespace
+{
+/** The innermost job inside execute() on this thread. */
+thread_local UsbSession* innermostJob = nullptr;
+} // namespace
+
 /** One function queued for the message thread by commitOnMessageThread. It
     outlives the job when the job goes before the function ran. */
 struct UsbSession::PendingCommit
@@ -96,6 +102,8 @@ void UsbSession::run()
 
 bool UsbSession::execute()
 {
+    m_enclosing = innermostJob;
+    innermostJob = this;
     m_ended.store(false);
     m_processing.store(true);
     setProgress(0.0);
@@ -130,6 +138,8 @@ bool UsbSession::execute()
     }
     --m_numProcessingSessions;
     m_processing.store(false);
+    innermostJob = m_enclosing;
+    m_enclosing = nullptr;
     m_ended.store(true);
     return result;
 }
@@ -187,6 +197,19 @@ bool UsbSession::shouldCancel() const
     return m_cancelled.load() || threadShouldExit();
 }
 
+bool UsbSession::isCancelledHereOrAbove() const
+{
+    for (const auto* job = this; job != nullptr; job = job->m_enclosing)
+        if (job->shouldCancel())
+            return true;
+    return false;
+}
+
+std::unique_ptr<SysExCommand> UsbSession::waitForReply(UsbAccess& access)
+{
+    return access.waitCommand([this] { return isCancelledHereOrAbove(); });
+}
+
 void UsbSession::cancel(int)
 {
     m_cancelled.store(true);
@@ -208,6 +231,8 @@ void UsbSession::cancel(int)
         const std::lock_guard<std::mutex> lock(m_waitMutex);
     }
     m_waitChanged.notify_all();
+    if (auto* access = m_usbAccess.load())
+        access->wakeWaits();
 }
 
 void UsbSession::beginJob()
@@ -259,7 +284,7 @@ std::unique_ptr<SysExCommand> UsbSession::runStep(UsbSessionStep& step)
 
     if (!access.sendCommand(step.request, step.blockSize, step.callback))
         throwError(step.sendKey);
-    auto reply = access.waitCommand();
+    auto reply = waitForReply(access);
     if (reply == nullptr)
         throw Exception("Error_UsbTimeout");
 
@@ -289,7 +314,7 @@ void UsbSession::leaveBankDumpMode(bool endOfSession, int timeOutMilliseconds)
     access.startReceiveSpecificCommand(SysExCommand::BankDumpModeResult, 0, nullptr);
     if (!access.sendCommand(leave, 0, nullptr))
         throw Exception("Error_UsbFailedToSendLeaveBankDump");
-    const auto reply = access.waitCommand();
+    const auto reply = waitForReply(access);
     if (reply == nullptr)
         throw Exception("Error_UsbTimeout");
     if (reply->getCommandId() != SysExCommand::BankDumpModeResult)

@@ -26,8 +26,10 @@
     the message thread (commitOnMessageThread, postToMessageThread).
 
     Cancelling is cooperative: cancel() sets a flag, wakes the job's own waits
-    and returns at once. Jobs poll shouldCancel() between items; a step in
-    progress runs to its reply or its time-out. A job stopped by a cancel ends
+    and the transport's wait for a reply, and returns at once. Jobs poll
+    shouldCancel() between items; a wait for a reply of the job, or of a child
+    it runs on its thread, ends within UsbTiming::cancelledWaitMs of the cancel
+    (a write under way keeps its own time-out). A job stopped by a cancel ends
     false with an empty error key. */
 class UsbSession : public juce::Thread
 {
@@ -136,6 +138,11 @@ private:
 
     void run() override;
     static UsbAccess& requireUsbAccess();
+    /** Whether this job or one that runs it as a child on this thread was cancelled;
+        on the job's thread only. */
+    bool isCancelledHereOrAbove() const;
+    /** The transport's wait for a reply, cut short by a cancel. */
+    std::unique_ptr<SysExCommand> waitForReply(UsbAccess& access);
     template <typename Call>
     void tellListeners(Call&& call);
 
@@ -154,6 +161,8 @@ private:
     juce::String m_errorMessageKey;
     juce::String m_errorDetailKey;
     int m_channel = 0;
+    /** The job that runs this one as a child on its thread, while execute() runs; job thread only. */
+    UsbSession* m_enclosing = nullptr;
 
     std::mutex m_waitMutex;
     std::condition_variable m_waitChanged;

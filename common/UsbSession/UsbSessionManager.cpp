@@ -297,7 +297,7 @@ void UsbSessionManager::sessionStatusStringUpdated(UsbSession*, const juce::Stri
 void UsbSessionManager::explainEnd(UsbSession& session, bool succeeded)
 {
     auto* access = m_usbAccess.get();
-    const bool rawWriteBroke = access != nullptr && access->takeBrokenRawWrite();
+    const auto rawDataWait = access != nullptr ? access->takeRawDataWait() : UsbAccess::RawDataWait::unknown;
     if (succeeded)
     {
         m_instrumentMayWait.store(false);
@@ -312,10 +312,15 @@ void UsbSessionManager::explainEnd(UsbSession& session, bool succeeded)
             session.setErrorMessageKey(key, disconnectedDetailKey);
         return;
     }
-    // A cancelled job has no key, but its broken write still leaves the instrument waiting.
-    if (rawWriteBroke)
+    // A cancelled job has no key, but what it left unsent still leaves the
+    // instrument waiting. One that answered an awaited reply since waits for
+    // nothing.
+    if (rawDataWait == UsbAccess::RawDataWait::mayWait)
         m_instrumentMayWait.store(true);
-    else if (!m_instrumentMayWait.load() || key != "Error_UsbTimeout")
+    else if (rawDataWait == UsbAccess::RawDataWait::answering)
+        m_instrumentMayWait.store(false);
+    if (!m_instrumentMayWait.load() ||
+        (rawDataWait != UsbAccess::RawDataWait::mayWait && key != "Error_UsbTimeout"))
         return;
     if (session.getErrorDetailKey().isEmpty())
         session.setErrorMessageKey(key, rawDataWaitDetailKey);

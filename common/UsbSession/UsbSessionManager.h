@@ -69,8 +69,10 @@ public:
     /** Whether the transport is opened and usable; false without one. */
     bool isUsbPortValid() const;
     bool isUsbPortOpen() const { return m_portOpen.load(); }
-    /** Whether a write broke inside raw data since the last job that succeeded
-        and the last time the instrument came or went. */
+    /** Whether the instrument may still wait for raw data: a write broke inside
+        them, or a message that announced them got no reply, and since then no
+        job succeeded, no awaited reply came and the instrument did not come or
+        go. */
     bool mayInstrumentWaitForData() const { return m_instrumentMayWait.load(); }
 
     /** The detail key of a failure while the instrument was disconnected. */
@@ -132,8 +134,9 @@ private:
     std::atomic<bool> m_portOpen{false};
     /** A device change came while a job ran: the port is opened once its end is relayed. */
     bool m_openWhenJobEnds = false;
-    /** Set when a write broke inside raw data; cleared by a job that succeeds
-        and when the instrument leaves or comes. */
+    /** Set when a write broke inside raw data or an announcement of raw data
+        got no reply; cleared by a job that succeeds, an awaited reply, and when
+        the instrument leaves or comes. */
     std::atomic<bool> m_instrumentMayWait{false};
 
     /** Guards the current job and the transport. Never held while waiting or

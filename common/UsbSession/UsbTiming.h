@@ -17,6 +17,12 @@ struct UsbTiming
     static constexpr int jobTimeOutMs = 5000;
     /** The time-out of leaving bank dump mode after a bank write. */
     static constexpr int leaveBankDumpTimeOutMs = 30000;
+    /** The longest wait for a reply once the job is cancelled: an instrument
+        that answers is still heard (the leave message of a cancelled bank job
+        gets its result), and one that does not ends the job within a second.
+        Not scaled: it bounds a cancel, and a short test scale must not cut off
+        the replies it lets through. */
+    static constexpr int cancelledWaitMs = 250;
     /** The pause of a job after its last reply before it ends. */
     static constexpr int jobSettleMs = 200;
     /** The silence that ends the drain at the start of a job. */

@@ -148,8 +148,59 @@ TEST_F(DirectUsbAccessBaseTest, OnlyAFailedWriteOfRawDataIsABrokenRawWrite)
         access.writeResult = c.result;
         SysExCommand command(c.id, toBlock(pattern(1000)));
         EXPECT_EQ(access.sendCommand(command, 100, nullptr), c.result == UsbPipeResult::ok);
-        EXPECT_EQ(access.takeBrokenRawWrite(), c.broken);
-        EXPECT_FALSE(access.takeBrokenRawWrite()) << "taking it clears it";
+        EXPECT_EQ(access.takeRawDataWait() == UsbAccess::RawDataWait::mayWait, c.broken);
+        EXPECT_EQ(access.takeRawDataWait(), UsbAccess::RawDataWait::unknown) << "taking it clears it";
+    }
+}
+
+// A sample header or pattern information that gets no reply may have been
+// taken all the same: the instrument then waits for the data it announced. An
+// awaited reply after it shows that it reads messages again.
+TEST(DirectUsbAccessBaseRawDataWait, AnAnnouncementWithoutAReplyMayLeaveTheInstrumentWaiting)
+{
+    using Wait = UsbAccess::RawDataWait;
+    const SysExCommand header(SysExCommand::SampleHeaderDump, toBlock({0xD0, 0x07, 0, 0, 0xB0, 0x04, 0, 0}));
+    const SysExCommand emptyHeader(SysExCommand::SampleHeaderDump, toBlock({0, 0, 0, 0, 0, 0, 0, 0}));
+    SysExCommand information(SysExCommand::SequenceInfoDump);
+    information.setParameter(SysExCommand::Value7, 40);
+    const SysExCommand parameters(SysExCommand::SampleParameterDump, toBlock(pattern(64)));
+    struct Exchange
+    {
+        SysExCommand request;
+        bool answered;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<Exchange> exchanges;
+        Wait wait;
+    } cases[] = {
+        {"a header, no reply", {{header, false}}, Wait::mayWait},
+        {"pattern information, no reply", {{information, false}}, Wait::mayWait},
+        {"a header of no data, no reply", {{emptyHeader, false}}, Wait::unknown},
+        {"another message, no reply", {{parameters, false}}, Wait::unknown},
+        {"a header, answered", {{header, true}}, Wait::answering},
+        {"a header without a reply, then a reply", {{header, false}, {parameters, true}}, Wait::answering},
+        {"a reply, then a header without one", {{parameters, true}, {header, false}}, Wait::mayWait},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScriptedPipeAccess access(UsbTiming{0.02, 0.02});
+        ASSERT_EQ(access.open(), 0);
+        access.setTimeOutMilliseconds(UsbTiming::jobTimeOutMs);
+        for (auto exchange : c.exchanges)
+        {
+            if (exchange.answered)
+                access.pushMessage(simpleReply(SysExCommand::Reply27));
+            juce::Array<SysExCommand::CommandId> ids{SysExCommand::Reply27};
+            access.startReceiveSpecificCommand(ids, nullptr);
+            ASSERT_TRUE(access.sendCommand(exchange.request, 0, nullptr));
+            EXPECT_EQ(access.waitCommand() != nullptr, exchange.answered);
+            access.stopReceiveCommand();
+        }
+        EXPECT_EQ(access.takeRawDataWait(), c.wait);
+        EXPECT_EQ(access.takeRawDataWait(), Wait::unknown) << "taking it clears it";
     }
 }
 

@@ -3,8 +3,10 @@
 // emulated as a USB device by umockdev. Runs under umockdev-wrapper.
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 
+#include "common/Base/BaseUtilities.h"
 #include "common/Base/MessageIds.h"
 #include "common/DataCenter/BankSet.h"
 #include "common/DataCenter/GlobalData.h"
@@ -48,6 +50,20 @@ std::vector<Bytes> imagesOf(const SimulatedInstrument::SampleSlot& slot)
 {
     return {toBytes(slot.parameters), toBytes(slot.header), toBytes(slot.pcm)};
 }
+
+/** Counts the device notices delivered; it hears each one after the session
+    manager, which registered first. */
+struct DeviceNoticeCounter : DeviceChangeNotifierListener
+{
+    DeviceNoticeCounter() { CTBXSingleton<DeviceChangeNotifier>::sm_pInstance->addListener(this); }
+    ~DeviceNoticeCounter() override
+    {
+        CTBXSingleton<DeviceChangeNotifier>::sm_pInstance->removeListener(this);
+    }
+    void deviceChanged() override { ++count; }
+
+    int count = 0;
+};
 
 class EmulatedUsbPath : public BankTransferFixture
 {
@@ -101,6 +117,52 @@ protected:
         manager = std::make_unique<UsbSessionManager>();
         manager->addListener(&listener);
         return watched->getMode();
+    }
+
+    /** The application's transport at this timing for every manager made from now on. */
+    static void useTransportTiming(UsbTiming transportTiming)
+    {
+        UsbSessionManager::setUsbAccessFactory(
+            [transportTiming](int productId)
+            { return std::make_unique<DirectUsbAccess>(productId, transportTiming); });
+    }
+
+    /** How a cancelled job ended, and the seconds from the cancel to its relayed end. */
+    struct CancelledJob
+    {
+        Outcome outcome;
+        double seconds = 0.0;
+    };
+
+    /** Starts the job, waits until it waits for a reply (waiting()), cancels
+        through the manager and waits for the relayed end. */
+    CancelledJob cancelWhile(std::unique_ptr<UsbSession> job, const std::function<bool()>& waiting)
+    {
+        listener.clear();
+        auto* raw = job.get();
+        if (!manager->startSession(std::move(job)))
+        {
+            ADD_FAILURE() << "the job did not start";
+            return {};
+        }
+        EXPECT_TRUE(pumpUntil(waiting));
+        EXPECT_FALSE(listener.ended()) << "the job ended before the cancel";
+        const auto cancelled = std::chrono::steady_clock::now();
+        manager->cancel(69000);
+        EXPECT_TRUE(pumpUntil([&] { return listener.ended(); }));
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - cancelled;
+        std::cout << "from the cancel to the end: " << took.count() << " s" << std::endl;
+        pumpPending();
+        return {{listener.events().back().result, raw->getErrorMessageKey(), raw->getErrorDetailKey()},
+                took.count()};
+    }
+
+    bool statusShown(const juce::String& status) const
+    {
+        for (const auto& e : listener.events())
+            if (e.kind == 't' && e.text == status)
+                return true;
+        return false;
     }
 
     int requests(const std::string& name) const
@@ -345,6 +407,111 @@ TEST_F(EmulatedUsbPath, AWriteBrokenInsideTheRawDataTellsThatTheInstrumentMayWai
     EXPECT_EQ(toBytes(instrument->getBank(0).samples[1].pcm), imagesOf(sample)[2]);
 }
 
+// The instrument takes the leave message after a stall inside a bank write's
+// raw data as more of that data and answers nothing: without a cancel the job
+// waits the leave's 30 s, a cancel ends it within a second.
+TEST_F(EmulatedUsbPath, ACancelEndsTheLeaveWaitAfterARawStallInsideABankWrite)
+{
+    fillTransferBank(currentBank(), "STALL", 1000, 2);
+    banktest::fillSample(*currentBank().getSampleData(0), 2, 20000, 48000.0, 1);
+    // The inquiry, the bank block, the sample's inquiry, its header and its
+    // first data block pass; the pipe stalls inside the data.
+    emulated->stallBulkOutAfter(5);
+    const auto leaving = getLocalizedString("Communication_Status_BankWrite_LeaveDumpMode");
+    const auto cancelled = cancelWhile(std::make_unique<BankWrite>(&currentBank(), -1, false),
+                                       [&] { return statusShown(leaving); });
+    EXPECT_EQ(cancelled.outcome, (Outcome{false, {}, UsbSessionManager::rawDataWaitDetailKey}));
+    EXPECT_LT(cancelled.seconds, 10.0) << "the leave's time-out is 30 s";
+    EXPECT_GT(requests("CLEAR_HALT"), 0);
+    EXPECT_TRUE(instrument->getWireLog().getViolations().joinIntoString(" ").contains("raw bytes are owed"))
+        << "the leave message went out, taken as data";
+    EXPECT_TRUE(manager->mayInstrumentWaitForData());
+}
+
+// A reply that never comes: the sample receive waits its time-out of silence,
+// here six times the production one, unless a cancel ends the wait.
+TEST_F(EmulatedUsbPath, ACancelEndsAWaitForAReplyThatNeverComes)
+{
+    useTransportTiming(UsbTiming{1.0, 6.0});
+    manager.reset();
+    manager = std::make_unique<UsbSessionManager>();
+    manager->addListener(&listener);
+    ASSERT_TRUE(manager->openUsbPort());
+    SampleData sample;
+    banktest::fillSample(sample, 1, 3000, 24000.0, 4);
+    ASSERT_EQ(runJob(std::make_unique<SampleWrite>(&sample, 4, SampleWrite::headerDataAndParameter)),
+              (Outcome{true, {}}));
+
+    instrument->injectFault(Rule::onHost(Rule::drop, C::RequestSampleData));
+    const auto cancelled =
+        cancelWhile(std::make_unique<SampleReceive>(4),
+                    [&] { return instrument->getWireLog().getExchanges().contains(">RequestSampleData"); });
+    EXPECT_EQ(cancelled.outcome, (Outcome{false, {}}));
+    EXPECT_LT(cancelled.seconds, 10.0) << "the time-out of silence is 30 s";
+
+    // The cancel left nothing behind: the next receive gets the sample.
+    EXPECT_EQ(runJob(std::make_unique<SampleReceive>(4)), (Outcome{true, {}}));
+    EXPECT_EQ(imagesOf(*currentBank().getSampleData(4)), imagesOf(sample));
+    expectNoViolations();
+}
+
+// A sample header or pattern information that the instrument takes but
+// answers after the time-out: it then waits for the announced data, takes the
+// next job's messages as that data and answers none, until it is switched off.
+TEST_F(EmulatedUsbPath, AnAnnouncementAnsweredLateTellsThatTheInstrumentMayWait)
+{
+    constexpr int lateMs = 2000;
+    // Time-outs of 500 ms (writes too, which a busy machine must not break):
+    // the reply comes 1.5 s after the time-out.
+    useTransportTiming(UsbTiming{1.0, 0.1});
+    hearPlugging();
+    ASSERT_TRUE(manager->openUsbPort());
+    const juce::String hint = UsbSessionManager::rawDataWaitDetailKey;
+    SampleData sample;
+    banktest::fillSample(sample, 2, 20000, 48000.0, 1);
+    SequenceData pattern;
+    pattern.setDataSize(SequenceData::kInitialSize + 40);
+    const struct
+    {
+        const char* name;
+        int announcement;
+        std::function<std::unique_ptr<UsbSession>()> job;
+    } cases[] = {
+        {"a sample header", C::SampleHeaderDump,
+         [&] { return std::make_unique<SampleWrite>(&sample, 1, SampleWrite::headerAndData); }},
+        {"pattern information", C::SequenceInfoDump,
+         [&] { return std::make_unique<SequenceWrite>(&pattern, 2); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        instrument->getWireLog().clear();
+        instrument->injectFault(Rule::onHost(Rule::delay, c.announcement, lateMs));
+        EXPECT_EQ(runJob(c.job()), (Outcome{false, "Error_UsbTimeout", hint}));
+        EXPECT_TRUE(manager->mayInstrumentWaitForData());
+
+        // Once the late reply is there, the next job's start drains it; the
+        // instrument takes the job's inquiry as its data.
+        const auto late = std::chrono::steady_clock::now() + std::chrono::milliseconds(lateMs + 200);
+        pumpUntil([&] { return std::chrono::steady_clock::now() > late; });
+        EXPECT_EQ(runJob(std::make_unique<GlobalReceive>(dataCenter->getAllData()->getGlobalData())),
+                  (Outcome{false, "Error_UsbTimeout", hint}));
+        EXPECT_TRUE(
+            instrument->getWireLog().getViolations().joinIntoString(" ").contains("raw bytes are owed"));
+
+        // Switched off and on, it waits for nothing.
+        BroadcastRecorder recorder;
+        emulated->unplug();
+        emulated->plugIn();
+        EXPECT_EQ(deviceChanges(recorder, 2), (std::vector<int>{0, 1}));
+        EXPECT_TRUE(pumpUntil([&] { return manager->isUsbPortOpen(); }, 30000));
+        EXPECT_FALSE(manager->mayInstrumentWaitForData());
+        EXPECT_EQ(runJob(c.job()), (Outcome{true, {}}));
+    }
+    EXPECT_EQ(toBytes(instrument->getBank(0).samples[1].pcm), imagesOf(sample)[2]);
+    EXPECT_EQ(toBytes(instrument->getBank(0).patterns[2]), toBytes(pattern.getImage()));
+}
+
 TEST_F(EmulatedUsbPath, ARefusedClaimAStallAndAMissingDeviceGiveTheirKeys)
 {
     // A stalled bulk-out pipe fails the step that writes with its send key; the halt is cleared.
@@ -415,10 +582,18 @@ TEST_F(EmulatedUsbPath, WhenTheOpenInstrumentLeavesTheOtherIsOpenedAtOnceAndTheN
     instrument->setBank(0, instrumentBankOf(first));
     BankData second;
     fillTransferBank(second, "SECOND", 1222, 5);
-    plugInSecondInstrument().setBank(0, instrumentBankOf(second));
     prepareLocalState();
-
     BroadcastRecorder recorder;
+
+    // The second instrument arrives and its notice is handled while the first
+    // stays open: nothing changes, the lamp still shows the first.
+    DeviceNoticeCounter notices;
+    plugInSecondInstrument().setBank(0, instrumentBankOf(second));
+    ASSERT_TRUE(pumpUntil([&] { return notices.count > 0; }, 30000));
+    EXPECT_TRUE(manager->isUsbPortValid());
+    EXPECT_TRUE(deviceChanges(recorder, 0).empty());
+
+    // Only the first one's leaving is left to hear: it opens the other at once.
     emulated->unplug();
     // Gone and connected again: the lamp, which reads the port, is on at both.
     EXPECT_EQ(deviceChanges(recorder, 2), (std::vector<int>{0, 1}));

@@ -73,6 +73,7 @@ TEST_F(PatternJobs, RepliesAndUnsafeInputGiveTheirKeys)
         bool write;
         std::vector<Rule> rules;
         juce::String key;
+        juce::String detail = {};
     } cases[] = {
         {true,
          {Rule::onHost(Rule::replace, C::SequenceInfoDump, C::Reply28)},
@@ -80,7 +81,11 @@ TEST_F(PatternJobs, RepliesAndUnsafeInputGiveTheirKeys)
         {true,
          {Rule::onHost(Rule::replace, C::SequenceInfoDump, C::Reply29)},
          "Error_UsbNotReadyToSendSeqInfo"},
-        {true, {Rule::onHost(Rule::drop, C::SequenceInfoDump)}, "Error_UsbTimeout"},
+        // Information without a reply may have been taken: the instrument may wait for the data.
+        {true,
+         {Rule::onHost(Rule::drop, C::SequenceInfoDump)},
+         "Error_UsbTimeout",
+         UsbSessionManager::rawDataWaitDetailKey},
         {true,
          {Rule::onHost(Rule::replace, C::SequenceDataDirect, C::Reply22)},
          "Error_UsbFailedToReceiveSeqDataReply"},
@@ -107,7 +112,7 @@ TEST_F(PatternJobs, RepliesAndUnsafeInputGiveTheirKeys)
             instrument->injectFault(rule);
         const auto outcome = c.write ? runJob(std::make_unique<SequenceWrite>(&pattern, 0))
                                      : runJob(std::make_unique<SequenceReceive>(&pattern, 0));
-        EXPECT_EQ(outcome, (Outcome{c.key.isEmpty(), c.key}))
+        EXPECT_EQ(outcome, (Outcome{c.key.isEmpty(), c.key, c.detail}))
             << (c.write ? "write " : "receive ") << c.rules.front().commandId << " " << c.rules.front().value;
         instrument->clearFaults();
     }
