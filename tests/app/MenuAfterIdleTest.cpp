@@ -201,11 +201,10 @@ TEST_F(MenuAfterIdle, TheFirstClickOnATitleAfterAnIdleSpellOpensItsMenu)
             vxtest::runXdotool({"mousemove", juce::String(target.x), juce::String(target.y), "click", "1"}));
         const auto menu = events.nextPopUpMapped(vxtest::kGenerousTimeoutMs);
         ASSERT_NE(menu, 0ul) << "no menu opened";
+        ASSERT_FALSE(events.goesWithin(menu, kStaysOpenMs)) << "the menu closed by itself";
         const auto area = events.screenAreaOf(menu);
         EXPECT_TRUE(area.getX() <= target.x && target.x < area.getRight() && area.getY() > target.y)
             << "not under the title: " << area.toString();
-
-        EXPECT_FALSE(events.goesWithin(menu, kStaysOpenMs)) << "the menu closed by itself";
         const auto shot =
             vxtest::getSnapshotFolder().getChildFile("menu_after_idle_" + juce::String(title) + ".png");
         vxtest::getSnapshotFolder().createDirectory();
