@@ -128,6 +128,28 @@ vxgbx_juce_patch(text ${file} [=[
         if (auto& created = nativeWindowCreated())
             created (*this);
 ]=])
+
+# juce_gui_basics: a window sends its bounds again with its first paint image
+# only. JUCE does so to undo the bounds that making the image leaves right
+# after the window is created, but it did so with every image it made after
+# releasing the last one (3 s after a paint). Under a window manager the
+# request comes back as a ConfigureNotify, which JUCE takes for a drag of the
+# native title bar: it closed the menu that the click which had woken the
+# window had just opened.
+vxgbx_juce_patch(text ${file} [=[
+                    if (wasImageNull)
+                    {
+]=] [=[
+                    if (wasImageNull && ! firstImageMade)
+                    {
+                        firstImageMade = true;
+]=])
+vxgbx_juce_patch(text ${file} [=[
+        uint32 lastTimeImageUsed = 0;
+]=] [=[
+        uint32 lastTimeImageUsed = 0;
+        bool firstImageMade = false;
+]=])
 vxgbx_write_if_changed("${VXGBX_JUCE_PATCHED_DIR}/juce_gui_basics/${file}" "${text}")
 
 set(file "windows/juce_VBlankAttachement.cpp")
