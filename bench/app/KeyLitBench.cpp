@@ -35,7 +35,10 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include "bench/app/EditorProcess.h"
 #include "common/DataCenter/BankData.h"
@@ -74,7 +77,9 @@ double median(std::vector<double> values)
 }
 
 /** The window's pixels as the X server holds them, read back one picture at
-    a time; pixels marked as restless are left out of comparisons. */
+    a time (through shared memory where the server offers it, so that a
+    picture takes little time); pixels marked as restless are left out of
+    comparisons. */
 class WindowPictures
 {
 public:
@@ -85,7 +90,30 @@ public:
         m_width = attributes.width;
         m_height = attributes.height;
         m_restless.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), false);
+        if (m_width > 0 && m_height > 0 && XShmQueryExtension(display))
+        {
+            m_shared = XShmCreateImage(
+                display, attributes.visual, static_cast<unsigned int>(attributes.depth), ZPixmap, nullptr,
+                &m_segment, static_cast<unsigned int>(m_width), static_cast<unsigned int>(m_height));
+            if (m_shared != nullptr)
+            {
+                m_segment.shmid = shmget(IPC_PRIVATE,
+                                         static_cast<size_t>(m_shared->bytes_per_line) *
+                                             static_cast<size_t>(m_shared->height),
+                                         IPC_CREAT | 0600);
+                m_segment.shmaddr = m_shared->data = static_cast<char*>(shmat(m_segment.shmid, nullptr, 0));
+                m_segment.readOnly = False;
+                if (m_segment.shmaddr == reinterpret_cast<char*>(-1) || !XShmAttach(display, &m_segment))
+                    releaseShared();
+                else
+                    XSync(display, False);
+            }
+        }
     }
+
+    ~WindowPictures() { releaseShared(); }
+    WindowPictures(const WindowPictures&) = delete;
+    WindowPictures& operator=(const WindowPictures&) = delete;
 
     bool isValid() const { return m_width > 0 && m_height > 0; }
 
@@ -93,22 +121,18 @@ public:
     std::vector<unsigned int> take() const
     {
         std::vector<unsigned int> pixels;
+        if (m_shared != nullptr)
+        {
+            if (!XShmGetImage(m_display, m_window, m_shared, 0, 0, AllPlanes))
+                return pixels;
+            copy(m_shared, pixels);
+            return pixels;
+        }
         XImage* image = XGetImage(m_display, m_window, 0, 0, static_cast<unsigned int>(m_width),
                                   static_cast<unsigned int>(m_height), AllPlanes, ZPixmap);
         if (image == nullptr)
             return pixels;
-        const auto width = static_cast<size_t>(m_width);
-        pixels.resize(width * static_cast<size_t>(m_height));
-        for (int y = 0; y < m_height; ++y)
-        {
-            auto* row = pixels.data() + static_cast<size_t>(y) * width;
-            if (image->bits_per_pixel == 32)
-                std::memcpy(row, image->data + static_cast<ptrdiff_t>(y) * image->bytes_per_line,
-                            width * sizeof(unsigned int));
-            else
-                for (int x = 0; x < m_width; ++x)
-                    row[x] = static_cast<unsigned int>(XGetPixel(image, x, y));
-        }
+        copy(image, pixels);
         XDestroyImage(image);
         return pixels;
     }
@@ -160,11 +184,45 @@ public:
     }
 
 private:
+    void copy(XImage* image, std::vector<unsigned int>& pixels) const
+    {
+        const auto width = static_cast<size_t>(m_width);
+        pixels.resize(width * static_cast<size_t>(m_height));
+        for (int y = 0; y < m_height; ++y)
+        {
+            auto* row = pixels.data() + static_cast<size_t>(y) * width;
+            if (image->bits_per_pixel == 32)
+                std::memcpy(row, image->data + static_cast<ptrdiff_t>(y) * image->bytes_per_line,
+                            width * sizeof(unsigned int));
+            else
+                for (int x = 0; x < m_width; ++x)
+                    row[x] = static_cast<unsigned int>(XGetPixel(image, x, y));
+        }
+    }
+
+    void releaseShared()
+    {
+        if (m_shared == nullptr)
+            return;
+        if (m_segment.shmaddr != nullptr && m_segment.shmaddr != reinterpret_cast<char*>(-1))
+        {
+            XShmDetach(m_display, &m_segment);
+            XSync(m_display, False);
+            shmdt(m_segment.shmaddr);
+        }
+        shmctl(m_segment.shmid, IPC_RMID, nullptr);
+        m_shared->data = nullptr;
+        XDestroyImage(m_shared);
+        m_shared = nullptr;
+    }
+
     Display* m_display;
     Window m_window;
     int m_width = 0;
     int m_height = 0;
     std::vector<bool> m_restless;
+    XShmSegmentInfo m_segment{};
+    XImage* m_shared = nullptr;
 };
 
 /** Clicks the point of the window through XTest once the window has drawn
