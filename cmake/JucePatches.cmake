@@ -13,9 +13,11 @@
 # - the window's repaint timer (which JUCE runs at the display's refresh rate
 #   for as long as the window exists) stops once nothing is left to paint
 #   and restarts with the next repaint or vertical-blank listener;
-# - the on-screen keyboard's 20 Hz poll of its key state stops once the keys
-#   are drawn as they are, and restarts with the next note on or off (the
-#   editor changes the key state on the message thread only).
+# - the on-screen keyboard redraws a key as soon as its note goes on or off,
+#   in the same repaint as whatever else that change shows, instead of at
+#   the next tick of its 20 Hz poll of the key state; the poll stops once the
+#   keys are drawn as they are (the editor changes the key state on the
+#   message thread only).
 
 set(VXGBX_JUCE_PATCHED_DIR "${CMAKE_BINARY_DIR}/juce_patched")
 
@@ -218,7 +220,8 @@ vxgbx_juce_patched_unity(juce_gui_basics VXGBX_JUCE_GUI_BASICS_UNITY
   native/juce_linux_Windowing.cpp windows/juce_VBlankAttachement.cpp
   native/x11/juce_linux_XWindowSystem.cpp filebrowser/juce_FilenameComponent.cpp)
 
-# juce_audio_utils: the keyboard's key-state poll.
+# juce_audio_utils: the keyboard's key-state poll. A note on or off runs the
+# poll's comparison at once, which asks for the repaint of each changed key.
 set(file "gui/juce_MidiKeyboardComponent.cpp")
 file(READ "${VXGBX_JUCE_MODULES_DIR}/juce_audio_utils/${file}" text)
 vxgbx_juce_patch(text ${file} [=[
@@ -236,7 +239,7 @@ foreach(handler IN ITEMS handleNoteOn handleNoteOff)
   if(old STREQUAL "")
     message(FATAL_ERROR "cmake/JucePatches.cmake: ${handler} in JUCE's ${file} changed; redo its change")
   endif()
-  vxgbx_juce_patch(text ${file} "${old}" "${old}    if (! isTimerRunning())\n        startTimerHz (20);\n")
+  vxgbx_juce_patch(text ${file} "${old}" "${old}    MidiKeyboardComponent::timerCallback();\n")
 endforeach()
 vxgbx_write_if_changed("${VXGBX_JUCE_PATCHED_DIR}/juce_audio_utils/${file}" "${text}")
 vxgbx_juce_patched_unity(juce_audio_utils VXGBX_JUCE_AUDIO_UTILS_UNITY gui/juce_MidiKeyboardComponent.cpp)

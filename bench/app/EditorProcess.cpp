@@ -34,18 +34,19 @@ int ignoreXError(Display*, XErrorEvent*)
     return 0;
 }
 
-/** Whether a viewable top-level window of the process shows the text in its title. */
-bool windowShows(Display* display, pid_t pid, const std::string& text)
+/** A viewable top-level window of the process that shows the text in its
+    title, or 0. */
+Window windowShowing(Display* display, pid_t pid, const std::string& text)
 {
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
     if (pidAtom == None)
-        return false;
+        return 0;
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
-        return false;
-    bool found = false;
-    for (unsigned int i = 0; i < count && !found; ++i)
+        return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i)
     {
         XWindowAttributes attributes;
         if (XGetWindowAttributes(display, children[i], &attributes) == 0 ||
@@ -68,7 +69,8 @@ bool windowShows(Display* display, pid_t pid, const std::string& text)
                                &format, &items, &after, &name) == Success &&
             name != nullptr)
         {
-            found = std::string(reinterpret_cast<const char*>(name), items).find(text) != std::string::npos;
+            if (std::string(reinterpret_cast<const char*>(name), items).find(text) != std::string::npos)
+                found = children[i];
             XFree(name);
         }
     }
@@ -200,7 +202,7 @@ bool waitForWindow(const std::string& display, pid_t pid, const std::string& tex
     const auto until = Clock::now() + std::chrono::seconds(timeoutSeconds);
     while (x != nullptr && !shown && Clock::now() < until && isAlive(pid))
     {
-        shown = windowShows(x, pid, text);
+        shown = windowShowing(x, pid, text) != 0;
         if (!shown)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -208,6 +210,19 @@ bool waitForWindow(const std::string& display, pid_t pid, const std::string& tex
         XCloseDisplay(x);
     XSetErrorHandler(previousHandler);
     return shown;
+}
+
+unsigned long findWindow(const std::string& display, pid_t pid, const std::string& text)
+{
+    const auto previousHandler = XSetErrorHandler(&ignoreXError);
+    Window found = 0;
+    if (Display* x = XOpenDisplay(display.c_str()))
+    {
+        found = windowShowing(x, pid, text);
+        XCloseDisplay(x);
+    }
+    XSetErrorHandler(previousHandler);
+    return found;
 }
 
 std::string readFile(const std::string& path)

@@ -56,6 +56,10 @@ pid_t startEditor(const std::string& display, const juce::File& root, const juce
     in its title; false when the process ended or the time ran out first. */
 bool waitForWindow(const std::string& display, pid_t pid, const std::string& text, int timeoutSeconds);
 
+/** The id of a viewable top-level window of the process that shows the
+    text in its title; 0 when there is none. */
+unsigned long findWindow(const std::string& display, pid_t pid, const std::string& text);
+
 /** The whole contents of a file (of /proc, say); empty when unreadable. */
 std::string readFile(const std::string& path);
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -559,8 +560,19 @@ TEST_F(EditorProcess, EveryQuitPathEndsInOrderWithoutAnAssertion)
         ASSERT_GT(pid, 0);
         if (path.duringSession)
         {
-            ASSERT_TRUE(pressUntil("ctrl+l", [&] { return windows.findWindow(kSessionTitle) != 0; }))
-                << "no communication dialog";
+            // The dialog goes by itself once the receive ends: its map is
+            // taken from the display's events, which a look that comes too
+            // late would miss; only the dialog comes and goes meanwhile.
+            windows.watchMaps();
+            windows.takeMappedWindows();
+            const auto dialogMapped = [&]
+            {
+                const auto mapped = windows.takeMappedWindows();
+                return std::any_of(mapped.begin(), mapped.end(),
+                                   [](const vxtest::MappedWindow& m)
+                                   { return m.gone || m.title == kSessionTitle; });
+            };
+            ASSERT_TRUE(pressUntil("ctrl+l", dialogMapped)) << "no communication dialog";
         }
         path.quit();
         expectOrderlyEnd(editor, journal);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -160,11 +161,25 @@ TEST_F(EndToEnd, ANewUsersSession)
     click(kHeaderX + 60, kMenuBar + 69);
     screenshot("2_samples", pattern);
 
-    // 3. Receive the current bank: the dialog comes and goes by itself.
+    // 3. Receive the current bank. Its dialog comes and goes by itself, so
+    // its map is taken from the display's events rather than looked for (a
+    // look may come after it has gone); the received bank marks the file
+    // modified. Only the dialog comes and goes in between, so a window gone
+    // before its title could be read counts as the dialog.
+    windows.watchMaps();
     key("ctrl+l");
-    EXPECT_TRUE(waitFor([&] { return windows.findWindow(kSessionTitle) != 0; })) << "no communication dialog";
+    juce::Array<vxtest::MappedWindow> mapped;
+    const auto receivedAndMapped = [&]
+    {
+        mapped.addArray(windows.takeMappedWindows());
+        return titleOf(mainWindow()) == plain + " " + kModified;
+    };
+    EXPECT_TRUE(waitFor(receivedAndMapped)) << titleOf(mainWindow());
+    mapped.addArray(windows.takeMappedWindows());
+    EXPECT_TRUE(std::any_of(mapped.begin(), mapped.end(),
+                            [](const vxtest::MappedWindow& m) { return m.gone || m.title == kSessionTitle; }))
+        << "no communication dialog";
     EXPECT_TRUE(waitFor([&] { return windows.findWindow(kSessionTitle) == 0; }));
-    EXPECT_TRUE(titleIs(plain + " " + kModified)) << titleOf(mainWindow());
     const auto received = screenshot("3_received");
 
     // 4. Rename the pattern of row 2, type a tempo, undo the tempo. The

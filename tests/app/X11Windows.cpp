@@ -245,4 +245,30 @@ void X11Windows::requestClose(unsigned long window) const
     XSendEvent(display, window, False, NoEventMask, &event);
     XFlush(display);
 }
+
+void X11Windows::watchMaps()
+{
+    auto* display = asDisplay(m_display);
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+}
+
+juce::Array<MappedWindow> X11Windows::takeMappedWindows()
+{
+    auto* display = asDisplay(m_display);
+    juce::Array<MappedWindow> mapped;
+    XSync(display, False);
+    while (XPending(display) > 0)
+    {
+        XEvent event = {};
+        XNextEvent(display, &event);
+        if (event.type != MapNotify || event.xmap.event != DefaultRootWindow(display))
+            continue;
+        XWindowAttributes attributes = {};
+        const bool gone = XGetWindowAttributes(display, event.xmap.window, &attributes) == 0;
+        mapped.add(
+            {event.xmap.window, gone, gone ? juce::String() : windowTitle(display, event.xmap.window)});
+    }
+    return mapped;
+}
 } // namespace vxtest

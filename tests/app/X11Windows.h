@@ -24,6 +24,15 @@ struct WindowSizeLimits
     int maximumHeight = 0;
 };
 
+/** A window the display mapped while maps were watched, with its title as
+    read when the map was taken; a window already gone by then has none. */
+struct MappedWindow
+{
+    unsigned long window = 0;
+    bool gone = false;
+    juce::String title;
+};
+
 /** Finds top-level windows by title on the test's X display, reads what they
     declare to a window manager and asks them to close the way a window
     manager's close button does. It interns no atom of its own: the program
@@ -72,6 +81,14 @@ public:
 
     /** Sends WM_DELETE_WINDOW to the window (the atoms must exist). */
     void requestClose(unsigned long window) const;
+
+    /** From now on, notes each window the display maps on its root (without
+        a window manager, which maps its frames there instead), so that a
+        window that comes and goes by itself is seen even when it has gone
+        before anyone looks. */
+    void watchMaps();
+    /** The windows mapped since the last call, in order. */
+    juce::Array<MappedWindow> takeMappedWindows();
 
 private:
     void* m_display = nullptr;

@@ -179,6 +179,66 @@ TEST_F(SampleSelect, TheLitKeyFollowsTheCurrentSampleAtTheNextDataChange)
     }
 }
 
+/** Collects the places of a component that ask to be painted again; the
+    component takes it over. */
+class RepaintRecorder : public juce::CachedComponentImage
+{
+public:
+    explicit RepaintRecorder(juce::Component& owner) : m_owner(owner) {}
+
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        areas.add(m_owner.getLocalBounds());
+        return true;
+    }
+    bool invalidate(const juce::Rectangle<int>& area) override
+    {
+        areas.add(area);
+        return true;
+    }
+    void releaseResources() override {}
+
+    juce::RectangleList<int> areas;
+
+private:
+    juce::Component& m_owner;
+};
+
+// The clicked key lights in the window's repaint that shows its sample: the
+// keys ask for it while the data change is handled, not at a later timer's tick.
+TEST_F(SampleSelect, AClickedKeyAsksForItsRepaintWithTheDataChangeItMakes)
+{
+    host->changeCurrentSample(3);
+    takeMessages();
+    auto* recorder = new RepaintRecorder(keyboard());
+    keyboard().setCachedComponentImage(recorder);
+    juce::RectangleList<int> askedByTheDataChange;
+    vxtest::RecordingListener afterThePanel;
+    afterThePanel.onMessage = [&](int id)
+    {
+        if (id == MessageDataChanged)
+            askedByTheDataChange = recorder->areas;
+    };
+    auto* engine = CTBXSingleton<MessageEngine>::sm_pInstance;
+    engine->addListener(&afterThePanel);
+
+    const auto at = pointOnKey(70);
+    keyboard().mouseMove(mouseEvent(keyboard(), at, at, 0));
+    recorder->areas.clear();
+    keyboard().mouseDown(mouseEvent(keyboard(), at, at, 0));
+    keyboard().mouseUp(mouseEvent(keyboard(), at, at, 0));
+    takeMessages();
+    engine->removeListener(&afterThePanel);
+    keyboard().setCachedComponentImage(nullptr);
+
+    EXPECT_EQ(current(), 10);
+    for (const int note : {70, 63})
+        EXPECT_TRUE(askedByTheDataChange.containsRectangle(
+            keyboard().getRectangleForKey(note).getSmallestIntegerContainer()))
+            << "key " << note;
+}
+
 TEST_F(SampleSelect, KeyDropsSwapOrCopyInOneStep)
 {
     struct Case
