@@ -104,7 +104,8 @@ TEST_F(StoredGlobalSettingsTest, DamagedFileGivesDefaultsAndTrue)
 TEST_F(StoredGlobalSettingsTest, APipeADeviceOrALargeFileGivesTheDefaultsWithoutWaiting)
 {
     GlobalData defaults;
-    const auto good = saveToBytes(changedSettings());
+    auto changed = changedSettings();
+    const auto good = saveToBytes(changed);
     const auto file = m_folder.getChildFile("settings.vxgbx_glob");
     const struct
     {
