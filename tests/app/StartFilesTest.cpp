@@ -84,7 +84,8 @@ TEST(StartFiles, TheEditorStartsWhateverIsAtThePreferencesPathAndKeepsMarkedSett
          [&](const juce::File& f) { return f.replaceWithText(marked, false, false, nullptr); }, 0},
     };
     int defaultHeight = 0;
-    for (const auto& c : cases)
+    // Each case on its own: one that fails leaves the others to run.
+    const auto start = [&](const auto& c)
     {
         SCOPED_TRACE(c.name);
         const vxtest::EditorUser user(root.getChildFile(c.name));
@@ -135,7 +136,9 @@ TEST(StartFiles, TheEditorStartsWhateverIsAtThePreferencesPathAndKeepsMarkedSett
             EXPECT_EQ(value("ShowWaveformEditor"), "true");
             defaultHeight = height;
         }
-    }
+    };
+    for (const auto& c : cases)
+        start(c);
     EXPECT_EQ(typeAt(juce::File("/dev/zero")), static_cast<mode_t>(S_IFCHR));
     root.deleteRecursively();
 }
