@@ -252,6 +252,8 @@ int main(int argc, char** argv)
             peak = std::max(peak, memoryMb("VmHWM:") - base);
             failed |= !importer.isImported();
             importedFrames = target.getNumPublicSamples();
+            // The 48000 and 96000 Hz files give exactly the memory's frames.
+            failed |= rate != 44100 && importedFrames != frames;
         }
         const double wallRatio = median(importWall) / median(plainWall);
         const double cpuRatio = median(importCpu) / median(plainCpu);
