@@ -98,8 +98,11 @@ TEST(StartFiles, TheEditorStartsWhateverIsAtThePreferencesPathAndKeepsMarkedSett
         ASSERT_TRUE(editor.isStarted());
         unsigned long window = 0;
         waitFor([&] { return !editor.isRunning() || (window = windows.findWindow(kTitle)) != 0; });
-        ASSERT_NE(window, 0u) << "no window; the editor " << (editor.isRunning() ? "waits" : "ended") << ":\n"
-                              << (editor.isRunning() ? juce::String() : editor.waitForEnd());
+        ASSERT_NE(window, 0u) << "no window; the editor "
+                              << (editor.isRunning()
+                                      ? juce::String("waits")
+                                      : "ended with status " + juce::String(editor.getExitCode()) + ":\n" +
+                                            editor.waitForEnd());
         photograph(window, c.name);
         const int height = windows.sizeOf(window).second;
 
