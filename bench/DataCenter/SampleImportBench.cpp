@@ -1,6 +1,7 @@
 // Sample import benchmark: full-memory stereo WAV files (3,833,856 frames,
-// 16 bits) written by sox at 48000, 44100 and 96000 Hz are imported as the
-// editor imports them, and each is compared with a plain JUCE read of the
+// 16 bits, at 48000 and 44100 Hz; twice as many at 96000 Hz, which halves
+// them) written by sox are imported into an empty bank as the editor imports
+// them, and each is compared with a plain JUCE read of the
 // same file into floats, with the peak resident memory of the import. The
 // two alternate, five times each (or --rounds), and each import figure is
 // the median of its rounds over the median of the plain reads, in wall time
@@ -30,6 +31,7 @@
 #include <malloc.h>
 
 #include "common/DataCenter/AudioBuffer.h"
+#include "common/DataCenter/BankData.h"
 #include "common/DataCenter/LargePageAdvice.h"
 #include "common/DataCenter/SampleData.h"
 #include "common/DataCenter/SampleDataFsConverter.h"
@@ -202,16 +204,23 @@ int main(int argc, char** argv)
     }
     bool failed = false;
     const int importRounds = quick ? 1 : std::max(rounds, 5);
-    std::printf("sample import: stereo 16-bit WAV files of %d frames, median of %d alternating rounds\n",
+    std::printf("sample import: stereo 16-bit WAV files of %d frames (twice as many at 96000 Hz) into an "
+                "empty bank, median of %d alternating rounds\n",
                 frames, importRounds);
+    // The bank the editor imports into: without one only the headroom is
+    // free, which takes no more than the frames of a full memory from the
+    // file, half of what the 96000 Hz file needs.
+    const BankData emptyBank;
     for (int rate : {48000, 44100, 96000})
     {
         if (onlyRate != 0 && rate != onlyRate)
             continue;
         const auto file = work.getChildFile("full" + juce::String(rate) + ".wav");
-        const juce::String seconds(static_cast<double>(frames) / rate, 6);
+        const int fileFrames = rate == 96000 ? 2 * frames : frames;
+        const juce::String seconds(static_cast<double>(fileFrames) / rate, 6);
         if (!sox({"-r", juce::String(rate), "-c", "2", "-n", "-b", "16", file.getFullPathName(), "trim", "0",
-                  juce::String(frames) + "s", "synth", seconds, "sine", "440", "sine", "1000", "vol", "0.5"}))
+                  juce::String(fileFrames) + "s", "synth", seconds, "sine", "440", "sine", "1000", "vol",
+                  "0.5"}))
         {
             std::fprintf(stderr, "sox could not write %s\n", file.getFullPathName().toRawUTF8());
             failed = true;
@@ -236,13 +245,15 @@ int main(int argc, char** argv)
             SampleData target;
             resetPeakMemory();
             const double base = memoryMb("VmRSS:");
-            ThreadRunningSampleImporter importer(&target, file);
+            ThreadRunningSampleImporter importer(&target, file, &emptyBank);
             const auto imported = measure([&] { importer.perform(); });
             importWall.push_back(imported.wall);
             importCpu.push_back(imported.cpu);
             peak = std::max(peak, memoryMb("VmHWM:") - base);
             failed |= !importer.isImported();
             importedFrames = target.getNumPublicSamples();
+            // The 48000 and 96000 Hz files give exactly the memory's frames.
+            failed |= rate != 44100 && importedFrames != frames;
         }
         const double wallRatio = median(importWall) / median(plainWall);
         const double cpuRatio = median(importCpu) / median(plainCpu);

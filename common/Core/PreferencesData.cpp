@@ -1,7 +1,12 @@
 #include "common/Core/PreferencesData.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
+
 #include "common/AudioEngine/AudioPreferences.h"
 #include "common/Base/PreferencesFolder.h"
+#include "library/tbx/RegularFileReader.h"
 #include "library/tbx/SafeFileWriter.h"
 #include "library/tbx/TBXUtilities.h"
 
@@ -63,14 +68,47 @@ void PreferencesData::setDefaults()
     m_sampleFileTreeHistories.clear();
 }
 
-void PreferencesData::read()
+juce::File PreferencesData::getSetAsideFile()
 {
     const auto file = getPreferencesFile();
-    std::unique_ptr<juce::XmlElement> root;
+    return file.getSiblingFile(file.getFileName() + ".unreadable");
+}
+
+void PreferencesData::read()
+{
     juce::MemoryBlock bytes;
-    if (file.existsAsFile() && file.loadFileAsData(bytes))
+    const auto outcome = RegularFileReader::read(getPreferencesFile(), bytes);
+    std::unique_ptr<juce::XmlElement> root;
+    if (outcome == RegularFileReader::Outcome::read)
         root = parseXmlBytes(bytes.getData(), bytes.getSize());
     fromXml(root.get());
+
+    // Anything there that gives no settings is set aside before the
+    // defaults can replace it; an empty file holds nothing to keep.
+    const bool givesSettings = root != nullptr && root->hasTagName(kRootName);
+    m_refusedFileInPlace =
+        outcome == RegularFileReader::Outcome::refused ||
+        (outcome == RegularFileReader::Outcome::read && !bytes.isEmpty() && !givesSettings);
+    if (m_refusedFileInPlace)
+        setRefusedFileAside();
+}
+
+bool PreferencesData::setRefusedFileAside()
+{
+    // rename() moves the name itself: a link is moved, not followed, and
+    // what is there is neither read nor copied. A folder cannot take the
+    // place of an earlier file, nor a file that of an earlier folder: that
+    // one goes first, a folder only when it is empty. A name already gone
+    // leaves nothing to set aside.
+    const auto from = getPreferencesFile().getFullPathName();
+    const auto to = getSetAsideFile().getFullPathName();
+    bool moved = ::rename(from.toRawUTF8(), to.toRawUTF8()) == 0;
+    if (!moved && (errno == ENOTDIR || errno == EISDIR) &&
+        (::unlink(to.toRawUTF8()) == 0 || ::rmdir(to.toRawUTF8()) == 0))
+        moved = ::rename(from.toRawUTF8(), to.toRawUTF8()) == 0;
+    if (moved || errno == ENOENT)
+        m_refusedFileInPlace = false;
+    return !m_refusedFileInPlace;
 }
 
 void PreferencesData::fromXml(const juce::XmlElement* root)
@@ -147,8 +185,10 @@ std::unique_ptr<juce::XmlElement> PreferencesData::createXml() const
     return root;
 }
 
-bool PreferencesData::write() const
+bool PreferencesData::write()
 {
+    if (m_refusedFileInPlace && !setRefusedFileAside())
+        return false;
     juce::MemoryOutputStream document;
     createXml()->writeTo(document, juce::XmlElement::TextFormat());
     return SafeFileWriter::write(getPreferencesFile(), [&document](juce::OutputStream& out)

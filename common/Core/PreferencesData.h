@@ -39,13 +39,22 @@ public:
     /** The preferences file; its folder is created when missing. */
     static juce::File getPreferencesFile();
 
-    /** Sets every member to its default, then reads the preferences file. */
+    /** Where a preferences file that gave no settings is set aside: the
+        preferences file's name with ".unreadable" after it. */
+    static juce::File getSetAsideFile();
+
+    /** Sets every member to its default, then reads the preferences file.
+        Anything at its path that gives no settings (not a regular file, too
+        large, not our XML document) is renamed to getSetAsideFile(), so that
+        the settings it may hold are not overwritten at exit. */
     void read();
 
     /** Writes the preferences file through a temporary sibling that replaces
         the old file only on success; false when the write failed (the old
-        file is then untouched). */
-    bool write() const;
+        file is then untouched). While a refused file that read() could not
+        set aside is still in place, it is tried again, and nothing is
+        written when it fails. */
+    bool write();
 
     /** Sets every member to its default. */
     void setDefaults();
@@ -109,7 +118,12 @@ public:
 private:
     static void setFileToPathString(juce::String& target, const juce::File& file);
 
+    /** Renames the refused file to getSetAsideFile(), replacing an earlier
+        one; true once nothing refused is left in place. */
+    bool setRefusedFileAside();
+
     std::unique_ptr<AudioPreferences> m_audioPreferences;
+    bool m_refusedFileInPlace = false;
 
     JUCE_DECLARE_NON_COPYABLE(PreferencesData)
 };

@@ -3,6 +3,7 @@
 #include "common/Base/Exception.h"
 #include "common/Base/PreferencesFolder.h"
 #include "common/DataCenter/GlobalData.h"
+#include "library/tbx/RegularFileReader.h"
 #include "library/tbx/SafeFileWriter.h"
 
 namespace
@@ -26,20 +27,14 @@ bool StoredGlobalSettings::readGlobalDataFromStoredSettings(GlobalData& data, co
     if (!folder.isDirectory())
         folder.createDirectory();
 
-    if (!file.exists())
+    // The file (48 bytes when sound) is read whole, up to a limit, so that
+    // a read error, a larger file or anything but a file in its place counts
+    // as a damaged file.
+    juce::MemoryBlock content;
+    if (RegularFileReader::read(file, content, kReadLimit) == RegularFileReader::Outcome::missing)
     {
         data.initialize();
         return false;
-    }
-
-    // The file (48 bytes when sound) is read whole, up to a limit, so that
-    // a read error or a folder in its place counts as a damaged file.
-    juce::MemoryBlock content;
-    if (!file.isDirectory())
-    {
-        juce::FileInputStream stream(file);
-        if (stream.openedOk())
-            stream.readIntoMemoryBlock(content, kReadLimit);
     }
     juce::MemoryInputStream stream(content, false);
     try

@@ -1,8 +1,10 @@
 #include "library/tbx/CTBXResource.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
+#include "library/tbx/RegularFileReader.h"
 #include "library/tbx/TBXUtilities.h"
 
 CTBXResource::CTBXResource() : m_folder(findResourceFolder())
@@ -70,11 +72,13 @@ int CTBXResource::Load(const juce::String& name, const juce::String& type, void*
         *fileSize = static_cast<int>(juce::jmin<juce::int64>(size, std::numeric_limits<int>::max()));
     if (size < 1 || buffer == nullptr || limit <= 0)
         return 0;
-    juce::FileInputStream in(file);
-    if (!in.openedOk())
+    // Whatever may have taken the file's place since is not waited on.
+    juce::MemoryBlock bytes;
+    if (RegularFileReader::read(file, bytes) != RegularFileReader::Outcome::read)
         return 0;
-    const auto wanted = static_cast<int>(juce::jmin<juce::int64>(size, limit));
-    return juce::jmax(0, in.read(buffer, wanted));
+    const auto read = juce::jmin(bytes.getSize(), static_cast<size_t>(juce::jmin<juce::int64>(size, limit)));
+    std::memcpy(buffer, bytes.getData(), read);
+    return static_cast<int>(read);
 }
 
 std::unique_ptr<juce::XmlElement> CTBXResource::LoadXml(const juce::String& name, const juce::String& type)

@@ -1,6 +1,7 @@
 #include "library/tbx/TBXUtilities.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <string_view>
 #include <sys/stat.h>
@@ -291,9 +292,17 @@ bool isRegularFile(const juce::File& file)
 
 std::unique_ptr<juce::XmlElement> parseXmlBytes(const void* data, size_t size)
 {
-    if (data == nullptr || size == 0 || size > static_cast<size_t>(std::numeric_limits<int>::max()))
+    if (data == nullptr || size > static_cast<size_t>(std::numeric_limits<int>::max()))
         return nullptr;
     const auto* text = static_cast<const char*>(data);
+    // Some text editors begin a UTF-8 file with a byte order mark.
+    if (size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0)
+    {
+        text += 3;
+        size -= 3;
+    }
+    if (size == 0)
+        return nullptr;
     if (!juce::CharPointer_UTF8::isValidString(text, static_cast<int>(size)))
         return nullptr;
     // JUCE's parser loops forever on a processing instruction followed by

@@ -46,9 +46,10 @@ bool isXmlNestingWithin(const char* text, size_t size, int maxDepth);
     and a leading XML declaration. */
 bool hasOnlyBuiltInXmlEntities(const char* text, size_t size);
 
-/** Parses an XML document from bytes; null when they are not valid UTF-8,
-    hold a processing instruction other than the XML declaration, nest deeper
-    than kMaxXmlDepth, declare or refer to entities other than
+/** Parses an XML document from bytes, which may begin with a UTF-8 byte
+    order mark; null when they are not valid UTF-8, hold a processing
+    instruction other than the XML declaration, nest deeper than
+    kMaxXmlDepth, declare or refer to entities other than
     hasOnlyBuiltInXmlEntities() allows, or are not well formed. JUCE's parser
     reads past the end of malformed UTF-8, loops forever on some processing
     instructions, recurses once per nesting level until the stack overflows

@@ -1,9 +1,17 @@
 #include "platform/userstore/ClipboardFileStore.h"
 
+#include <limits>
 #include <sys/stat.h>
 
+#include "library/tbx/RegularFileReader.h"
 #include "library/tbx/SafeFileWriter.h"
 #include "platform/userstore/UserTemporaryFolder.h"
+
+namespace
+{
+/** A block is one chunk of the system's files, whose length is an int. */
+constexpr juce::int64 kLargestBlock = std::numeric_limits<int>::max();
+} // namespace
 
 juce::File ClipboardFileStore::prepareFolder()
 {
@@ -47,15 +55,11 @@ bool ClipboardFileStore::put(const juce::String& name, const juce::MemoryBlock& 
 
 bool ClipboardFileStore::get(const juce::String& name, juce::MemoryBlock& block)
 {
+    // A pipe or a device under the name must not hold up a paste.
     const auto file = fileFor(name);
-    if (!file.existsAsFile())
-        return false;
-    juce::FileInputStream in(file);
-    if (!in.openedOk())
-        return false;
-    const auto size = in.getTotalLength();
     juce::MemoryBlock content;
-    if (in.readIntoMemoryBlock(content) != static_cast<size_t>(size))
+    if (file == juce::File() ||
+        RegularFileReader::read(file, content, kLargestBlock) != RegularFileReader::Outcome::read)
         return false;
     block.swapWith(content);
     return true;

@@ -1,9 +1,15 @@
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/AudioEngine/AudioPreferences.h"
 #include "common/Core/PreferencesData.h"
+#include "library/tbx/RegularFileReader.h"
 #include "tests/Core/MessageTestSupport.h"
+#include "tests/support/FifoUnblocker.h"
+#include "tests/support/ScopedAddressSpaceLimit.h"
 #include "tests/support/ScopedFileSizeLimit.h"
 
 namespace
@@ -12,8 +18,15 @@ namespace
 class PreferencesDataTest : public testing::Test
 {
 protected:
-    void SetUp() override { PreferencesData::getPreferencesFile().deleteFile(); }
-    void TearDown() override { PreferencesData::getPreferencesFile().deleteFile(); }
+    void SetUp() override { removeBothFiles(); }
+    void TearDown() override { removeBothFiles(); }
+
+    /** The preferences file and a file set aside, whatever they are. */
+    static void removeBothFiles()
+    {
+        for (const auto& path : {file(), PreferencesData::getSetAsideFile()})
+            path.deleteRecursively(false);
+    }
 
     static juce::File file() { return PreferencesData::getPreferencesFile(); }
 
@@ -292,4 +305,130 @@ TEST_F(PreferencesDataTest, FilesWithAnEntityThatRefersToItselfGiveTheDefaultsAn
         rewritten.read();
         EXPECT_EQ(rewritten.m_knobMode, 2) << "the file written anew reads back";
     }
+}
+
+namespace
+{
+/** The type of what is at the path, the path itself and not what a link there leads to. */
+mode_t typeAt(const juce::File& path)
+{
+    struct stat info
+    {
+    };
+    return ::lstat(path.getFullPathName().toRawUTF8(), &info) == 0 ? info.st_mode & S_IFMT : 0;
+}
+
+juce::String linkTarget(const juce::File& path)
+{
+    char target[256] = {};
+    const auto length = ::readlink(path.getFullPathName().toRawUTF8(), target, sizeof(target) - 1);
+    return length > 0 ? juce::String::fromUTF8(target, static_cast<int>(length)) : juce::String();
+}
+} // namespace
+
+// Whatever is at the preferences path, the settings are read without waiting
+// on it. What gives no settings is set aside under the name ".unreadable"
+// (replacing an earlier one), the name itself: a link is moved, never
+// followed, read or copied. The defaults written at the end then take its
+// place as a regular file.
+TEST_F(PreferencesDataTest, WhatGivesNoSettingsIsSetAsideWithoutWaitingOnIt)
+{
+    ASSERT_TRUE(m_scratch.createDirectory());
+    const juce::String document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VexaGrainboxEditorPreferences>"
+        "<KnobMode Value=\"2\"/></VexaGrainboxEditorPreferences>\n";
+    const auto elsewhere = m_scratch.getChildFile("kept elsewhere.xml");
+    const auto put = [](const juce::String& text)
+    { return [text](const juce::File& f) { return f.replaceWithText(text, false, false, nullptr); }; };
+    const struct
+    {
+        const char* name;
+        std::function<bool(const juce::File&)> make;
+        int knobMode;
+        mode_t setAside; // 0: nothing is set aside
+    } cases[] = {
+        {"a named pipe",
+         [](const juce::File& f) { return ::mkfifo(f.getFullPathName().toRawUTF8(), 0600) == 0; }, 0,
+         S_IFIFO},
+        {"a link to /dev/zero",
+         [](const juce::File& f) { return juce::File("/dev/zero").createSymbolicLink(f, true); }, 0, S_IFLNK},
+        {"a folder", [](const juce::File& f) { return f.createDirectory().wasOk(); }, 0, S_IFDIR},
+        {"a document beyond the size limit",
+         put(document +
+             juce::String::repeatedString(" ", static_cast<int>(RegularFileReader::kDefaultLimit))),
+         0, S_IFREG},
+        {"no XML", put("not xml at all <"), 0, S_IFREG},
+        {"another program's document", put("<SomeOtherProgram><KnobMode Value=\"2\"/></SomeOtherProgram>"), 0,
+         S_IFREG},
+        {"a document after a UTF-8 byte order mark", put(juce::String::fromUTF8("\xEF\xBB\xBF") + document),
+         2, 0},
+        {"an empty file", put(""), 0, 0},
+        {"a link to a document elsewhere",
+         [&](const juce::File& f)
+         { return put(document)(elsewhere) && elsewhere.createSymbolicLink(f, true); },
+         2, 0},
+    };
+    for (const auto& c : cases)
+    {
+        removeBothFiles();
+        elsewhere.deleteFile();
+        const auto aside = PreferencesData::getSetAsideFile();
+        ASSERT_TRUE(aside.replaceWithText("earlier")) << c.name;
+        ASSERT_TRUE(c.make(file())) << c.name;
+        const auto before = file().getSize();
+        {
+            const vxtest::ScopedAddressSpaceLimit memory;
+            const vxtest::FifoUnblocker unblocker(file());
+            PreferencesData prefs;
+            EXPECT_FALSE(unblocker.hadToFree()) << c.name << ": the start waited on the pipe";
+            EXPECT_EQ(prefs.m_knobMode, c.knobMode) << c.name;
+            if (c.setAside == 0)
+            {
+                EXPECT_EQ(aside.loadFileAsString(), "earlier") << c.name << ": an earlier one stays";
+            }
+            else
+            {
+                EXPECT_EQ(typeAt(aside), c.setAside) << c.name;
+                EXPECT_EQ(typeAt(file()), 0u) << c.name << ": the path is free from the start";
+            }
+        }
+        // Written at the end, through a link to a regular file.
+        const auto written = juce::XmlDocument::parse(file());
+        ASSERT_TRUE(written != nullptr && written->hasTagName(PreferencesData::kRootName)) << c.name;
+        EXPECT_EQ(written->getChildByName("KnobMode")->getIntAttribute("Value"), c.knobMode) << c.name;
+        EXPECT_TRUE(typeAt(file()) == S_IFREG || linkTarget(file()) == elsewhere.getFullPathName()) << c.name;
+        if (c.setAside == S_IFLNK)
+        {
+            EXPECT_EQ(linkTarget(aside), "/dev/zero") << c.name;
+            EXPECT_EQ(typeAt(juce::File("/dev/zero")), static_cast<mode_t>(S_IFCHR));
+        }
+        if (c.setAside == S_IFREG)
+        {
+            EXPECT_EQ(aside.getSize(), before) << c.name << ": the file is set aside whole";
+        }
+    }
+    EXPECT_EQ(elsewhere.loadFileAsString().contains("KnobMode Value=\"2\""), true)
+        << "a document a link leads to is written through the link";
+    m_scratch.deleteRecursively();
+}
+
+// Where the refused file cannot be set aside, nothing is written over it;
+// a later write tries again.
+TEST_F(PreferencesDataTest, ARefusedFileThatCannotBeSetAsideIsNotWrittenOver)
+{
+    const auto aside = PreferencesData::getSetAsideFile();
+    ASSERT_TRUE(aside.getChildFile("in the way").create().wasOk());
+    ASSERT_TRUE(file().replaceWithText("<KnobMode Value=\"2\""));
+    {
+        PreferencesData prefs;
+        EXPECT_FALSE(prefs.write());
+        EXPECT_EQ(file().loadFileAsString(), "<KnobMode Value=\"2\"");
+
+        ASSERT_TRUE(aside.deleteRecursively());
+        EXPECT_TRUE(prefs.write());
+    }
+    EXPECT_EQ(aside.loadFileAsString(), "<KnobMode Value=\"2\"");
+    PreferencesData back;
+    expectDefaults(back);
+    EXPECT_EQ(aside.loadFileAsString(), "<KnobMode Value=\"2\"") << "a file that reads stays where it is";
 }

@@ -7,6 +7,8 @@
 #include "library/tbx/CTBXClipboard.h"
 #include "platform/userstore/ClipboardFileStore.h"
 #include "platform/userstore/UserTemporaryFolder.h"
+#include "tests/support/FifoUnblocker.h"
+#include "tests/support/ScopedAddressSpaceLimit.h"
 
 namespace
 {
@@ -64,6 +66,26 @@ TEST_F(Clipboard, BlocksAreFoundUnderTheirOwnNameOnly)
 
     EXPECT_FALSE(m_clipboard->setData("../escape", blockOf("x"))) << "names are plain file names";
     EXPECT_FALSE(m_clipboard->setData("a/b", blockOf("x")));
+}
+
+// A paste reads only a regular file of the store: whatever else is under a
+// format's name gives nothing, at once.
+TEST_F(Clipboard, APipeOrADeviceInTheStoreGivesNothingWithoutWaiting)
+{
+    const auto folder = ClipboardFileStore::prepareFolder();
+    ASSERT_NE(folder, juce::File());
+    const auto pipe = folder.getChildFile("Pipe");
+    ASSERT_EQ(::mkfifo(pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE(juce::File("/dev/zero").createSymbolicLink(folder.getChildFile("Zero"), true));
+    for (const char* name : {"Pipe", "Zero"})
+    {
+        juce::MemoryBlock block;
+        const vxtest::ScopedAddressSpaceLimit memory;
+        const vxtest::FifoUnblocker unblocker(pipe);
+        EXPECT_FALSE(m_clipboard->getData(name, block)) << name;
+        EXPECT_FALSE(unblocker.hadToFree()) << name << ": waited on the pipe";
+    }
+    EXPECT_TRUE(ClipboardFileStore().clear());
 }
 
 TEST_F(Clipboard, ContentOutlivesTheSingleton)

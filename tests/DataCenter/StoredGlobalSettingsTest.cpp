@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <sys/stat.h>
 
 #include "common/DataCenter/GlobalData.h"
 #include "common/DataCenter/StoredGlobalSettings.h"
 #include "library/tbx/SafeFileWriter.h"
 #include "tests/DataCenter/ChunkTestSupport.h"
+#include "tests/support/FifoUnblocker.h"
+#include "tests/support/ScopedAddressSpaceLimit.h"
 
 using namespace chunktest;
 
@@ -93,6 +97,42 @@ TEST_F(StoredGlobalSettingsTest, DamagedFileGivesDefaultsAndTrue)
     EXPECT_TRUE(
         StoredGlobalSettings::readGlobalDataFromStoredSettings(data, m_folder)); // a folder, not a file
     EXPECT_EQ(saveToBytes(data), saveToBytes(defaults));
+}
+
+// The file is read at start: what is not a regular file within the limit
+// gives the defaults at once, never a wait on a pipe or a read without end.
+TEST_F(StoredGlobalSettingsTest, APipeADeviceOrALargeFileGivesTheDefaultsWithoutWaiting)
+{
+    GlobalData defaults;
+    auto changed = changedSettings();
+    const auto good = saveToBytes(changed);
+    const auto file = m_folder.getChildFile("settings.vxgbx_glob");
+    const struct
+    {
+        const char* name;
+        std::function<bool()> make;
+    } cases[] = {
+        {"a named pipe", [&] { return ::mkfifo(file.getFullPathName().toRawUTF8(), 0600) == 0; }},
+        {"a link to /dev/zero", [&] { return juce::File("/dev/zero").createSymbolicLink(file, true); }},
+        {"a sound chunk followed by 64 KB",
+         [&]
+         {
+             Bytes large(good);
+             large.resize(good.size() + 65536, 0);
+             return file.replaceWithData(large.data(), large.size());
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(file.deleteRecursively(false));
+        ASSERT_TRUE(c.make()) << c.name;
+        auto data = changedSettings();
+        const vxtest::ScopedAddressSpaceLimit memory;
+        const vxtest::FifoUnblocker unblocker(file);
+        EXPECT_TRUE(StoredGlobalSettings::readGlobalDataFromStoredSettings(data, file)) << c.name;
+        EXPECT_FALSE(unblocker.hadToFree()) << c.name << ": waited on the pipe";
+        EXPECT_EQ(saveToBytes(data), saveToBytes(defaults)) << c.name;
+    }
 }
 
 TEST_F(StoredGlobalSettingsTest, RoundTripsThroughTheFile)

@@ -162,6 +162,33 @@ TEST(TBXUtilities, XmlThatDeclaresOrRefersToOtherEntitiesIsRefusedBeforeParsing)
     EXPECT_EQ(root->getStringAttribute("v"), "&<>\"'AB");
 }
 
+// Some text editors begin a UTF-8 file with a byte order mark.
+TEST(TBXUtilities, XmlAfterAUtf8ByteOrderMarkIsRead)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct
+    {
+        const char* name;
+        std::string text;
+        bool parses;
+    } cases[] = {
+        {"a mark before the declaration", bom + "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r v=\"1\"/>",
+         true},
+        {"a mark before the root element", bom + "<r v=\"1\"/>", true},
+        {"a mark alone", bom, false},
+        {"a UTF-16 mark", "\xFF\xFE<r v=\"1\"/>", false},
+    };
+    for (const auto& c : cases)
+    {
+        const auto root = parseXmlBytes(c.text.data(), c.text.size());
+        ASSERT_EQ(root != nullptr, c.parses) << c.name;
+        if (root != nullptr)
+        {
+            EXPECT_EQ(root->getTagName() + root->getStringAttribute("v"), "r1") << c.name;
+        }
+    }
+}
+
 TEST(TBXUtilities, XmlWrittenByJuceIsReadBackUnchanged)
 {
     juce::XmlElement root("Root");

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Reads a whole file that the program reads on its own, unasked: its
+    settings, its resources and the stores it keeps between runs.
+
+    Such a path may hold anything (a named pipe, a link to a device, a
+    folder), so the file is opened without waiting (a named pipe opens at
+    once, where a plain open waits for a writer for ever) and read only when
+    the opened file itself is a regular file of at most the given size, as
+    fstat finds it: nothing can take its place between the check and the
+    read. Anything else is refused and never read. A link is followed, to a
+    regular file as to anything else. */
+class RegularFileReader
+{
+public:
+    /** Larger than any settings file or resource the system reads. */
+    static constexpr juce::int64 kDefaultLimit = 16 * 1024 * 1024;
+
+    enum class Outcome
+    {
+        /** The bytes hold the whole file. */
+        read,
+        /** Nothing is at the path, or a link there leads nowhere. */
+        missing,
+        /** Something is there that was not read: not a regular file, larger
+            than the limit, or it could not be opened or read. */
+        refused
+    };
+
+    /** Reads the file into bytes, which stay empty unless the whole file was
+        read. A file that grows past the limit while it is read is refused. */
+    static Outcome read(const juce::File& file, juce::MemoryBlock& bytes, juce::int64 limit = kDefaultLimit);
+};
