@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/app/EditorRun.h"
+#include "tests/app/WindowManagerRun.h"
 #include "tests/app/X11Windows.h"
 #include "tests/support/ComponentSnapshot.h"
 
@@ -40,58 +41,6 @@ bool run(const juce::StringArray& command)
     return process.start(command) && process.waitForProcessToFinish(vxtest::kGenerousTimeoutMs) &&
            process.getExitCode() == 0;
 }
-
-/** A window manager on the test's display (openbox, which also publishes
-    the work area the window system needs before it reads a display's
-    scale), running from construction until destruction. */
-class WindowManager
-{
-public:
-    explicit WindowManager(const juce::File& home)
-    {
-        home.createDirectory();
-        m_started = m_process.start({"/usr/bin/env", "HOME=" + home.getFullPathName(),
-                                     "XDG_CONFIG_HOME=" + home.getChildFile(".config").getFullPathName(),
-                                     "XDG_CACHE_HOME=" + home.getChildFile(".cache").getFullPathName(),
-                                     "openbox", "--sm-disable"},
-                                    0);
-    }
-    ~WindowManager()
-    {
-        if (m_started && m_process.isRunning())
-            m_process.kill();
-    }
-    WindowManager(const WindowManager&) = delete;
-    WindowManager& operator=(const WindowManager&) = delete;
-
-    /** Waits until it manages the screen (its check window is on the root). */
-    bool waitUntilRunning()
-    {
-        Display* display = XOpenDisplay(nullptr);
-        if (display == nullptr)
-            return false;
-        const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-        const bool running = waitFor(
-            [&]
-            {
-                Atom type = 0;
-                int format = 0;
-                unsigned long count = 0, remaining = 0;
-                unsigned char* data = nullptr;
-                XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                                   &format, &count, &remaining, &data);
-                if (data != nullptr)
-                    XFree(data);
-                return count == 1 || !m_process.isRunning();
-            });
-        XCloseDisplay(display);
-        return running && m_process.isRunning();
-    }
-
-private:
-    juce::ChildProcess m_process;
-    bool m_started = false;
-};
 
 /** A desktop's settings manager as far as the scale goes: it owns the
     XSETTINGS selection of screen 0 and publishes Gdk/WindowScalingFactor. */
@@ -273,7 +222,7 @@ protected:
     juce::File root =
         juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("scale", "");
     vxtest::X11Windows windows;
-    WindowManager windowManager{root.getChildFile("window-manager")};
+    vxtest::WindowManagerRun windowManager{root.getChildFile("window-manager")};
 };
 
 TEST_F(DisplayScale, XftDpiScalesTheMainWindowAndItsLimitsUnderAWindowManager)

@@ -10,6 +10,7 @@
 #include <poll.h>
 
 #include "tests/app/EditorRun.h"
+#include "tests/app/WindowManagerRun.h"
 #include "tests/app/X11Windows.h"
 #include "tests/support/ComponentSnapshot.h"
 
@@ -107,23 +108,6 @@ public:
                attributes.map_state == IsViewable;
     }
 
-    /** Whether a window manager has announced itself on the root window. */
-    bool hasWindowManager() const
-    {
-        const Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, remaining = 0;
-        unsigned char* data = nullptr;
-        const bool found =
-            XGetWindowProperty(m_display, DefaultRootWindow(m_display), check, 0, 1, False, AnyPropertyType,
-                               &type, &format, &count, &remaining, &data) == Success &&
-            count == 1;
-        if (data != nullptr)
-            XFree(data);
-        return found;
-    }
-
 private:
     /** The next event, waiting at most until the time from the first call
         of a search is up. */
@@ -151,21 +135,16 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(events.isOpen()) << "this test needs an X display";
-        ASSERT_TRUE(windowManager.start(juce::StringArray{"openbox", "--sm-disable"}));
-        ASSERT_TRUE(waitFor([&] { return events.hasWindowManager(); })) << "openbox did not start";
+        ASSERT_TRUE(windowManager.waitUntilRunning()) << "openbox is installed by scripts/setup";
     }
 
-    void TearDown() override
-    {
-        windowManager.kill();
-        root.deleteRecursively();
-    }
+    void TearDown() override { root.deleteRecursively(); }
 
-    juce::ChildProcess windowManager;
-    TopLevelEvents events;
-    vxtest::X11Windows windows;
     juce::File root =
         juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("menu-idle", "");
+    vxtest::WindowManagerRun windowManager{root.getChildFile("window-manager")};
+    TopLevelEvents events;
+    vxtest::X11Windows windows;
 };
 
 TEST_F(MenuAfterIdle, TheFirstClickOnATitleAfterAnIdleSpellOpensItsMenu)

@@ -1,0 +1,51 @@
+#include "tests/app/WindowManagerRun.h"
+
+#include "tests/app/EditorRun.h"
+
+// Last: its macros (None, Bool) would clash with names in the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace vxtest
+{
+WindowManagerRun::WindowManagerRun(const juce::File& home)
+{
+    home.createDirectory();
+    m_started = m_process.start({"/usr/bin/env", "HOME=" + home.getFullPathName(),
+                                 "XDG_CONFIG_HOME=" + home.getChildFile(".config").getFullPathName(),
+                                 "XDG_CACHE_HOME=" + home.getChildFile(".cache").getFullPathName(), "openbox",
+                                 "--sm-disable"},
+                                0);
+}
+
+WindowManagerRun::~WindowManagerRun()
+{
+    if (m_started && m_process.isRunning())
+        m_process.kill();
+}
+
+bool WindowManagerRun::waitUntilRunning()
+{
+    if (!m_started)
+        return false;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return false;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const bool running = waitFor(
+        [&]
+        {
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0, remaining = 0;
+            unsigned char* data = nullptr;
+            XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                               &format, &count, &remaining, &data);
+            if (data != nullptr)
+                XFree(data);
+            return count == 1 || !m_process.isRunning();
+        });
+    XCloseDisplay(display);
+    return running && m_process.isRunning();
+}
+} // namespace vxtest

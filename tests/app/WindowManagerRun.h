@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace vxtest
+{
+/** A window manager that honours size hints (openbox) on the test's display,
+    with its settings in a folder of the test's own, running from
+    construction until destruction. */
+class WindowManagerRun
+{
+public:
+    /** Starts it with the given folder as its home. */
+    explicit WindowManagerRun(const juce::File& home);
+    ~WindowManagerRun();
+    WindowManagerRun(const WindowManagerRun&) = delete;
+    WindowManagerRun& operator=(const WindowManagerRun&) = delete;
+
+    /** Waits until it manages the screen (its check window is on the root,
+        where it also publishes the work area); false when it ended first. */
+    bool waitUntilRunning();
+
+private:
+    juce::ChildProcess m_process;
+    bool m_started = false;
+};
+} // namespace vxtest
