@@ -33,3 +33,15 @@ int runWithModalRunner(const std::function<int(ModalRunner&)>& fn)
         return 0;
     return ModalBracket::run([&] { return fn(*runner); });
 }
+
+juce::File runChooserWithModalRunner(const ModalChooser& chooser)
+{
+    juce::File chosen;
+    runWithModalRunner(
+        [&](ModalRunner& runner)
+        {
+            chosen = runner.runChooser(chooser);
+            return 1;
+        });
+    return chosen;
+}

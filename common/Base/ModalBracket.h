@@ -2,7 +2,10 @@
 
 #include <functional>
 
+#include <juce_core/juce_core.h>
+
 class ModalRunner;
+struct ModalChooser;
 
 /** The one modal bracket that every modal interaction holds while it runs, so
     that no second modal window opens over it. The application's GUI
@@ -45,3 +48,8 @@ public:
 /** Runs fn with the installed modal runner inside the modal bracket; 0
     without a runner or while the bracket is held. */
 int runWithModalRunner(const std::function<int(ModalRunner&)>& fn);
+
+/** Runs the chooser with the installed modal runner inside the modal
+    bracket: the chosen file, or none when cancelled, without a runner or
+    while the bracket is held. */
+juce::File runChooserWithModalRunner(const ModalChooser& chooser);

@@ -83,14 +83,7 @@ juce::File FileChoosers::choose(ModalChooser::Kind kind, const juce::String& tit
     chooser.folder = getInitialFolder(folderKind);
     chooser.filter = filter;
     chooser.fileName = fileName;
-    juce::File chosen;
-    runWithModalRunner(
-        [&](ModalRunner& runner)
-        {
-            chosen = runner.runChooser(chooser);
-            return 1;
-        });
-    return chosen;
+    return runChooserWithModalRunner(chooser);
 }
 
 juce::File FileChoosers::chooseSaveFile(const juce::String& titleKey, int folderKind,

@@ -42,12 +42,5 @@ juce::File FrameworkChooserRoute::choose(const juce::String& title, const juce::
         if (!start.isDirectory())
             chooser.fileName = start.getFileName();
     }
-    juce::File chosen;
-    runWithModalRunner(
-        [&](ModalRunner& runner)
-        {
-            chosen = runner.runChooser(chooser);
-            return 1;
-        });
-    return chosen;
+    return runChooserWithModalRunner(chooser);
 }
