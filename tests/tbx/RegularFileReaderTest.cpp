@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <optional>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "library/tbx/RegularFileReader.h"
@@ -29,6 +31,23 @@ const char* nameOf(Outcome outcome)
         return "failed";
     }
     return "?";
+}
+
+/** Leaves a local socket at the path, which no open can read. */
+bool bindSocket(const juce::File& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const auto name = path.getFullPathName().toStdString();
+    if (name.size() >= sizeof(address.sun_path))
+        return false;
+    name.copy(address.sun_path, name.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool bound =
+        fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return bound;
 }
 } // namespace
 
@@ -70,6 +89,9 @@ TEST(RegularFileReader, ReadsOnlyARegularFileWithinTheLimitAndNeverWaits)
          [](const juce::File& f) { return juce::File("/dev/zero").createSymbolicLink(f, true); },
          Outcome::refused, ""},
         {"a folder", [](const juce::File& f) { return f.createDirectory().wasOk(); }, Outcome::refused, ""},
+        {"a socket", bindSocket, Outcome::refused, ""},
+        {"a link to itself", [](const juce::File& f) { return f.createSymbolicLink(f, true); },
+         Outcome::refused, ""},
         {"nothing", [](const juce::File&) { return true; }, Outcome::missing, ""},
         {"a link that leads nowhere",
          [&](const juce::File& f) { return folder.getChildFile("gone").createSymbolicLink(f, true); },
@@ -79,7 +101,8 @@ TEST(RegularFileReader, ReadsOnlyARegularFileWithinTheLimitAndNeverWaits)
     {
         const auto file = folder.getChildFile("file");
         folder.getChildFile("target").deleteFile();
-        ASSERT_TRUE(file.deleteRecursively(false));
+        // unlink() first: JUCE takes a socket for a folder.
+        ASSERT_TRUE(::unlink(file.getFullPathName().toRawUTF8()) == 0 || file.deleteRecursively(false));
         ASSERT_TRUE(c.make(file)) << c.name;
 
         juce::MemoryBlock bytes("stale", 5);
