@@ -84,8 +84,11 @@ void PreferencesData::read()
     fromXml(root.get());
 
     // Anything there that gives no settings is set aside before the
-    // defaults can replace it; an empty file holds nothing to keep.
+    // defaults can replace it; an empty file holds nothing to keep. A file
+    // that could not be read this time may hold the settings: it stays
+    // where it is, and the defaults are not written over it.
     const bool givesSettings = root != nullptr && root->hasTagName(kRootName);
+    m_unreadFileInPlace = outcome == RegularFileReader::Outcome::failed;
     m_refusedFileInPlace =
         outcome == RegularFileReader::Outcome::refused ||
         (outcome == RegularFileReader::Outcome::read && !bytes.isEmpty() && !givesSettings);
@@ -187,7 +190,7 @@ std::unique_ptr<juce::XmlElement> PreferencesData::createXml() const
 
 bool PreferencesData::write()
 {
-    if (m_refusedFileInPlace && !setRefusedFileAside())
+    if (m_unreadFileInPlace || (m_refusedFileInPlace && !setRefusedFileAside()))
         return false;
     juce::MemoryOutputStream document;
     createXml()->writeTo(document, juce::XmlElement::TextFormat());

@@ -45,15 +45,19 @@ public:
 
     /** Sets every member to its default, then reads the preferences file.
         Anything at its path that gives no settings (not a regular file, too
-        large, not our XML document) is renamed to getSetAsideFile(), so that
-        the settings it may hold are not overwritten at exit. */
+        large, not open to the user, not our XML document) is renamed to
+        getSetAsideFile(), so that the settings it may hold are not
+        overwritten at exit. A file that could not be read for a reason that
+        may pass (an input/output error, no descriptor free) stays where it
+        is, with the defaults in the members. */
     void read();
 
     /** Writes the preferences file through a temporary sibling that replaces
         the old file only on success; false when the write failed (the old
-        file is then untouched). While a refused file that read() could not
-        set aside is still in place, it is tried again, and nothing is
-        written when it fails. */
+        file is then untouched). Nothing is written over a file that read()
+        could not read for a passing reason. While a refused file that
+        read() could not set aside is still in place, it is tried again, and
+        nothing is written when it fails. */
     bool write();
 
     /** Sets every member to its default. */
@@ -124,6 +128,8 @@ private:
 
     std::unique_ptr<AudioPreferences> m_audioPreferences;
     bool m_refusedFileInPlace = false;
+    /** The file at the path was not read, for a reason that may pass. */
+    bool m_unreadFileInPlace = false;
 
     JUCE_DECLARE_NON_COPYABLE(PreferencesData)
 };

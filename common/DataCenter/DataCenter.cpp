@@ -32,13 +32,14 @@ DataCenter::DataCenter(const StringTable* stringTable)
                 return std::nullopt;
             return m_currentBank->getBpm();
         });
-    StoredGlobalSettings::readGlobalDataFromStoredSettings(*m_globalData,
-                                                           StoredGlobalSettings::getStoredSettingsFile());
+    StoredGlobalSettings::readGlobalDataFromStoredSettings(
+        *m_globalData, StoredGlobalSettings::getStoredSettingsFile(), &m_storedSettingsNotRead);
 }
 
 DataCenter::~DataCenter()
 {
-    StoredGlobalSettings::saveGlobalData(*m_globalData, StoredGlobalSettings::getStoredSettingsFile());
+    if (!m_storedSettingsNotRead)
+        StoredGlobalSettings::saveGlobalData(*m_globalData, StoredGlobalSettings::getStoredSettingsFile());
     m_effectParameterAccessor.reset();
     m_globalData.reset();
     m_currentBank.reset();

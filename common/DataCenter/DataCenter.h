@@ -30,7 +30,8 @@ public:
     /** Builds the tree and reads the stored global settings. The string
         table is not owned. */
     explicit DataCenter(const StringTable* stringTable);
-    /** Writes the stored global settings, then deletes the tree. */
+    /** Writes the stored global settings, unless the file could not be read
+        at construction for a reason that may pass; then deletes the tree. */
     virtual ~DataCenter();
 
     /** Installs the edits that clear, paste, cut, swap and copy go through;
@@ -88,6 +89,9 @@ private:
     std::unique_ptr<BankData> m_currentBank;
     std::unique_ptr<GlobalData> m_globalData;
     std::unique_ptr<EffectParameterAccessor> m_effectParameterAccessor;
+    /** The stored global settings file is there but was not read: it keeps
+        what it holds. */
+    bool m_storedSettingsNotRead = false;
     bool m_modified = false;
     juce::File m_savedFile;
 

@@ -21,17 +21,21 @@ juce::File StoredGlobalSettings::getStoredSettingsFile()
     return getPreferencesFolder().getChildFile("VESK vexaGRAINBOX Editor Global Settings.vxgbx_glob");
 }
 
-bool StoredGlobalSettings::readGlobalDataFromStoredSettings(GlobalData& data, const juce::File& file)
+bool StoredGlobalSettings::readGlobalDataFromStoredSettings(GlobalData& data, const juce::File& file,
+                                                            bool* notRead)
 {
     const auto folder = file.getParentDirectory();
     if (!folder.isDirectory())
         folder.createDirectory();
 
     // The file (48 bytes when sound) is read whole, up to a limit, so that
-    // a read error, a larger file or anything but a file in its place counts
-    // as a damaged file.
+    // a larger file or anything but a file in its place counts as a damaged
+    // file. A read that failed for a passing reason gives the defaults too.
     juce::MemoryBlock content;
-    if (RegularFileReader::read(file, content, kReadLimit) == RegularFileReader::Outcome::missing)
+    const auto outcome = RegularFileReader::read(file, content, kReadLimit);
+    if (notRead != nullptr)
+        *notRead = outcome == RegularFileReader::Outcome::failed;
+    if (outcome == RegularFileReader::Outcome::missing)
     {
         data.initialize();
         return false;

@@ -20,8 +20,12 @@ public:
 
     /** Reads data from file; creates the file's folder when missing. A missing
         file gives the defaults and false; an existing one gives true, with the
-        defaults when it cannot be read. */
-    static bool readGlobalDataFromStoredSettings(GlobalData& data, const juce::File& file);
+        defaults when it cannot be read. When the file could not be read for a
+        reason that may pass (an input/output error, no descriptor free),
+        notRead is set: the file may hold the user's settings, so the
+        defaults are not to be written over it. */
+    static bool readGlobalDataFromStoredSettings(GlobalData& data, const juce::File& file,
+                                                 bool* notRead = nullptr);
 
     /** Writes data to file, replacing the old file only on full success. */
     static bool saveGlobalData(const GlobalData& data, const juce::File& file);

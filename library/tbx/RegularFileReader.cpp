@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,67 @@ struct OpenDescriptor
 
     const int fd;
 };
+
+/** Opens the path for reading without waiting, again when a signal interrupts. */
+int openWithoutWaiting(const char* path)
+{
+    for (;;)
+    {
+        const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0 || errno != EINTR)
+            return fd;
+    }
+}
+
+/** What an open that failed with the error says about the path. Only an
+    error about what is there refuses it; anything else may pass. */
+RegularFileReader::Outcome outcomeOfOpenError(int error)
+{
+    switch (error)
+    {
+    case ENOENT:
+    case ENOTDIR:
+        return RegularFileReader::Outcome::missing;
+    case EACCES:
+    case EPERM:
+    case ELOOP:  // a loop of links: no file at its end
+    case ENXIO:  // a socket, or a device without its driver
+    case ENODEV: // the same
+    case EFBIG:  // larger than an offset can tell
+    case EOVERFLOW:
+        return RegularFileReader::Outcome::refused;
+    default:
+        return RegularFileReader::Outcome::failed;
+    }
+}
+
+/** Reads from the descriptor until its end into content, which starts at the
+    first size and grows up to room bytes; a file that fills the room is
+    refused. */
+RegularFileReader::Outcome readToTheEnd(int fd, size_t first, size_t room, juce::MemoryBlock& content)
+{
+    content.setSize(first);
+    size_t used = 0;
+    for (;;)
+    {
+        if (used == content.getSize())
+        {
+            if (used == room)
+                return RegularFileReader::Outcome::refused;
+            content.setSize(std::min(room, used * 2));
+        }
+        const auto count = ::read(fd, static_cast<char*>(content.getData()) + used, content.getSize() - used);
+        if (count == 0)
+            break;
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return RegularFileReader::Outcome::failed;
+        used += static_cast<size_t>(count);
+    }
+    content.setSize(used);
+    return RegularFileReader::Outcome::read;
+}
 } // namespace
 
 RegularFileReader::Outcome RegularFileReader::read(const juce::File& file, juce::MemoryBlock& bytes,
@@ -31,44 +93,36 @@ RegularFileReader::Outcome RegularFileReader::read(const juce::File& file, juce:
     if (file == juce::File())
         return Outcome::missing;
 
-    const OpenDescriptor opened(
-        ::open(file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const OpenDescriptor opened(openWithoutWaiting(file.getFullPathName().toRawUTF8()));
     if (opened.fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? Outcome::missing : Outcome::refused;
+        return outcomeOfOpenError(errno);
 
     struct stat info
     {
     };
-    if (::fstat(opened.fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > limit)
+    if (::fstat(opened.fd, &info) != 0)
+        return Outcome::failed;
+    if (!S_ISREG(info.st_mode) || info.st_size > limit)
         return Outcome::refused;
     // A regular file: reads wait for the disk, as they should.
     const int flags = ::fcntl(opened.fd, F_GETFL);
     if (flags < 0 || ::fcntl(opened.fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return Outcome::refused;
+        return Outcome::failed;
 
     // Room for one byte past the limit shows a file that grew beyond it.
     const auto room = static_cast<size_t>(std::max<juce::int64>(limit, 0)) + 1;
-    juce::MemoryBlock content(std::min(room, static_cast<size_t>(info.st_size) + 1));
-    size_t used = 0;
-    for (;;)
+    juce::MemoryBlock content;
+    try
     {
-        if (used == content.getSize())
-        {
-            if (used == room)
-                return Outcome::refused;
-            content.setSize(std::min(room, used * 2));
-        }
-        const auto count =
-            ::read(opened.fd, static_cast<char*>(content.getData()) + used, content.getSize() - used);
-        if (count == 0)
-            break;
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            return Outcome::refused;
-        used += static_cast<size_t>(count);
+        const auto outcome =
+            readToTheEnd(opened.fd, std::min(room, static_cast<size_t>(info.st_size) + 1), room, content);
+        if (outcome != Outcome::read)
+            return outcome;
     }
-    content.setSize(used);
+    catch (const std::bad_alloc&)
+    {
+        return Outcome::failed;
+    }
     bytes.swapWith(content);
     return Outcome::read;
 }

@@ -11,7 +11,12 @@
     the opened file itself is a regular file of at most the given size, as
     fstat finds it: nothing can take its place between the check and the
     read. Anything else is refused and never read. A link is followed, to a
-    regular file as to anything else. */
+    regular file as to anything else.
+
+    An error that says nothing about the file (an input/output error, no
+    descriptor or memory free) is told apart from a refusal: the file may
+    well hold what the caller wants, so it must not be taken for damaged.
+    An open or read that a signal interrupts is tried again. */
 class RegularFileReader
 {
 public:
@@ -24,9 +29,13 @@ public:
         read,
         /** Nothing is at the path, or a link there leads nowhere. */
         missing,
-        /** Something is there that was not read: not a regular file, larger
-            than the limit, or it could not be opened or read. */
-        refused
+        /** Something is there that is not to be read: not a regular file,
+            larger than the limit, or not open to this user. */
+        refused,
+        /** The file could not be read this time, for a reason that may pass
+            (an input/output error, no descriptor or memory free): what it
+            holds is unknown, and it may be read later. */
+        failed
     };
 
     /** Reads the file into bytes, which stay empty unless the whole file was

@@ -10,7 +10,9 @@
 #include "tests/Core/MessageTestSupport.h"
 #include "tests/support/FifoUnblocker.h"
 #include "tests/support/ScopedAddressSpaceLimit.h"
+#include "tests/support/ScopedDescriptorLimit.h"
 #include "tests/support/ScopedFileSizeLimit.h"
+#include "tests/support/ScopedPermissionChecks.h"
 
 namespace
 {
@@ -431,4 +433,83 @@ TEST_F(PreferencesDataTest, ARefusedFileThatCannotBeSetAsideIsNotWrittenOver)
     PreferencesData back;
     expectDefaults(back);
     EXPECT_EQ(aside.loadFileAsString(), "<KnobMode Value=\"2\"") << "a file that reads stays where it is";
+}
+
+// A file that could not be read for a reason that may pass (an input/output
+// error, no descriptor free at start) may well hold the user's settings: it
+// stays where it is, and nothing is written over it, at exit or before. A
+// file the user may not read is set aside like anything else that gives no
+// settings, and the defaults take its place at exit.
+TEST_F(PreferencesDataTest, AFileThatCouldNotBeReadThisTimeStaysAndIsNotWrittenOver)
+{
+    const juce::String document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VexaGrainboxEditorPreferences>"
+        "<KnobMode Value=\"2\"/></VexaGrainboxEditorPreferences>\n";
+    const auto put = [&document](const juce::File& f)
+    { return f.replaceWithText(document, false, false, nullptr); };
+    using Start = std::function<std::unique_ptr<PreferencesData>()>;
+    const Start asItIs = [] { return std::make_unique<PreferencesData>(); };
+    const Start underPermissionChecks = []
+    {
+        const vxtest::ScopedPermissionChecks checks;
+        EXPECT_TRUE(checks.isActive());
+        return std::make_unique<PreferencesData>();
+    };
+    const Start withNoDescriptorFree = []
+    {
+        const vxtest::ScopedDescriptorLimit limit;
+        EXPECT_TRUE(limit.isLimited());
+        return std::make_unique<PreferencesData>();
+    };
+    const struct
+    {
+        const char* name;
+        std::function<bool(const juce::File&)> make;
+        Start start;
+        bool setAside;
+    } cases[] = {
+        {"a document the user may not read",
+         [&](const juce::File& f) { return put(f) && ::chmod(f.getFullPathName().toRawUTF8(), 0) == 0; },
+         underPermissionChecks, true},
+        {"a document while no descriptor is free", put, withNoDescriptorFree, false},
+        {"a link to a file whose read fails with an input/output error",
+         [](const juce::File& f) { return juce::File("/proc/self/mem").createSymbolicLink(f, true); }, asItIs,
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        removeBothFiles();
+        ASSERT_TRUE(c.make(file())) << c.name;
+        const auto type = typeAt(file());
+        juce::MemoryBlock before;
+        file().loadFileAsData(before);
+        const auto target = linkTarget(file());
+
+        auto prefs = c.start();
+        expectDefaults(*prefs);
+        const auto aside = PreferencesData::getSetAsideFile();
+        if (c.setAside)
+        {
+            EXPECT_EQ(typeAt(aside), type) << c.name;
+            EXPECT_EQ(aside.loadFileAsString(), document) << c.name;
+            EXPECT_EQ(typeAt(file()), 0u) << c.name << ": the path is free from the start";
+            prefs.reset();
+            const auto written = juce::XmlDocument::parse(file());
+            EXPECT_TRUE(written != nullptr && written->hasTagName(PreferencesData::kRootName))
+                << c.name << ": the defaults take its place at exit";
+            continue;
+        }
+        EXPECT_EQ(typeAt(aside), 0u) << c.name << ": nothing is set aside";
+        prefs->m_knobMode = 1;
+        EXPECT_FALSE(prefs->write()) << c.name;
+        prefs.reset();
+        EXPECT_EQ(typeAt(file()), type) << c.name;
+        EXPECT_EQ(linkTarget(file()), target) << c.name;
+        juce::MemoryBlock after;
+        file().loadFileAsData(after);
+        EXPECT_EQ(after, before) << c.name << ": nothing was written over it";
+        juce::Array<juce::File> names;
+        file().getParentDirectory().findChildFiles(names, juce::File::findFiles, false);
+        EXPECT_EQ(names.size(), 1) << c.name << ": no temporary file and nothing set aside";
+    }
 }

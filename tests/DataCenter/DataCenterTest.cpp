@@ -9,6 +9,7 @@
 #include "common/DataCenter/StoredGlobalSettings.h"
 #include "tests/DataCenter/BankTestSupport.h"
 #include "tests/DataCenter/DataCenterFixture.h"
+#include "tests/support/ScopedDescriptorLimit.h"
 
 using namespace banktest;
 using namespace datacentertest;
@@ -258,4 +259,35 @@ TEST(DataCenterLifecycle, GlobalSettingsAreReadAtConstructionAndWrittenAtDestruc
     GlobalData reread;
     ASSERT_TRUE(StoredGlobalSettings::readGlobalDataFromStoredSettings(reread, file));
     EXPECT_EQ(reread.getParameter(GlobalData::kGlobalMidiChannel), 4);
+}
+
+// Stored settings that could not be read at construction, for a reason that
+// may pass, may well be the user's: destruction does not write over them.
+TEST(DataCenterLifecycle, StoredSettingsNotReadAtConstructionAreNotWrittenOver)
+{
+    const auto file = StoredGlobalSettings::getStoredSettingsFile();
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    file.deleteFile();
+    {
+        GlobalData stored;
+        stored.setParameter(GlobalData::kGlobalMidiChannel, 9);
+        ASSERT_TRUE(StoredGlobalSettings::saveGlobalData(stored, file));
+    }
+    juce::MemoryBlock before;
+    ASSERT_TRUE(file.loadFileAsData(before));
+    {
+        std::unique_ptr<DataCenter> dataCenter;
+        {
+            const vxtest::ScopedDescriptorLimit limit;
+            ASSERT_TRUE(limit.isLimited());
+            dataCenter = std::make_unique<DataCenter>(nullptr);
+        }
+        EXPECT_EQ(dataCenter->getGlobalData()->getParameter(GlobalData::kGlobalMidiChannel),
+                  GlobalData().getParameter(GlobalData::kGlobalMidiChannel));
+        dataCenter->getGlobalData()->setParameter(GlobalData::kGlobalMidiChannel, 4);
+    }
+    juce::MemoryBlock after;
+    ASSERT_TRUE(file.loadFileAsData(after));
+    EXPECT_EQ(after, before);
+    file.deleteFile();
 }

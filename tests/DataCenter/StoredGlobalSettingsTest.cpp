@@ -10,6 +10,7 @@
 #include "tests/DataCenter/ChunkTestSupport.h"
 #include "tests/support/FifoUnblocker.h"
 #include "tests/support/ScopedAddressSpaceLimit.h"
+#include "tests/support/ScopedDescriptorLimit.h"
 
 using namespace chunktest;
 
@@ -195,4 +196,59 @@ TEST_F(StoredGlobalSettingsTest, AFailedWriteLeavesTheOldFileByteIdentical)
     EXPECT_TRUE(occupied.getChildFile("inside").existsAsFile());
     EXPECT_FALSE(
         StoredGlobalSettings::saveGlobalData(changed, m_folder.getChildFile("missing/settings.vxgbx_glob")));
+}
+
+// Only a file that could not be read for a reason that may pass is marked
+// as not read, so that it is not written over; a missing, sound or damaged
+// file is not, nor anything else in its place.
+TEST_F(StoredGlobalSettingsTest, AReadThatMayPassIsToldApart)
+{
+    GlobalData defaults;
+    auto changed = changedSettings();
+    const auto good = saveToBytes(changed);
+    const auto file = m_folder.getChildFile("settings.vxgbx_glob");
+    const auto put = [&file](const Bytes& bytes) { return file.replaceWithData(bytes.data(), bytes.size()); };
+    const auto noDescriptorFree = [](const std::function<bool()>& read)
+    {
+        const vxtest::ScopedDescriptorLimit limit;
+        EXPECT_TRUE(limit.isLimited());
+        return read();
+    };
+    const auto asItIs = [](const std::function<bool()>& read) { return read(); };
+    const struct
+    {
+        const char* name;
+        std::function<bool()> make;
+        std::function<bool(const std::function<bool()>&)> circumstance;
+        bool found;
+        bool notRead;
+        int channel;
+    } cases[] = {
+        {"nothing", [] { return true; }, asItIs, false, false,
+         defaults.getParameter(GlobalData::kGlobalMidiChannel)},
+        {"sound settings", [&] { return put(good); }, asItIs, true, false, 9},
+        {"damaged settings", [&] { return put(fromHex("00 01 02 03")); }, asItIs, true, false,
+         defaults.getParameter(GlobalData::kGlobalMidiChannel)},
+        {"a named pipe", [&] { return ::mkfifo(file.getFullPathName().toRawUTF8(), 0600) == 0; }, asItIs,
+         true, false, defaults.getParameter(GlobalData::kGlobalMidiChannel)},
+        {"sound settings while no descriptor is free", [&] { return put(good); }, noDescriptorFree, true,
+         true, defaults.getParameter(GlobalData::kGlobalMidiChannel)},
+        {"a link to a file whose read fails with an input/output error",
+         [&] { return juce::File("/proc/self/mem").createSymbolicLink(file, true); }, asItIs, true, true,
+         defaults.getParameter(GlobalData::kGlobalMidiChannel)},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(file.deleteRecursively(false));
+        ASSERT_TRUE(c.make()) << c.name;
+        auto data = changedSettings();
+        data.setParameter(GlobalData::kGlobalMidiChannel, 3);
+        bool notRead = !c.notRead;
+        const vxtest::FifoUnblocker unblocker(file);
+        const bool found = c.circumstance(
+            [&] { return StoredGlobalSettings::readGlobalDataFromStoredSettings(data, file, &notRead); });
+        EXPECT_EQ(found, c.found) << c.name;
+        EXPECT_EQ(notRead, c.notRead) << c.name;
+        EXPECT_EQ(data.getParameter(GlobalData::kGlobalMidiChannel), c.channel) << c.name;
+    }
 }

@@ -1,8 +1,10 @@
 // The files the editor reads at start, as the user may have left them: a
-// named pipe or a link to a device at the preferences file's path, and a
-// preferences file that a text editor began with a byte order mark. The
-// editor starts, shows its window and quits in order; the pipe and the link
-// are set aside, the marked file's settings are kept.
+// named pipe or a link to a device at the preferences file's path, a
+// preferences file that a text editor began with a byte order mark, and
+// settings whose read fails with an input/output error. The editor starts,
+// shows its window and quits in order; the pipe and the link are set aside,
+// the marked file's settings are kept, and settings it could not read stay
+// where they are, with nothing written over them.
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -21,6 +23,11 @@ using vxtest::waitFor;
 
 const juce::String kTitle = "vexaGRAINBOX Editor - ";
 const char* const kPreferences = "home/.config/vexaGRAINBOX/VESK vexaGRAINBOX Editor Preferences.xml";
+const char* const kGlobalSettings = "VESK vexaGRAINBOX Editor Global Settings.vxgbx_glob";
+
+/** A link to a file that fstat takes for a regular file and whose read
+    fails with an input/output error. */
+const juce::File kFailingRead("/proc/self/mem");
 
 bool run(const juce::StringArray& command)
 {
@@ -75,13 +82,22 @@ TEST(StartFiles, TheEditorStartsWhateverIsAtThePreferencesPathAndKeepsMarkedSett
         const char* name;
         std::function<bool(const juce::File&)> make;
         mode_t setAside; // 0: nothing is set aside
+        bool unread;     // the settings could not be read, and stay as they are
     } cases[] = {
         {"pipe", [](const juce::File& f) { return ::mkfifo(f.getFullPathName().toRawUTF8(), 0600) == 0; },
-         S_IFIFO},
+         S_IFIFO, false},
         {"device_link",
-         [](const juce::File& f) { return juce::File("/dev/zero").createSymbolicLink(f, true); }, S_IFLNK},
+         [](const juce::File& f) { return juce::File("/dev/zero").createSymbolicLink(f, true); }, S_IFLNK,
+         false},
         {"byte_order_mark",
-         [&](const juce::File& f) { return f.replaceWithText(marked, false, false, nullptr); }, 0},
+         [&](const juce::File& f) { return f.replaceWithText(marked, false, false, nullptr); }, 0, false},
+        {"input_output_error",
+         [](const juce::File& f)
+         {
+             return kFailingRead.createSymbolicLink(f, true) &&
+                    kFailingRead.createSymbolicLink(f.getSiblingFile(kGlobalSettings), true);
+         },
+         0, true},
     };
     int defaultHeight = 0;
     // Each case on its own: one that fails leaves the others to run.
@@ -119,6 +135,15 @@ TEST(StartFiles, TheEditorStartsWhateverIsAtThePreferencesPathAndKeepsMarkedSett
         EXPECT_TRUE(vxtest::EditorRun::assertionLines(output).isEmpty()) << output;
 
         EXPECT_EQ(typeAt(aside), c.setAside);
+        if (c.unread)
+        {
+            for (const auto& file : {preferences, preferences.getSiblingFile(kGlobalSettings)})
+            {
+                EXPECT_EQ(typeAt(file), static_cast<mode_t>(S_IFLNK)) << file.getFileName();
+                EXPECT_EQ(file.getLinkedTarget(), kFailingRead) << file.getFileName() << ": written over";
+            }
+            return;
+        }
         EXPECT_EQ(typeAt(preferences), static_cast<mode_t>(S_IFREG))
             << "the settings were written at the end";
         const auto written = juce::XmlDocument::parse(preferences);

@@ -1,10 +1,17 @@
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <optional>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "library/tbx/RegularFileReader.h"
 #include "tests/support/FifoUnblocker.h"
 #include "tests/support/ScopedAddressSpaceLimit.h"
+#include "tests/support/ScopedDescriptorLimit.h"
+#include "tests/support/ScopedPermissionChecks.h"
 
 namespace
 {
@@ -20,8 +27,27 @@ const char* nameOf(Outcome outcome)
         return "missing";
     case Outcome::refused:
         return "refused";
+    case Outcome::failed:
+        return "failed";
     }
     return "?";
+}
+
+/** Leaves a local socket at the path, which no open can read. */
+bool bindSocket(const juce::File& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const auto name = path.getFullPathName().toStdString();
+    if (name.size() >= sizeof(address.sun_path))
+        return false;
+    name.copy(address.sun_path, name.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool bound =
+        fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return bound;
 }
 } // namespace
 
@@ -63,6 +89,9 @@ TEST(RegularFileReader, ReadsOnlyARegularFileWithinTheLimitAndNeverWaits)
          [](const juce::File& f) { return juce::File("/dev/zero").createSymbolicLink(f, true); },
          Outcome::refused, ""},
         {"a folder", [](const juce::File& f) { return f.createDirectory().wasOk(); }, Outcome::refused, ""},
+        {"a socket", bindSocket, Outcome::refused, ""},
+        {"a link to itself", [](const juce::File& f) { return f.createSymbolicLink(f, true); },
+         Outcome::refused, ""},
         {"nothing", [](const juce::File&) { return true; }, Outcome::missing, ""},
         {"a link that leads nowhere",
          [&](const juce::File& f) { return folder.getChildFile("gone").createSymbolicLink(f, true); },
@@ -72,7 +101,8 @@ TEST(RegularFileReader, ReadsOnlyARegularFileWithinTheLimitAndNeverWaits)
     {
         const auto file = folder.getChildFile("file");
         folder.getChildFile("target").deleteFile();
-        ASSERT_TRUE(file.deleteRecursively(false));
+        // unlink() first: JUCE takes a socket for a folder.
+        ASSERT_TRUE(::unlink(file.getFullPathName().toRawUTF8()) == 0 || file.deleteRecursively(false));
         ASSERT_TRUE(c.make(file)) << c.name;
 
         juce::MemoryBlock bytes("stale", 5);
@@ -86,6 +116,81 @@ TEST(RegularFileReader, ReadsOnlyARegularFileWithinTheLimitAndNeverWaits)
         }
         EXPECT_STREQ(nameOf(outcome), nameOf(c.outcome)) << c.name;
         EXPECT_EQ(bytes.toString().toStdString(), c.bytes) << c.name;
+    }
+    folder.deleteRecursively();
+}
+
+// A file the user may not read is refused like anything else that is not to
+// be read. An error that says nothing about the file (an input/output error,
+// no descriptor or memory free) fails the read without refusing the file, so
+// that a caller can tell it from a damaged one.
+TEST(RegularFileReader, AnErrorThatMayPassIsNotARefusal)
+{
+    const auto folder =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("reader", "");
+    ASSERT_TRUE(folder.createDirectory());
+    // Each row reads under a circumstance, or tells that it cannot be made here.
+    using Read = std::function<Outcome()>;
+    using Circumstance = std::function<std::optional<Outcome>(const Read&)>;
+    const Circumstance asItIs = [](const Read& read) { return read(); };
+    const Circumstance underPermissionChecks = [](const Read& read)
+    {
+        const vxtest::ScopedPermissionChecks checks;
+        EXPECT_TRUE(checks.isActive());
+        return read();
+    };
+    const Circumstance withNoDescriptorFree = [](const Read& read)
+    {
+        const vxtest::ScopedDescriptorLimit limit;
+        EXPECT_TRUE(limit.isLimited());
+        return read();
+    };
+    // A sparse file within a limit far beyond any memory the process holds
+    // free, and too little address space left to hold it.
+    constexpr juce::int64 kLimit = juce::int64{1} << 30;
+    const Circumstance withLittleMemory = [](const Read& read) -> std::optional<Outcome>
+    {
+        const vxtest::ScopedAddressSpaceLimit memory(4u << 20);
+        if (!memory.isActive())
+            return std::nullopt;
+        return read();
+    };
+    const auto text = [](const juce::File& f) { return f.replaceWithText("<a/>"); };
+    const struct
+    {
+        const char* name;
+        std::function<bool(const juce::File&)> make;
+        Circumstance circumstance;
+        Outcome outcome;
+    } cases[] = {
+        {"a regular file under permission checks", text, underPermissionChecks, Outcome::read},
+        {"a file the user may not read",
+         [&](const juce::File& f) { return text(f) && ::chmod(f.getFullPathName().toRawUTF8(), 0) == 0; },
+         underPermissionChecks, Outcome::refused},
+        {"a regular file whose read fails with an input/output error",
+         [](const juce::File& f) { return juce::File("/proc/self/mem").createSymbolicLink(f, true); }, asItIs,
+         Outcome::failed},
+        {"a regular file with no descriptor free", text, withNoDescriptorFree, Outcome::failed},
+        {"a regular file with too little memory left for it",
+         [](const juce::File& f)
+         { return f.create().wasOk() && ::truncate(f.getFullPathName().toRawUTF8(), kLimit) == 0; },
+         withLittleMemory, Outcome::failed},
+    };
+    for (const auto& c : cases)
+    {
+        const auto file = folder.getChildFile("file");
+        ASSERT_TRUE(file.deleteRecursively(false));
+        ASSERT_TRUE(c.make(file)) << c.name;
+
+        juce::MemoryBlock bytes("stale", 5);
+        const auto outcome = c.circumstance([&] { return RegularFileReader::read(file, bytes, kLimit); });
+        if (!outcome)
+        {
+            std::cout << c.name << ": cannot be made in this build, not tried\n";
+            continue;
+        }
+        EXPECT_STREQ(nameOf(*outcome), nameOf(c.outcome)) << c.name;
+        EXPECT_EQ(bytes.getSize(), c.outcome == Outcome::read ? 4u : 0u) << c.name;
     }
     folder.deleteRecursively();
 }
