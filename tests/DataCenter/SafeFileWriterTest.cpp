@@ -3,6 +3,8 @@
 #include "library/tbx/SafeFileWriter.h"
 #include "tests/support/ScopedFileSizeLimit.h"
 
+#include <unistd.h>
+
 namespace
 {
 /** A new, empty folder of this test's own: test programs of other builds may
@@ -174,6 +176,81 @@ TEST(SafeFileWriter, LongAndUnusualNamesAreWrittenAndWhatACrashLeftIsRemoved)
         EXPECT_EQ(filesIn().size(), 1);
         folder.deleteRecursively();
         ASSERT_TRUE(folder.createDirectory());
+    }
+    folder.deleteRecursively();
+}
+
+// Every name on the way to the file is opened as a folder, and opened again
+// as it is when it is none, to see whether it is a link to follow.
+TEST(SafeFileWriter, APathIsWalkedThroughLinksToFoldersAndToTheFile)
+{
+    const auto folder = makeFolder("walk");
+    const auto real = folder.getChildFile("real");
+    const auto link = [&folder](const juce::String& name, const juce::String& destination) {
+        return ::symlink(destination.toRawUTF8(), folder.getChildFile(name).getFullPathName().toRawUTF8()) ==
+               0;
+    };
+    ASSERT_TRUE(real.getChildFile("sub").createDirectory());
+    ASSERT_TRUE(real.getChildFile("old.txt").replaceWithText("old"));
+    ASSERT_TRUE(folder.getChildFile("plain.txt").replaceWithText("plain"));
+    ASSERT_TRUE(link("relative", "real"));
+    ASSERT_TRUE(link("absolute", real.getFullPathName()));
+    ASSERT_TRUE(link("chain", "relative"));
+    ASSERT_TRUE(link("deeper", "relative/sub"));
+    ASSERT_TRUE(link("file.link", "real/old.txt"));
+    ASSERT_TRUE(link("new.link", "chain/new.txt"));
+    ASSERT_TRUE(link("to-file", "plain.txt"));
+    ASSERT_TRUE(link("dangling", "gone"));
+    ASSERT_TRUE(link("loop1", "loop2"));
+    ASSERT_TRUE(link("loop2", "loop1"));
+    using Outcome = SafeFileWriter::Outcome;
+    const struct
+    {
+        const char* saved;   ///< the path saved, below the folder
+        Outcome outcome;     ///< what the save comes to
+        const char* landsIn; ///< the file that holds the content after it, below the folder
+    } cases[] = {
+        {"relative/new.txt", Outcome::written, "real/new.txt"},
+        {"absolute/new.txt", Outcome::written, "real/new.txt"},
+        {"chain/new.txt", Outcome::written, "real/new.txt"},
+        {"deeper/new.txt", Outcome::written, "real/sub/new.txt"},
+        {"chain/sub/new.txt", Outcome::written, "real/sub/new.txt"},
+        {"file.link", Outcome::written, "real/old.txt"},
+        {"relative/../file.link", Outcome::written, "real/old.txt"},
+        {"new.link", Outcome::written, "real/new.txt"},
+        {"plain.txt/new.txt", Outcome::failed, nullptr},
+        {"to-file/new.txt", Outcome::failed, nullptr},
+        {"dangling/new.txt", Outcome::failed, nullptr},
+        {"loop1/new.txt", Outcome::failed, nullptr},
+        {"real/missing/new.txt", Outcome::failed, nullptr},
+        {"chain", Outcome::failed, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.saved);
+        real.getChildFile("new.txt").deleteFile();
+        real.getChildFile("sub").getChildFile("new.txt").deleteFile();
+        ASSERT_TRUE(real.getChildFile("old.txt").replaceWithText("old"));
+        const auto target = folder.getFullPathName() + "/" + c.saved;
+        EXPECT_EQ(SafeFileWriter::writeWithOutcome(juce::File(target), [](juce::OutputStream& out)
+                                                   { return out.write("new", 3); }),
+                  c.outcome);
+        if (c.landsIn != nullptr)
+        {
+            EXPECT_EQ(folder.getChildFile(c.landsIn).loadFileAsString(), "new");
+        }
+        else
+        {
+            EXPECT_EQ(real.getChildFile("old.txt").loadFileAsString(), "old");
+            EXPECT_FALSE(real.getChildFile("new.txt").exists());
+            EXPECT_EQ(folder.getChildFile("plain.txt").loadFileAsString(), "plain");
+        }
+        for (const char* name :
+             {"relative", "absolute", "chain", "deeper", "file.link", "new.link", "to-file"})
+            EXPECT_TRUE(folder.getChildFile(name).isSymbolicLink()) << name << " stays a link";
+        juce::Array<juce::File> left;
+        folder.findChildFiles(left, juce::File::findFiles, true, ".*", juce::File::FollowSymlinks::no);
+        EXPECT_TRUE(left.isEmpty()) << "no sibling is left";
     }
     folder.deleteRecursively();
 }
