@@ -38,20 +38,20 @@ bool DataFileSaver::writeItem(Data* item, const juce::File& file)
         FileWarnings::show("Error_FileFailedToOpenToSave", file);
         return false;
     }
-    bool written = false;
+    auto outcome = SafeFileWriter::Outcome::failed;
     try
     {
-        written = SafeFileWriter::write(file, [item](juce::OutputStream& stream)
-                                        { return item->saveToStream(&stream); });
+        outcome = SafeFileWriter::writeWithOutcome(file, [item](juce::OutputStream& stream)
+                                                   { return item->saveToStream(&stream); });
     }
     catch (const Exception& e)
     {
         FileWarnings::show(e, file);
         return false;
     }
-    if (!written)
-        FileWarnings::show("Error_FileFailedToOpenToSave", file);
-    return written;
+    if (outcome != SafeFileWriter::Outcome::written)
+        FileWarnings::showFailedSave(outcome, file);
+    return outcome == SafeFileWriter::Outcome::written;
 }
 
 void DataFileSaver::broadcastFileSaved(juce::MessageListener* sender)

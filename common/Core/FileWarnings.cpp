@@ -17,3 +17,10 @@ void FileWarnings::show(const Exception& exception, const juce::File& file)
 {
     runWithModalRunner([&](ModalRunner&) { return MessageDisplay::showAboutFile(exception, file); });
 }
+
+void FileWarnings::showFailedSave(SafeFileWriter::Outcome outcome, const juce::File& file)
+{
+    show(outcome == SafeFileWriter::Outcome::refusedLink ? "Error_FileSaveRefusedForLink"
+                                                         : "Error_FileFailedToOpenToSave",
+         file);
+}

@@ -148,12 +148,13 @@ bool SampleAndPatternFiles::executeExportSample(int format, int sample, const ju
     else
         return false;
     const bool exported = exporter != nullptr && exporter->executeExport(data, 0);
-    exporter.reset();
     if (!exported)
     {
-        FileWarnings::show("Error_FileFailedToOpenToSave", file);
+        FileWarnings::showFailedSave(
+            exporter != nullptr ? exporter->getLastOutcome() : SafeFileWriter::Outcome::failed, file);
         return false;
     }
+    exporter.reset();
     DataFileSaver::broadcastFileSaved(&m_files);
     return true;
 }

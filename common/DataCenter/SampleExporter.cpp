@@ -51,13 +51,15 @@ SampleExporter::~SampleExporter() = default;
 
 bool SampleExporter::executeExport(const AudioBuffer* buffer, int maxFrames)
 {
+    m_outcome = SafeFileWriter::Outcome::failed;
     if (buffer == nullptr || m_format == nullptr)
         return false;
     int frames = buffer->getNumPublicSamples();
     if (maxFrames != 0)
         frames = juce::jmin(frames, maxFrames);
-    return SafeFileWriter::write(m_file, [&](juce::OutputStream& stream)
-                                 { return writeTo(stream, *buffer, frames); });
+    m_outcome = SafeFileWriter::writeWithOutcome(m_file, [&](juce::OutputStream& stream)
+                                                 { return writeTo(stream, *buffer, frames); });
+    return m_outcome == SafeFileWriter::Outcome::written;
 }
 
 bool SampleExporter::writeTo(juce::OutputStream& stream, const AudioBuffer& buffer, int frames)

@@ -3,6 +3,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <memory>
 
+#include "library/tbx/SafeFileWriter.h"
+
 class AudioBuffer;
 
 /** Writes one sample's audio to a WAV or AIFF file of a fixed bit depth, at
@@ -23,6 +25,9 @@ public:
         clamped. */
     bool executeExport(const AudioBuffer* buffer, int maxFrames);
 
+    /** What the last export's write came to; failed before any export. */
+    SafeFileWriter::Outcome getLastOutcome() const { return m_outcome; }
+
     const juce::File& getFile() const { return m_file; }
     int getBitsPerSample() const { return m_bitsPerSample; }
 
@@ -32,6 +37,7 @@ private:
     juce::File m_file;
     int m_bitsPerSample;
     std::unique_ptr<juce::AudioFormat> m_format;
+    SafeFileWriter::Outcome m_outcome = SafeFileWriter::Outcome::failed;
 
     JUCE_DECLARE_NON_COPYABLE(SampleExporter)
 };

@@ -24,14 +24,20 @@ bool SequenceDataExporter::execute(SequenceData* pattern, const juce::File& file
     }
 
     bool opened = false;
-    const bool written = SafeFileWriter::write(file,
-                                               [&](juce::OutputStream& stream)
-                                               {
-                                                   opened = true;
-                                                   return stream.write(smf.data(), static_cast<size_t>(size));
-                                               });
-    m_result = written ? kSuccess : (opened ? kFailedToWriteFile : kFailedToOpenFile);
-    return written;
+    const auto outcome =
+        SafeFileWriter::writeWithOutcome(file,
+                                         [&](juce::OutputStream& stream)
+                                         {
+                                             opened = true;
+                                             return stream.write(smf.data(), static_cast<size_t>(size));
+                                         });
+    if (outcome == SafeFileWriter::Outcome::refusedLink)
+        m_result = kRefusedLink;
+    else if (outcome == SafeFileWriter::Outcome::written)
+        m_result = kSuccess;
+    else
+        m_result = opened ? kFailedToWriteFile : kFailedToOpenFile;
+    return outcome == SafeFileWriter::Outcome::written;
 }
 
 juce::String SequenceDataExporter::getLastErrorString() const
@@ -50,6 +56,8 @@ juce::String SequenceDataExporter::getLastErrorString() const
         return "SeqExport_FailedToOpenFile";
     case kFailedToWriteFile:
         return "SeqExport_FailedToWriteFile";
+    case kRefusedLink:
+        return "Error_FileSaveRefusedForLink";
     case kSuccess:
         return "SeqExport_Success";
     default:

@@ -14,7 +14,8 @@ public:
     {
         kFailedToOpenFile = 17,
         kFailedToWriteFile = 18,
-        kSuccess = 19
+        kSuccess = 19,
+        kRefusedLink = 20 ///< the file or a folder on its way is a link that may not be followed
     };
 
     static constexpr int kBufferSize = 65536;

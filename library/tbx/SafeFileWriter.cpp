@@ -341,26 +341,44 @@ struct Destination
     std::string name;
 };
 
+/** Opens name in folder for the path walk, without following a link. A
+    name that must be a folder is opened as one, so that a folder behind an
+    automount is mounted rather than seen as its empty mount point (a plain
+    path open does not trigger the automount); when the name is no folder,
+    it is opened again as it is, to see whether it is a link. */
+Descriptor openOnTheWay(int folder, const std::string& name, bool mustBeFolder)
+{
+    constexpr int kWalk = O_PATH | O_NOFOLLOW | O_CLOEXEC;
+    if (mustBeFolder)
+    {
+        Descriptor entry(::openat(folder, name.c_str(), kWalk | O_DIRECTORY));
+        if (entry.isOpen() || errno != ENOTDIR)
+            return entry;
+    }
+    return Descriptor(::openat(folder, name.c_str(), kWalk));
+}
+
 /** Where a save of target writes: target itself, or the file its chain of
     symbolic links ends at (one that does not exist yet included), so that
     the links stay. The path is walked one name at a time from open folders,
     so that each link, the file's own or one to a folder on the way, is
     judged by the folder it was found in and read as it was judged. None
     when a folder on the way is missing, the chain cannot be read, loops, is
-    too long or holds a link that may not be followed, or the path names a
-    folder. */
-std::optional<Destination> resolveLinks(const juce::File& target)
+    too long or holds a link that may not be followed (then refusedLink is
+    set), or the path names a folder. */
+std::optional<Destination> resolveLinks(const juce::File& target, bool& refusedLink)
 {
     constexpr int kMaxLinks = 40; // as the system's own path lookup allows
-    constexpr int kWalk = O_PATH | O_NOFOLLOW | O_CLOEXEC;
+    constexpr int kRoot = O_PATH | O_NOFOLLOW | O_DIRECTORY | O_CLOEXEC;
+    refusedLink = false;
     std::vector<std::string> pending;
     pushNames(target.getFullPathName().toStdString(), pending);
-    Descriptor folder(::open("/", kWalk | O_DIRECTORY));
+    Descriptor folder(::open("/", kRoot));
     for (int links = 0; folder.isOpen() && !pending.empty();)
     {
         const auto name = pending.back();
         pending.pop_back();
-        Descriptor entry(::openat(folder.get(), name.c_str(), kWalk));
+        Descriptor entry = openOnTheWay(folder.get(), name, !pending.empty());
         struct stat info
         {
         };
@@ -377,15 +395,19 @@ std::optional<Destination> resolveLinks(const juce::File& target)
             struct stat folderInfo
             {
             };
-            if (++links > kMaxLinks || ::fstat(folder.get(), &folderInfo) != 0 ||
-                !mayFollow(info, folderInfo))
+            if (++links > kMaxLinks || ::fstat(folder.get(), &folderInfo) != 0)
                 return std::nullopt;
+            if (!mayFollow(info, folderInfo))
+            {
+                refusedLink = true;
+                return std::nullopt;
+            }
             char destination[PATH_MAX];
             const auto length = ::readlinkat(entry.get(), "", destination, sizeof destination);
             if (length <= 0 || static_cast<size_t>(length) >= sizeof destination)
                 return std::nullopt;
             if (destination[0] == '/')
-                folder.reset(::open("/", kWalk | O_DIRECTORY));
+                folder.reset(::open("/", kRoot));
             pushNames(std::string(destination, static_cast<size_t>(length)), pending);
             continue;
         }
@@ -593,14 +615,21 @@ void SafeFileWriter::setInjectedFaults(const InjectedFaults& faults)
     injectedRenameFailure = faults.failRename;
 }
 
-bool SafeFileWriter::write(const juce::File& requested, const ContentWriter& writer, int bufferSize,
-                           Sync sync)
+bool SafeFileWriter::write(const juce::File& target, const ContentWriter& writer, int bufferSize, Sync sync)
+{
+    return writeWithOutcome(target, writer, bufferSize, sync) == Outcome::written;
+}
+
+SafeFileWriter::Outcome SafeFileWriter::writeWithOutcome(const juce::File& requested,
+                                                         const ContentWriter& writer, int bufferSize,
+                                                         Sync sync)
 {
     if (requested == juce::File() || writer == nullptr)
-        return false;
-    const auto destination = resolveLinks(requested);
+        return Outcome::failed;
+    bool refusedLink = false;
+    const auto destination = resolveLinks(requested, refusedLink);
     if (!destination)
-        return false;
+        return refusedLink ? Outcome::refusedLink : Outcome::failed;
     const int folder = destination->folder.get();
     const char* name = destination->name.c_str();
     // A file the user may not write (read-only, or immutable) is not replaced
@@ -610,20 +639,20 @@ bool SafeFileWriter::write(const juce::File& requested, const ContentWriter& wri
     };
     const bool replacing = ::fstatat(folder, name, &old, AT_SYMLINK_NOFOLLOW) == 0;
     if (!replacing && errno != ENOENT)
-        return false;
+        return Outcome::failed;
     Descriptor oldFile;
     if (replacing)
     {
         if (!S_ISREG(old.st_mode) || ::faccessat(folder, name, W_OK, 0) != 0)
-            return false;
+            return Outcome::failed;
         oldFile = openToCopy(folder, name, old);
         if (!oldFile.isOpen())
-            return false;
+            return Outcome::failed;
     }
 
     Sibling sibling(folder, juce::String::fromUTF8(name));
     if (!sibling.isOpen())
-        return false;
+        return Outcome::failed;
     {
         DescriptorOutputStream stream(sibling.getDescriptor(),
                                       static_cast<size_t>(juce::jmax(16, bufferSize)));
@@ -631,28 +660,28 @@ bool SafeFileWriter::write(const juce::File& requested, const ContentWriter& wri
         {
             FailingOutputStream failing(stream, limit);
             if (!writer(failing) || failing.hasFailed())
-                return false;
+                return Outcome::failed;
         }
         else if (!writer(stream))
         {
-            return false;
+            return Outcome::failed;
         }
         stream.flush();
         if (stream.hasFailed())
-            return false;
+            return Outcome::failed;
     }
     if (!takeOwnershipAndMode(sibling.getDescriptor(), replacing ? &old : nullptr, oldFile.get()))
-        return false;
+        return Outcome::failed;
     oldFile.reset();
     if (sync == Sync::toDisk && ::fsync(sibling.getDescriptor()) != 0)
-        return false;
+        return Outcome::failed;
     if (!sibling.close())
-        return false;
+        return Outcome::failed;
 
     if (injectedRenameFailure.load() || !replaceAt(folder, sibling.getName().c_str(), folder, name, sync))
-        return false;
+        return Outcome::failed;
     sibling.replacedTarget();
     if (sync == Sync::toDisk)
         syncFolder(folder);
-    return true;
+    return Outcome::written;
 }

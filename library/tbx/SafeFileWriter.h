@@ -43,11 +43,29 @@ public:
         none
     };
 
+    /** What a write came to. */
+    enum class Outcome
+    {
+        /** Target (or the file it links to) holds exactly what the writer wrote. */
+        written,
+        /** The file's name or a folder on the way to it is a link that may
+            not be followed: another user's, in a folder that others may
+            change. Nothing was written. */
+        refusedLink,
+        /** Anything else went wrong; the old file, if any, stays as it was. */
+        failed
+    };
+
     /** True when target (or the file it links to) now holds exactly what
         writer wrote. An exception thrown by writer passes on after the
         sibling is removed. */
     static bool write(const juce::File& target, const ContentWriter& writer,
                       int bufferSize = kDefaultBufferSize, Sync sync = Sync::toDisk);
+
+    /** Writes as write() does, and tells a save refused for a link apart
+        from the other failures, for callers that say why a save failed. */
+    static Outcome writeWithOutcome(const juce::File& target, const ContentWriter& writer,
+                                    int bufferSize = kDefaultBufferSize, Sync sync = Sync::toDisk);
 
     /** Puts source in target's place in one step, replacing the file that
         was there; false, with both as they were, when it cannot. Without a

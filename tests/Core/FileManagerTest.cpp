@@ -16,6 +16,7 @@
 #include "common/GUI/Dialogs/MultipleFileSelectorComponent.h"
 #include "common/GUI/Model/ReceiveBankSelectionState.h"
 #include "tests/Core/FileManagerFixture.h"
+#include "tests/support/RunAsUser.h"
 #include "tests/support/ScopedFileSizeLimit.h"
 
 using vxtest::FileManagerFixture;
@@ -875,6 +876,109 @@ TEST_F(FileManagerSaving, EveryWriterWritesThroughLinksKeepsModesAndRefusesReadO
         EXPECT_EQ(temporaryFilesLeft(), 0);
     }
     runner.clearCalls();
+}
+
+// A link that another user planted in a folder that others may change could
+// lead the user's save to a file of that user's choosing; the save is refused
+// and its box says why. The same save through the user's own link is written.
+TEST_F(FileManagerSaving, ASaveRefusedForAnotherUsersLinkSaysWhyAndWritesNothing)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to save as one user through another user's link";
+    const auto ids = vxtest::unusedIds(2);
+    if (ids.size() < 2)
+        GTEST_SKIP() << "no two unused user numbers";
+    const uid_t user = ids[0];
+    const uid_t other = ids[1];
+    const auto shared = folder.getChildFile("shared"); // root's, sticky, all may write
+    const auto home = folder.getChildFile("home");     // the user's alone
+    if (const auto stop = vxtest::letOthersPassTo(shared); stop.isNotEmpty())
+        GTEST_SKIP() << "other users cannot enter " << stop;
+    const auto makeFolder = [](const juce::File& made, uid_t owner, mode_t mode)
+    {
+        const auto path = made.getFullPathName().toRawUTF8();
+        return made.createDirectory().wasOk() && ::chown(path, owner, owner) == 0 && ::chmod(path, mode) == 0;
+    };
+    ASSERT_EQ(::chmod(folder.getFullPathName().toRawUTF8(), 0755), 0);
+    ASSERT_TRUE(makeFolder(shared, 0, 01777));
+    ASSERT_TRUE(makeFolder(home, user, 0700));
+    files->getSampleData(0)->setSize(1, 101, 24000.0);
+
+    const struct
+    {
+        const char* name;
+        const char* file;
+        std::function<bool(const juce::File&)> save;
+    } saves[] = {
+        {"bank save", "saved.vxgbx_bank", [&](const juce::File& f) { return files->executeSaveBankData(f); }},
+        {"pattern-set save", "saved.vxgbx_seq",
+         [&](const juce::File& f) { return files->executeSaveSequenceSet(f); }},
+        {"wave export", "saved.wav",
+         [&](const juce::File& f) { return files->executeExportSampleAsWave(0, f); }},
+        {"SMF export", "saved.mid",
+         [&](const juce::File& f) { return files->executeExportSequenceToSmf(0, f); }},
+    };
+    // The link is the file's own name, or a folder on the way to it.
+    const struct
+    {
+        const char* name;
+        bool folderOnTheWay;
+    } links[] = {{"the file's own name", false}, {"a folder on the way", true}};
+    const struct
+    {
+        const char* name;
+        uid_t owner;
+        bool refused;
+    } owners[] = {{"the other user's link", other, true}, {"the user's own link", user, false}};
+
+    for (const auto& s : saves)
+        for (const auto& l : links)
+            for (const auto& o : owners)
+            {
+                SCOPED_TRACE(juce::String(s.name) + " through " + o.name + " as " + l.name);
+                const auto destination = home.getChildFile(s.file);
+                const auto link = shared.getChildFile(l.folderOnTheWay ? "way" : s.file);
+                const auto saved = l.folderOnTheWay ? link.getChildFile(s.file) : link;
+                ASSERT_TRUE(destination.replaceWithText("old"));
+                ASSERT_EQ(::chown(destination.getFullPathName().toRawUTF8(), user, user), 0);
+                link.deleteFile();
+                const auto linkPath = link.getFullPathName().toRawUTF8();
+                ASSERT_EQ(::symlink((l.folderOnTheWay ? home : destination).getFullPathName().toRawUTF8(),
+                                    linkPath),
+                          0);
+                ASSERT_EQ(::lchown(linkPath, o.owner, o.owner), 0);
+
+                // The user saves; the child answers what the save came to and
+                // every box it showed.
+                const auto answer = vxtest::runAs(
+                    user,
+                    [&]
+                    {
+                        runner.clearCalls();
+                        runner.answerBox(1);
+                        juce::String shown = s.save(saved) ? "saved" : "not saved";
+                        for (const auto& box : runner.boxes())
+                            shown << "\n" << box.key << "\n" << box.message << "\n" << box.detail1;
+                        return shown.toStdString();
+                    });
+                const juce::String refusal = "not saved\nError_FileSaveRefusedForLink\n" +
+                                             getLocalizedString("Error_FileSaveRefusedForLink") + "\n" +
+                                             getLocalizedString("Error_FileSaveRefusedForLink_Detail1") +
+                                             "\n" + saved.getFullPathName();
+                EXPECT_EQ(juce::String(answer), o.refused ? refusal : juce::String("saved"));
+                EXPECT_EQ(destination.loadFileAsString() == "old", o.refused)
+                    << "a refused save writes nothing, the other one writes the file";
+                EXPECT_TRUE(link.isSymbolicLink());
+                EXPECT_EQ(home.getNumberOfChildFiles(juce::File::findFiles, ".*"), 0) << "no sibling is left";
+                EXPECT_EQ(shared.getNumberOfChildFiles(juce::File::findFiles, ".*"), 0)
+                    << "no sibling is left";
+                link.deleteFile();
+                destination.deleteFile();
+            }
+    // What the box says, beyond the key.
+    EXPECT_TRUE(getLocalizedString("Error_FileSaveRefusedForLink").contains("link of another user"));
+    EXPECT_TRUE(getLocalizedString("Error_FileSaveRefusedForLink").contains("others may change"));
+    EXPECT_TRUE(getLocalizedString("Error_FileSaveRefusedForLink_Detail1").contains("nothing was written"));
 }
 
 TEST_F(FileManagerLoading, EveryBoxAboutAFileNamesItBelowItsOwnText)

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "library/tbx/SafeFileWriter.h"
+#include "tests/support/RunAsUser.h"
 #include "tests/support/ScopedFileSizeLimit.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -13,6 +21,69 @@ juce::File makeFolder(const juce::String& name)
         juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile(name, "");
     EXPECT_TRUE(folder.createDirectory());
     return folder;
+}
+
+/** Runs a program and waits for its end, at most timeoutSeconds, after
+    which it is ended; its exit status, or -1. */
+int runBounded(const juce::StringArray& command, int timeoutSeconds)
+{
+    std::vector<std::string> words;
+    for (const auto& word : command)
+        words.push_back(word.toStdString());
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    // Its own output would mingle with this test's.
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    const auto deadline =
+        juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutSeconds) * 1000;
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) != pid)
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+        {
+            vxtest::endChild(pid);
+            return -1;
+        }
+        juce::Thread::sleep(20);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+/** One open of the path walk, as strace shows it. */
+struct TracedOpen
+{
+    juce::String name;
+    bool asFolder = false;
+    bool notAFolder = false; ///< it failed with ENOTDIR
+};
+
+/** The path opens (O_PATH) of a trace, in their order. */
+std::vector<TracedOpen> pathOpensIn(const juce::File& trace)
+{
+    juce::StringArray lines;
+    trace.readLines(lines);
+    std::vector<TracedOpen> opens;
+    for (const auto& line : lines)
+    {
+        if (!line.contains("openat(") || !line.contains("O_PATH"))
+            continue;
+        const auto name =
+            line.fromFirstOccurrenceOf("\"", false, false).upToFirstOccurrenceOf("\"", false, false);
+        const auto flags =
+            line.fromFirstOccurrenceOf("\", ", false, false).upToFirstOccurrenceOf(")", false, false);
+        const auto result = line.fromLastOccurrenceOf(") = ", false, false);
+        opens.push_back({name, flags.contains("O_DIRECTORY"), result.contains("ENOTDIR")});
+    }
+    return opens;
 }
 } // namespace
 
@@ -175,5 +246,143 @@ TEST(SafeFileWriter, LongAndUnusualNamesAreWrittenAndWhatACrashLeftIsRemoved)
         folder.deleteRecursively();
         ASSERT_TRUE(folder.createDirectory());
     }
+    folder.deleteRecursively();
+}
+
+// Every name on the way to the file is opened as a folder, and opened again
+// as it is when it is none, to see whether it is a link to follow.
+TEST(SafeFileWriter, APathIsWalkedThroughLinksToFoldersAndToTheFile)
+{
+    const auto folder = makeFolder("walk");
+    const auto real = folder.getChildFile("real");
+    const auto link = [&folder](const juce::String& name, const juce::String& destination) {
+        return ::symlink(destination.toRawUTF8(), folder.getChildFile(name).getFullPathName().toRawUTF8()) ==
+               0;
+    };
+    ASSERT_TRUE(real.getChildFile("sub").createDirectory());
+    ASSERT_TRUE(real.getChildFile("old.txt").replaceWithText("old"));
+    ASSERT_TRUE(folder.getChildFile("plain.txt").replaceWithText("plain"));
+    ASSERT_TRUE(link("relative", "real"));
+    ASSERT_TRUE(link("absolute", real.getFullPathName()));
+    ASSERT_TRUE(link("chain", "relative"));
+    ASSERT_TRUE(link("deeper", "relative/sub"));
+    ASSERT_TRUE(link("file.link", "real/old.txt"));
+    ASSERT_TRUE(link("new.link", "chain/new.txt"));
+    ASSERT_TRUE(link("to-file", "plain.txt"));
+    ASSERT_TRUE(link("dangling", "gone"));
+    ASSERT_TRUE(link("loop1", "loop2"));
+    ASSERT_TRUE(link("loop2", "loop1"));
+    using Outcome = SafeFileWriter::Outcome;
+    const struct
+    {
+        const char* saved;   ///< the path saved, below the folder
+        Outcome outcome;     ///< what the save comes to
+        const char* landsIn; ///< the file that holds the content after it, below the folder
+    } cases[] = {
+        {"relative/new.txt", Outcome::written, "real/new.txt"},
+        {"absolute/new.txt", Outcome::written, "real/new.txt"},
+        {"chain/new.txt", Outcome::written, "real/new.txt"},
+        {"deeper/new.txt", Outcome::written, "real/sub/new.txt"},
+        {"chain/sub/new.txt", Outcome::written, "real/sub/new.txt"},
+        {"file.link", Outcome::written, "real/old.txt"},
+        {"relative/../file.link", Outcome::written, "real/old.txt"},
+        {"new.link", Outcome::written, "real/new.txt"},
+        {"plain.txt/new.txt", Outcome::failed, nullptr},
+        {"to-file/new.txt", Outcome::failed, nullptr},
+        {"dangling/new.txt", Outcome::failed, nullptr},
+        {"loop1/new.txt", Outcome::failed, nullptr},
+        {"real/missing/new.txt", Outcome::failed, nullptr},
+        {"chain", Outcome::failed, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.saved);
+        real.getChildFile("new.txt").deleteFile();
+        real.getChildFile("sub").getChildFile("new.txt").deleteFile();
+        ASSERT_TRUE(real.getChildFile("old.txt").replaceWithText("old"));
+        const auto target = folder.getFullPathName() + "/" + c.saved;
+        EXPECT_EQ(SafeFileWriter::writeWithOutcome(juce::File(target), [](juce::OutputStream& out)
+                                                   { return out.write("new", 3); }),
+                  c.outcome);
+        if (c.landsIn != nullptr)
+        {
+            EXPECT_EQ(folder.getChildFile(c.landsIn).loadFileAsString(), "new");
+        }
+        else
+        {
+            EXPECT_EQ(real.getChildFile("old.txt").loadFileAsString(), "old");
+            EXPECT_FALSE(real.getChildFile("new.txt").exists());
+            EXPECT_EQ(folder.getChildFile("plain.txt").loadFileAsString(), "plain");
+        }
+        for (const char* name :
+             {"relative", "absolute", "chain", "deeper", "file.link", "new.link", "to-file"})
+            EXPECT_TRUE(folder.getChildFile(name).isSymbolicLink()) << name << " stays a link";
+        juce::Array<juce::File> left;
+        folder.findChildFiles(left, juce::File::findFiles, true, ".*", juce::File::FollowSymlinks::no);
+        EXPECT_TRUE(left.isEmpty()) << "no sibling is left";
+    }
+    folder.deleteRecursively();
+}
+
+// A folder behind an automount is mounted only by an open that asks for a
+// folder: the trace of one save through a link to a folder shows how every
+// name on the way is opened.
+TEST(SafeFileWriter, EveryNameOnTheWayThatMustBeAFolderIsOpenedAsOne)
+{
+    const char* const kTracedSave = "VXGBX_TRACED_SAVE";
+    if (const char* traced = std::getenv(kTracedSave))
+    {
+        // The traced run itself: one save and nothing else.
+        EXPECT_TRUE(SafeFileWriter::write(juce::File(juce::String::fromUTF8(traced)),
+                                          [](juce::OutputStream& out) { return out.write("new", 3); }));
+        return;
+    }
+    if (runBounded({"strace", "-V"}, 60) != 0)
+        GTEST_SKIP() << "strace is not installed";
+    const auto folder = makeFolder("traced");
+    ASSERT_TRUE(folder.getChildFile("real").getChildFile("inner").createDirectory());
+    ASSERT_EQ(::symlink("real", folder.getChildFile("way").getFullPathName().toRawUTF8()), 0);
+    const auto target = folder.getChildFile("way").getChildFile("inner").getChildFile("file.txt");
+    const auto trace = folder.getChildFile("trace.txt");
+    const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile);
+    const int status =
+        runBounded({"strace", "-f", "-e", "trace=openat,open,openat2", "-o", trace.getFullPathName(), "-E",
+                    juce::String(kTracedSave) + "=" + target.getFullPathName(), self.getFullPathName(),
+                    "--gtest_filter=SafeFileWriter.EveryNameOnTheWayThatMustBeAFolderIsOpenedAsOne"},
+                   300);
+    const auto opens = pathOpensIn(trace);
+    if (status != 0 && opens.empty())
+        GTEST_SKIP() << "strace cannot trace here: " << trace.loadFileAsString().substring(0, 200);
+    ASSERT_EQ(status, 0) << trace.loadFileAsString();
+    EXPECT_EQ(folder.getChildFile("real").getChildFile("inner").getChildFile("file.txt").loadFileAsString(),
+              "new");
+
+    ASSERT_FALSE(opens.empty());
+    EXPECT_EQ(opens.back().name, "file.txt");
+    EXPECT_FALSE(opens.back().asFolder) << "the file's own name is opened as it is";
+    for (size_t i = 0; i + 1 < opens.size(); ++i)
+    {
+        const auto& open = opens[i];
+        SCOPED_TRACE(open.name);
+        // Opened as it is only right after it said that it is no folder.
+        if (!open.asFolder)
+        {
+            ASSERT_GT(i, 0u);
+            EXPECT_EQ(opens[i - 1].name, open.name);
+            EXPECT_TRUE(opens[i - 1].asFolder && opens[i - 1].notAFolder);
+        }
+    }
+    const auto openedAsFolder = [&opens](const juce::String& name)
+    {
+        return std::any_of(opens.begin(), opens.end(),
+                           [&name](const TracedOpen& open) { return open.name == name && open.asFolder; });
+    };
+    for (const auto& name : juce::StringArray::fromTokens(folder.getFullPathName(), "/", ""))
+        if (name.isNotEmpty())
+        {
+            EXPECT_TRUE(openedAsFolder(name)) << name;
+        }
+    for (const char* name : {"way", "real", "inner"})
+        EXPECT_TRUE(openedAsFolder(name)) << name;
     folder.deleteRecursively();
 }

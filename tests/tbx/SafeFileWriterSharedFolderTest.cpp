@@ -5,18 +5,17 @@
 #include <gtest/gtest.h>
 
 #include "library/tbx/SafeFileWriter.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/support/RunAsUser.h"
 
 #include <cstring>
 #include <dirent.h>
 #include <functional>
-#include <grp.h>
-#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+
+using vxtest::runAs;
 
 namespace
 {
@@ -64,48 +63,6 @@ juce::File makeFolder(const juce::String& name)
         juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile(name, "");
     EXPECT_TRUE(folder.createDirectory());
     return folder;
-}
-
-/** Runs what in a child process as the given user (and group of the same
-    number, and the given other groups); what answers an empty text on
-    success, else what went wrong. */
-std::string runAs(uid_t user, const std::function<std::string()>& what, const std::vector<gid_t>& groups = {})
-{
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return "no pipe";
-    const pid_t pid = ::fork();
-    if (pid == 0)
-    {
-        ::close(fds[0]);
-        const auto answer =
-            ::setgroups(groups.size(), groups.data()) == 0 && ::setgid(user) == 0 && ::setuid(user) == 0
-                ? what()
-                : std::string("could not become user ") + std::to_string(user);
-        const bool sent =
-            ::write(fds[1], answer.data(), answer.size()) == static_cast<ssize_t>(answer.size());
-        ::_exit(sent ? 0 : 1);
-    }
-    ::close(fds[1]);
-    std::string answer;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-        answer.append(buffer, static_cast<size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "the child process failed: " + answer;
-    return answer;
-}
-
-/** Three user and group numbers that no account on this machine has. */
-std::vector<uid_t> unusedIds()
-{
-    std::vector<uid_t> ids;
-    for (uid_t id = 65530; id > 65000 && ids.size() < 3; --id)
-        if (::getpwuid(id) == nullptr && ::getgrgid(id) == nullptr)
-            ids.push_back(id);
-    return ids;
 }
 
 /** What a program prints, or nothing when it cannot be run or fails. */
@@ -206,7 +163,7 @@ protected:
     {
         if (::geteuid() != 0)
             GTEST_SKIP() << "needs root to act as two users";
-        const auto ids = unusedIds();
+        const auto ids = vxtest::unusedIds(3);
         if (ids.size() < 3)
             GTEST_SKIP() << "no three unused user numbers";
         m_user = ids[0];
@@ -219,18 +176,8 @@ protected:
         m_team = m_root.getChildFile("team");
         m_mine = m_root.getChildFile("mine");
         m_home = m_root.getChildFile("home");
-        // This process's own temporary folders are opened to passing through;
-        // the others must be so already.
-        const juce::File isolated(vxtest::isolatedRoot());
-        for (auto folder = m_root.getParentDirectory(); !folder.isRoot();
-             folder = folder.getParentDirectory())
-        {
-            const auto mode = lstatOf(folder).st_mode;
-            if ((folder == isolated || folder.isAChildOf(isolated)) && isolated != juce::File())
-                ASSERT_EQ(::chmod(folder.getFullPathName().toRawUTF8(), (mode & 07777) | S_IXOTH), 0);
-            else if ((mode & S_IXOTH) == 0)
-                GTEST_SKIP() << "other users cannot enter " << folder.getFullPathName();
-        }
+        if (const auto stop = vxtest::letOthersPassTo(m_root); stop.isNotEmpty())
+            GTEST_SKIP() << "other users cannot enter " << stop;
         ASSERT_TRUE(make(m_root, 0, 0755));
         ASSERT_TRUE(make(m_shared, 0, 01777));
         ASSERT_TRUE(make(m_theirs, m_other, 01777));
@@ -266,10 +213,27 @@ protected:
                    : "symlink failed";
     }
 
-    /** Saves text into target as the user; empty when the save succeeded. */
+    /** Saves text into target as the user; empty when the save succeeded,
+        "refused link" when the link rule refused it, else "failed". */
     std::string save(const juce::File& target, const char* text)
     {
-        return runAs(m_user, [&] { return writeText(target, text) ? std::string() : "refused"; }, {m_group});
+        return runAs(m_user,
+                     [&]
+                     {
+                         switch (SafeFileWriter::writeWithOutcome(
+                             target, [text](juce::OutputStream& out)
+                             { return out.writeText(text, false, false, nullptr); }))
+                         {
+                         case SafeFileWriter::Outcome::written:
+                             return std::string();
+                         case SafeFileWriter::Outcome::refusedLink:
+                             return std::string("refused link");
+                         case SafeFileWriter::Outcome::failed:
+                             break;
+                         }
+                         return std::string("failed");
+                     },
+                     {m_group});
     }
 
     /** Every name in the user's own folder, with the file's content. */
@@ -381,7 +345,7 @@ TEST_F(SharedFolder, WhereOthersMayChangeTheFolderOnlyLinksOfTheUserOrRootAreFol
                 const auto folderBefore = namesIn(f.folder);
                 const bool followed = o.owner != m_other || f.othersFollowed;
 
-                EXPECT_EQ(save(f.folder.getChildFile(l.saved), "saved"), followed ? "" : "refused");
+                EXPECT_EQ(save(f.folder.getChildFile(l.saved), "saved"), followed ? "" : "refused link");
                 const bool toNewFile = juce::String(l.destination) == "new.txt";
                 const juce::String expected = !followed   ? "secret.txt: secret\n"
                                               : toNewFile ? "new.txt: saved\nsecret.txt: secret\n"
