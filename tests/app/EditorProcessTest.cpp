@@ -9,6 +9,7 @@
 #include "library/tbx/SafeFileWriter.h"
 #include "tests/app/EditorRun.h"
 #include "tests/app/X11Windows.h"
+#include "tests/support/ComponentSnapshot.h"
 
 namespace
 {
@@ -20,6 +21,7 @@ const juce::String kTitle = "vexaGRAINBOX Editor - ";
 const juce::String kApplication = "vexaGRAINBOX Editor/Zavorurid";
 const juce::String kSessionTitle = "Receive Current Bank";
 const juce::String kQuestion = "Save Changes?";
+const juce::String kSaveBankChooser = "Save Bank File";
 // Generous: a loaded machine or a sanitizer build starts slowly; the waits end
 // as soon as the condition holds.
 constexpr int kStartTimeoutMs = 60000;
@@ -125,6 +127,33 @@ protected:
         return found;
     }
 
+    /** Gives the window the focus, then sends the keys as a keyboard does. */
+    static bool press(unsigned long window, const char* keys)
+    {
+        juce::ChildProcess xdotool;
+        return xdotool.start(juce::StringArray{"xdotool", "windowfocus", "--sync", juce::String(window),
+                                               "key", "--clearmodifiers", keys}) &&
+               xdotool.waitForProcessToFinish(kStartTimeoutMs) && xdotool.getExitCode() == 0;
+    }
+
+    /** Saves a picture of the window in the build's screenshot folder once it
+        has painted (a new window is black for a moment). */
+    static void photograph(unsigned long window, const juce::String& name)
+    {
+        const auto folder = vxtest::getSnapshotFolder();
+        folder.createDirectory();
+        const auto file = folder.getChildFile(name + ".png").getFullPathName();
+        const auto painted = [&]
+        {
+            juce::ChildProcess import, mean;
+            return import.start(juce::StringArray{"import", "-window", juce::String(window), file}) &&
+                   import.waitForProcessToFinish(kStartTimeoutMs) && import.getExitCode() == 0 &&
+                   mean.start(juce::StringArray{"convert", file, "-format", "%[fx:mean]", "info:"}) &&
+                   mean.readAllProcessOutput().getDoubleValue() > 0.0;
+        };
+        EXPECT_TRUE(waitFor(painted, kStartTimeoutMs)) << name;
+    }
+
     static inline std::unique_ptr<vxtest::X11Windows> display;
     vxtest::X11Windows& windows = *display;
     vxtest::EditorRun* current = nullptr;
@@ -194,13 +223,6 @@ TEST_F(EditorProcess, EveryWindowOfTheEditorNamesTheLaunchersClassTheIconAndATit
         const auto declared = windows.iconOf(window);
         EXPECT_EQ(declared.width, icon.width);
         EXPECT_TRUE(declared.argb == icon.argb) << "the icon differs from the main window's";
-    };
-    const auto press = [](unsigned long window, const char* keys)
-    {
-        juce::ChildProcess xdotool;
-        return xdotool.start(juce::StringArray{"xdotool", "windowfocus", "--sync", juce::String(window),
-                                               "key", "--clearmodifiers", keys}) &&
-               xdotool.waitForProcessToFinish(kStartTimeoutMs) && xdotool.getExitCode() == 0;
     };
 
     // The start warns that there is no sound, in a box of the application's name.
@@ -660,4 +682,61 @@ TEST_F(EditorProcess, TheDebugWindowOpensOnRequestAndClosesOnItsOwn)
     EXPECT_TRUE(editor.isRunning());
     ASSERT_TRUE(closeWindows(editor)) << "the editor did not quit";
     expectOrderlyEnd(editor, journal);
+}
+
+// A new user's first Save Bank As (Ctrl+Shift+S, no folder stored yet) starts
+// in the user's documents folder: Return there saves the proposed name into
+// it, not into the root folder.
+TEST_F(EditorProcess, ANewUsersFirstSaveBankAsStartsInTheDocumentsFolder)
+{
+    // Without a PATH, neither zenity nor kdialog is found: the editor's own chooser shows.
+    const auto noPrograms = root.getChildFile("no-programs");
+    ASSERT_TRUE(noPrograms.createDirectory().wasOk());
+    const vxtest::EditorUser user(root.getChildFile("user"));
+    const auto documents = user.getRoot().getChildFile("home/Documents");
+    ASSERT_TRUE(documents.createDirectory().wasOk());
+    const auto banksIn = [](const juce::File& folder)
+    { return folder.findChildFiles(juce::File::findFiles, false, "*.vxgbx_bank"); };
+    const auto inRootBefore = banksIn(juce::File("/"));
+
+    vxtest::EditorRun editor(user, root, {}, {}, {"PATH=" + noPrograms.getFullPathName()});
+    ASSERT_TRUE(editor.isStarted());
+    const auto main = waitForWindow(editor);
+    ASSERT_NE(main, 0u) << "no window titled " << kTitle;
+
+    // Once a second until the chooser shows: keys sent while the window is
+    // still being set up may be lost.
+    unsigned long chooser = 0;
+    const auto opened = [&]
+    {
+        press(main, "ctrl+shift+s");
+        return waitFor([&] { return (chooser = windows.findWindow(kSaveBankChooser)) != 0; }, 1000);
+    };
+    ASSERT_TRUE(waitFor(opened, kStartTimeoutMs)) << "no chooser titled " << kSaveBankChooser;
+    photograph(chooser, "first_save_bank_as_chooser");
+
+    // The name field holds the keyboard and the proposed name: Return saves
+    // it in the folder the chooser shows.
+    ASSERT_TRUE(press(chooser, "Return"));
+    juce::Array<juce::File> inRootNow;
+    const auto written = [&]
+    {
+        inRootNow = banksIn(juce::File("/"));
+        inRootNow.removeValuesIn(inRootBefore);
+        return !banksIn(documents).isEmpty() || !inRootNow.isEmpty();
+    };
+    EXPECT_TRUE(waitFor(written, kStartTimeoutMs)) << "nothing was saved";
+    EXPECT_EQ(banksIn(documents).size(), 1) << "not saved in the documents folder";
+    for (const auto& misplaced : inRootNow)
+    {
+        ADD_FAILURE() << "saved in the root folder: " << misplaced.getFullPathName();
+        misplaced.deleteFile();
+    }
+    EXPECT_TRUE(banksIn(user.getRoot().getChildFile("home")).isEmpty());
+
+    // Saved: the window closes without a question.
+    ASSERT_TRUE(closeWindows(editor)) << "the editor did not quit";
+    const auto output = editor.waitForEnd();
+    EXPECT_EQ(editor.getExitCode(), 0u);
+    EXPECT_TRUE(vxtest::EditorRun::assertionLines(output).isEmpty()) << output;
 }
