@@ -360,7 +360,7 @@ TEST_F(FreshProfileChoosers, WithNoFolderStoredEveryChooserStartsInAFolderOfTheU
         for (const auto& chooser : everyChooser())
         {
             const auto start = startOf(chooser);
-            EXPECT_EQ(start, expected) << chooser.name;
+            EXPECT_EQ(start.getFullPathName(), expected.getFullPathName()) << chooser.name;
             EXPECT_FALSE(start.isRoot()) << chooser.name;
         }
         EXPECT_FALSE(controller->isModalDialogShowing());
@@ -390,7 +390,7 @@ TEST_F(FreshProfileChoosers, AStoredFolderWinsOverTheBanksFolderAndTheDocumentsF
     ASSERT_TRUE(samples.createDirectory().wasOk());
     files->setInitialFolder(FileManager::sampleFile, samples);
     for (const auto& chooser : everyChooser())
-        EXPECT_EQ(startOf(chooser), samples) << chooser.name;
+        EXPECT_EQ(startOf(chooser).getFullPathName(), samples.getFullPathName()) << chooser.name;
 
     // A bank folder stored as well: the bank kinds start there, and so do the
     // kinds without a folder (the bank folder comes first); the samples keep theirs.
@@ -398,7 +398,8 @@ TEST_F(FreshProfileChoosers, AStoredFolderWinsOverTheBanksFolderAndTheDocumentsF
     ASSERT_TRUE(stored.createDirectory().wasOk());
     files->setInitialFolder(FileManager::bankFile, stored);
     for (const auto& chooser : everyChooser())
-        EXPECT_EQ(startOf(chooser), chooser.kind == FileManager::sampleFile ? samples : stored)
+        EXPECT_EQ(startOf(chooser).getFullPathName(),
+                  (chooser.kind == FileManager::sampleFile ? samples : stored).getFullPathName())
             << chooser.name;
 }
 

@@ -231,6 +231,8 @@ TEST_F(EditorProcess, EveryWindowOfTheEditorNamesTheLaunchersClassTheIconAndATit
                         kStartTimeoutMs))
         << "no box titled " << kApplication;
     ASSERT_TRUE(editor.isRunning()) << editor.waitForEnd();
+    // A box found by its title may not have declared its icon yet.
+    waitFor([&] { return windows.iconOf(box).width > 0; }, kStartTimeoutMs);
     const auto boxIdentity = std::make_pair(windows.classOf(box), windows.iconOf(box));
     const int process = windows.processOf(box);
     ASSERT_TRUE(waitFor([&] { return windows.shownWindowsOf(process).contains(box); }, kStartTimeoutMs));

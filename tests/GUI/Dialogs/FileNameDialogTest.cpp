@@ -320,7 +320,7 @@ TEST_F(FileNameDialog, BrowseWithoutATypedFolderStartsWhereTheBankChoosersStart)
         const auto calls = runner.calls();
         ASSERT_EQ(calls.size(), 2u);
         EXPECT_EQ(calls[1].chooserKind, ModalChooser::Kind::folder);
-        EXPECT_EQ(calls[1].folder, c.start);
+        EXPECT_EQ(calls[1].folder.getFullPathName(), c.start.getFullPathName());
         EXPECT_TRUE(c.start.isDirectory());
     }
 }
