@@ -127,13 +127,29 @@ protected:
         return found;
     }
 
+    /** Runs a tool to its end, killed and reaped when it outlasts the generous
+        bound; true when it ended with status 0. Its output, when asked for. */
+    static bool runTool(const juce::StringArray& command, juce::String* output = nullptr)
+    {
+        juce::ChildProcess tool;
+        if (!tool.start(command, juce::ChildProcess::wantStdOut))
+            return false;
+        if (!tool.waitForProcessToFinish(kStartTimeoutMs))
+        {
+            tool.kill();
+            tool.waitForProcessToFinish(5000);
+            return false;
+        }
+        if (output != nullptr)
+            *output = tool.readAllProcessOutput();
+        return tool.getExitCode() == 0;
+    }
+
     /** Gives the window the focus, then sends the keys as a keyboard does. */
     static bool press(unsigned long window, const char* keys)
     {
-        juce::ChildProcess xdotool;
-        return xdotool.start(juce::StringArray{"xdotool", "windowfocus", "--sync", juce::String(window),
-                                               "key", "--clearmodifiers", keys}) &&
-               xdotool.waitForProcessToFinish(kStartTimeoutMs) && xdotool.getExitCode() == 0;
+        return runTool(
+            {"xdotool", "windowfocus", "--sync", juce::String(window), "key", "--clearmodifiers", keys});
     }
 
     /** Saves a picture of the window in the build's screenshot folder once it
@@ -145,11 +161,10 @@ protected:
         const auto file = folder.getChildFile(name + ".png").getFullPathName();
         const auto painted = [&]
         {
-            juce::ChildProcess import, mean;
-            return import.start(juce::StringArray{"import", "-window", juce::String(window), file}) &&
-                   import.waitForProcessToFinish(kStartTimeoutMs) && import.getExitCode() == 0 &&
-                   mean.start(juce::StringArray{"convert", file, "-format", "%[fx:mean]", "info:"}) &&
-                   mean.readAllProcessOutput().getDoubleValue() > 0.0;
+            juce::String mean;
+            return runTool({"import", "-window", juce::String(window), file}) &&
+                   runTool({"convert", file, "-format", "%[fx:mean]", "info:"}, &mean) &&
+                   mean.getDoubleValue() > 0.0;
         };
         EXPECT_TRUE(waitFor(painted, kStartTimeoutMs)) << name;
     }
