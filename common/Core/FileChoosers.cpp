@@ -1,5 +1,6 @@
 #include "common/Core/FileChoosers.h"
 
+#include "common/Base/UserDocumentsFolder.h"
 #include "common/Core/FileDiscardChecker.h"
 #include "common/Core/FileManager.h"
 #include "common/Core/GuiController.h"
@@ -7,6 +8,7 @@
 #include "common/Core/Utilities.h"
 #include "common/Core/WindowFactory.h"
 #include "common/DataCenter/BankData.h"
+#include "common/DataCenter/DataCenter.h"
 #include "common/DataCenter/FileFormatManager.h"
 #include "common/DataCenter/SampleData.h"
 #include "common/DataCenter/SampleImportExportManager.h"
@@ -22,10 +24,18 @@ juce::String filterFor(const juce::String& extension)
 
 juce::File FileChoosers::getInitialFolder(int kind) const
 {
-    auto* preferences = CTBXSingleton<PreferencesData>::sm_pInstance;
-    if (preferences == nullptr)
-        return {};
-    return preferences->getFileFromPathString(preferences->getFilePathString(kind));
+    if (auto* preferences = CTBXSingleton<PreferencesData>::sm_pInstance)
+        if (const auto stored = preferences->getFileFromPathString(preferences->getFilePathString(kind));
+            stored != juce::File())
+            return stored;
+    // Nothing stored: a chooser given the nonexistent file would start in the
+    // root folder, which the user may not write.
+    if (auto* dataCenter = getDataCenter();
+        dataCenter != nullptr && dataCenter->getSavedFile() != juce::File())
+        if (const auto bankFolder = dataCenter->getSavedFile().getParentDirectory();
+            isWritableFolder(bankFolder))
+            return bankFolder;
+    return getUserDocumentsFolder();
 }
 
 void FileChoosers::setInitialFolder(int kind, const juce::File& file)

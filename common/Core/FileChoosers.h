@@ -17,6 +17,9 @@ class FileChoosers
 public:
     explicit FileChoosers(FileManager& files) : m_files(files) {}
 
+    /** The folder stored for the kind, else the first folder stored for any
+        kind; with none stored, the folder of the current bank's file when the
+        user may write it, else the user's documents folder. */
     juce::File getInitialFolder(int kind) const;
     /** Stores the file's folder for the kind; a file that does not exist
         stores its parent when that exists, otherwise nothing. */

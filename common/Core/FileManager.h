@@ -52,6 +52,7 @@ public:
     FileManager() = default;
     ~FileManager() override = default;
 
+    /** Where the kind's chooser starts (FileChoosers::getInitialFolder). */
     juce::File getInitialFolder(int kind) const;
     /** Stores the file's folder for the kind; a file that does not exist
         stores its parent when that exists, otherwise nothing. */

@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iostream>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include "common/DataCenter/AllData.h"
 #include "common/DataCenter/BankData.h"
@@ -17,6 +20,7 @@
 #include "common/GUI/Model/ReceiveBankSelectionState.h"
 #include "tests/Core/FileManagerFixture.h"
 #include "tests/support/RunAsUser.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScopedFileSizeLimit.h"
 
 using vxtest::FileManagerFixture;
@@ -169,6 +173,235 @@ TEST_F(FileManagerChoosers, AKindWithoutAFolderStartsInTheFirstFolderStored)
     preferences->m_sampleFileFolder.clear();
     EXPECT_EQ(files->getInitialFolder(FileManager::patternFile), folder);
     EXPECT_EQ(files->getInitialFolder(99), folder);
+}
+
+/** A new user's profile: HOME and XDG_CONFIG_HOME name empty folders of the
+    test's own before the Host starts, so it reads no preferences and no
+    folder is stored for any kind of file. */
+class FreshProfileChoosers : public FileManagerFixture
+{
+protected:
+    void SetUp() override
+    {
+        FileManagerFixture::SetUp();
+        for (int kind = 0; kind <= 6; ++kind)
+            ASSERT_TRUE(preferences->getFilePathString(kind).isEmpty()) << "a folder is stored for " << kind;
+    }
+
+    void TearDown() override
+    {
+        FileManagerFixture::TearDown();
+        profile.deleteRecursively();
+    }
+
+    /** A home folder of its own under the profile, made now. */
+    juce::File makeHome(const juce::String& name) const
+    {
+        const auto home = profile.getChildFile(name);
+        EXPECT_TRUE(home.createDirectory().wasOk());
+        return home;
+    }
+
+    struct Chooser
+    {
+        const char* name;
+        int kind;
+        std::function<void()> run;
+    };
+
+    /** Every chooser of the file manager that starts in a kind's folder. */
+    std::vector<Chooser> everyChooser()
+    {
+        return {
+            {"openBankData", FileManager::bankFile, [this] { files->openBankData(); }},
+            {"openAllData", FileManager::backupFile, [this] { files->openAllData(); }},
+            {"openSequenceSet", FileManager::patternFile, [this] { files->openSequenceSet(); }},
+            {"openGlobalData", FileManager::globalFile, [this] { files->openGlobalData(); }},
+            {"openSampleData", FileManager::sampleFile, [this] { files->openSampleData(0); }},
+            {"importSequenceFromSmf", FileManager::importablePatternFile,
+             [this] { files->importSequenceFromSmf(0); }},
+            {"showWriteBankFileSelector", FileManager::bankFile,
+             [this] { files->showWriteBankFileSelector(); }},
+            {"saveAsBankData", FileManager::bankFile, [this] { files->saveAsBankData(); }},
+            {"saveAsSequenceSet", FileManager::patternFile, [this] { files->saveAsSequenceSet(); }},
+            {"saveAsSampleData", FileManager::sampleFile, [this] { files->saveAsSampleData(0); }},
+            {"saveAsGlobalData", FileManager::globalFile, [this] { files->saveAsGlobalData(); }},
+            {"saveAsAllData", FileManager::backupFile, [this] { files->saveAsAllData(); }},
+            {"exportSequenceToSmf", FileManager::importablePatternFile,
+             [this] { files->exportSequenceToSmf(0); }},
+            {"exportSampleAsWave", FileManager::importableSampleFile,
+             [this] { files->exportSampleAsWave(0); }},
+            {"exportSampleAsAiff", FileManager::importableSampleFile,
+             [this] { files->exportSampleAsAiff(0); }},
+            {"showReceiveBankFileSelector", FileManager::bankFile,
+             [this] { files->showReceiveBankFileSelector(); }},
+            {"showBackupFileSelector", FileManager::bankFile, [this] { files->showBackupFileSelector(); }},
+        };
+    }
+
+    /** The folder the chooser starts in, cancelled at once; the root folder
+        when it did not show. */
+    juce::File startOf(const Chooser& chooser)
+    {
+        runner.clearCalls();
+        runner.answerChooser({});
+        chooser.run();
+        if (runner.calls().size() != 1u || runner.calls()[0].kind != Kind::chooser)
+        {
+            ADD_FAILURE() << chooser.name << " showed no chooser";
+            return juce::File("/");
+        }
+        return runner.calls()[0].folder;
+    }
+
+    juce::File profile = makeProfile();
+
+private:
+    static juce::File makeProfile()
+    {
+        const auto root =
+            juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("profile", "");
+        root.getChildFile("home/.config").createDirectory();
+        return root;
+    }
+
+    vxtest::ScopedEnvironment m_home{"HOME", profile.getChildFile("home").getFullPathName()};
+    vxtest::ScopedEnvironment m_config{"XDG_CONFIG_HOME",
+                                       profile.getChildFile("home/.config").getFullPathName()};
+};
+
+TEST_F(FreshProfileChoosers, WithNoFolderStoredEveryChooserStartsInAFolderOfTheUsers)
+{
+    const bool root = ::geteuid() == 0;
+    struct Case
+    {
+        const char* name;
+        /** Prepares the home folder and the bank; the folder every chooser must start in. */
+        std::function<juce::File(const juce::File& home)> prepare;
+        bool needsPermissions; ///< the case makes a folder the user may not write
+    };
+    const auto openBankIn = [this](const juce::File& bankFolder)
+    {
+        EXPECT_TRUE(bankFolder.createDirectory().wasOk());
+        const auto file = bankFolder.getChildFile("kit.vxgbx_bank");
+        EXPECT_TRUE(
+            SafeFileWriter::write(file, [](juce::OutputStream& s) { return BankData().saveToStream(&s); }));
+        EXPECT_TRUE(files->executeLoadBankData(file, false));
+        EXPECT_EQ(dataCenter->getSavedFile(), file);
+    };
+    const Case cases[] = {
+        {"a new bank without a documents folder: the home folder",
+         [](const juce::File& home) { return home; }, false},
+        {"a new bank: the documents folder",
+         [](const juce::File& home)
+         {
+             home.getChildFile("Documents").createDirectory();
+             return home.getChildFile("Documents");
+         },
+         false},
+        {"a new bank: the documents folder that the user's folder list names",
+         [](const juce::File& home)
+         {
+             home.getChildFile("Documents").createDirectory();
+             home.getChildFile("Papers").createDirectory();
+             home.getChildFile(".config").createDirectory();
+             home.getChildFile(".config/user-dirs.dirs")
+                 .replaceWithText("XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
+             return home.getChildFile("Papers");
+         },
+         false},
+        {"a new bank and a documents folder the user may not write: the home folder",
+         [](const juce::File& home)
+         {
+             home.getChildFile("Documents").createDirectory();
+             ::chmod(home.getChildFile("Documents").getFullPathName().toRawUTF8(), 0555);
+             return home;
+         },
+         true},
+        {"a bank opened from a file: the file's folder",
+         [&](const juce::File& home)
+         {
+             home.getChildFile("Documents").createDirectory();
+             openBankIn(home.getChildFile("banks"));
+             return home.getChildFile("banks");
+         },
+         false},
+        {"a bank opened from a file whose folder has gone: the documents folder",
+         [&](const juce::File& home)
+         {
+             home.getChildFile("Documents").createDirectory();
+             openBankIn(home.getChildFile("banks"));
+             home.getChildFile("banks").deleteRecursively();
+             return home.getChildFile("Documents");
+         },
+         false},
+        {"a bank opened from a folder the user may not write: the documents folder",
+         [&](const juce::File& home)
+         {
+             home.getChildFile("Documents").createDirectory();
+             openBankIn(home.getChildFile("banks"));
+             ::chmod(home.getChildFile("banks").getFullPathName().toRawUTF8(), 0555);
+             return home.getChildFile("Documents");
+         },
+         true},
+    };
+    int index = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.needsPermissions && root)
+        {
+            std::cout << "Not run for the superuser, who may write every folder: " << c.name << std::endl;
+            continue;
+        }
+        const auto home = makeHome("home" + juce::String(index++));
+        const vxtest::ScopedEnvironment homeVariable("HOME", home.getFullPathName());
+        dataCenter->initialize();
+        const auto expected = c.prepare(home);
+        for (const auto& chooser : everyChooser())
+        {
+            const auto start = startOf(chooser);
+            EXPECT_EQ(start.getFullPathName(), expected.getFullPathName()) << chooser.name;
+            EXPECT_FALSE(start.isRoot()) << chooser.name;
+        }
+        EXPECT_FALSE(controller->isModalDialogShowing());
+        for (int kind = 0; kind <= 6; ++kind)
+            EXPECT_TRUE(preferences->getFilePathString(kind).isEmpty())
+                << "a cancelled chooser stores nothing";
+        ::chmod(home.getChildFile("Documents").getFullPathName().toRawUTF8(), 0755);
+        ::chmod(home.getChildFile("banks").getFullPathName().toRawUTF8(), 0755);
+    }
+}
+
+TEST_F(FreshProfileChoosers, AStoredFolderWinsOverTheBanksFolderAndTheDocumentsFolder)
+{
+    const auto home = makeHome("home");
+    const vxtest::ScopedEnvironment homeVariable("HOME", home.getFullPathName());
+    ASSERT_TRUE(home.getChildFile("Documents").createDirectory().wasOk());
+    const auto banks = home.getChildFile("banks");
+    ASSERT_TRUE(banks.createDirectory().wasOk());
+    const auto bankFile = banks.getChildFile("kit.vxgbx_bank");
+    ASSERT_TRUE(
+        SafeFileWriter::write(bankFile, [](juce::OutputStream& s) { return BankData().saveToStream(&s); }));
+    ASSERT_TRUE(files->executeLoadBankData(bankFile, false));
+
+    // One folder stored, of the samples: every kind starts there, since a
+    // kind without a folder takes the first one stored.
+    const auto samples = home.getChildFile("samples");
+    ASSERT_TRUE(samples.createDirectory().wasOk());
+    files->setInitialFolder(FileManager::sampleFile, samples);
+    for (const auto& chooser : everyChooser())
+        EXPECT_EQ(startOf(chooser).getFullPathName(), samples.getFullPathName()) << chooser.name;
+
+    // A bank folder stored as well: the bank kinds start there, and so do the
+    // kinds without a folder (the bank folder comes first); the samples keep theirs.
+    const auto stored = home.getChildFile("stored banks");
+    ASSERT_TRUE(stored.createDirectory().wasOk());
+    files->setInitialFolder(FileManager::bankFile, stored);
+    for (const auto& chooser : everyChooser())
+        EXPECT_EQ(startOf(chooser).getFullPathName(),
+                  (chooser.kind == FileManager::sampleFile ? samples : stored).getFullPathName())
+            << chooser.name;
 }
 
 TEST_F(FileManagerChoosers, MultipleReceiveSelectorStoresFolderAndPrefixOnOk)

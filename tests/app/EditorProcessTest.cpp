@@ -9,6 +9,7 @@
 #include "library/tbx/SafeFileWriter.h"
 #include "tests/app/EditorRun.h"
 #include "tests/app/X11Windows.h"
+#include "tests/support/ComponentSnapshot.h"
 
 namespace
 {
@@ -20,6 +21,7 @@ const juce::String kTitle = "vexaGRAINBOX Editor - ";
 const juce::String kApplication = "vexaGRAINBOX Editor/Zavorurid";
 const juce::String kSessionTitle = "Receive Current Bank";
 const juce::String kQuestion = "Save Changes?";
+const juce::String kSaveBankChooser = "Save Bank File";
 // Generous: a loaded machine or a sanitizer build starts slowly; the waits end
 // as soon as the condition holds.
 constexpr int kStartTimeoutMs = 60000;
@@ -125,6 +127,48 @@ protected:
         return found;
     }
 
+    /** Runs a tool to its end, killed and reaped when it outlasts the generous
+        bound; true when it ended with status 0. Its output, when asked for. */
+    static bool runTool(const juce::StringArray& command, juce::String* output = nullptr)
+    {
+        juce::ChildProcess tool;
+        if (!tool.start(command, juce::ChildProcess::wantStdOut))
+            return false;
+        if (!tool.waitForProcessToFinish(kStartTimeoutMs))
+        {
+            tool.kill();
+            tool.waitForProcessToFinish(5000);
+            return false;
+        }
+        if (output != nullptr)
+            *output = tool.readAllProcessOutput();
+        return tool.getExitCode() == 0;
+    }
+
+    /** Gives the window the focus, then sends the keys as a keyboard does. */
+    static bool press(unsigned long window, const char* keys)
+    {
+        return runTool(
+            {"xdotool", "windowfocus", "--sync", juce::String(window), "key", "--clearmodifiers", keys});
+    }
+
+    /** Saves a picture of the window in the build's screenshot folder once it
+        has painted (a new window is black for a moment). */
+    static void photograph(unsigned long window, const juce::String& name)
+    {
+        const auto folder = vxtest::getSnapshotFolder();
+        folder.createDirectory();
+        const auto file = folder.getChildFile(name + ".png").getFullPathName();
+        const auto painted = [&]
+        {
+            juce::String mean;
+            return runTool({"import", "-window", juce::String(window), file}) &&
+                   runTool({"convert", file, "-format", "%[fx:mean]", "info:"}, &mean) &&
+                   mean.getDoubleValue() > 0.0;
+        };
+        EXPECT_TRUE(waitFor(painted, kStartTimeoutMs)) << name;
+    }
+
     static inline std::unique_ptr<vxtest::X11Windows> display;
     vxtest::X11Windows& windows = *display;
     vxtest::EditorRun* current = nullptr;
@@ -195,13 +239,6 @@ TEST_F(EditorProcess, EveryWindowOfTheEditorNamesTheLaunchersClassTheIconAndATit
         EXPECT_EQ(declared.width, icon.width);
         EXPECT_TRUE(declared.argb == icon.argb) << "the icon differs from the main window's";
     };
-    const auto press = [](unsigned long window, const char* keys)
-    {
-        juce::ChildProcess xdotool;
-        return xdotool.start(juce::StringArray{"xdotool", "windowfocus", "--sync", juce::String(window),
-                                               "key", "--clearmodifiers", keys}) &&
-               xdotool.waitForProcessToFinish(kStartTimeoutMs) && xdotool.getExitCode() == 0;
-    };
 
     // The start warns that there is no sound, in a box of the application's name.
     unsigned long box = 0;
@@ -209,6 +246,8 @@ TEST_F(EditorProcess, EveryWindowOfTheEditorNamesTheLaunchersClassTheIconAndATit
                         kStartTimeoutMs))
         << "no box titled " << kApplication;
     ASSERT_TRUE(editor.isRunning()) << editor.waitForEnd();
+    // A box found by its title may not have declared its icon yet.
+    waitFor([&] { return windows.iconOf(box).width > 0; }, kStartTimeoutMs);
     const auto boxIdentity = std::make_pair(windows.classOf(box), windows.iconOf(box));
     const int process = windows.processOf(box);
     ASSERT_TRUE(waitFor([&] { return windows.shownWindowsOf(process).contains(box); }, kStartTimeoutMs));
@@ -660,4 +699,61 @@ TEST_F(EditorProcess, TheDebugWindowOpensOnRequestAndClosesOnItsOwn)
     EXPECT_TRUE(editor.isRunning());
     ASSERT_TRUE(closeWindows(editor)) << "the editor did not quit";
     expectOrderlyEnd(editor, journal);
+}
+
+// A new user's first Save Bank As (Ctrl+Shift+S, no folder stored yet) starts
+// in the user's documents folder: Return there saves the proposed name into
+// it, not into the root folder.
+TEST_F(EditorProcess, ANewUsersFirstSaveBankAsStartsInTheDocumentsFolder)
+{
+    // Without a PATH, neither zenity nor kdialog is found: the editor's own chooser shows.
+    const auto noPrograms = root.getChildFile("no-programs");
+    ASSERT_TRUE(noPrograms.createDirectory().wasOk());
+    const vxtest::EditorUser user(root.getChildFile("user"));
+    const auto documents = user.getRoot().getChildFile("home/Documents");
+    ASSERT_TRUE(documents.createDirectory().wasOk());
+    const auto banksIn = [](const juce::File& folder)
+    { return folder.findChildFiles(juce::File::findFiles, false, "*.vxgbx_bank"); };
+    const auto inRootBefore = banksIn(juce::File("/"));
+
+    vxtest::EditorRun editor(user, root, {}, {}, {"PATH=" + noPrograms.getFullPathName()});
+    ASSERT_TRUE(editor.isStarted());
+    const auto main = waitForWindow(editor);
+    ASSERT_NE(main, 0u) << "no window titled " << kTitle;
+
+    // Once a second until the chooser shows: keys sent while the window is
+    // still being set up may be lost.
+    unsigned long chooser = 0;
+    const auto opened = [&]
+    {
+        press(main, "ctrl+shift+s");
+        return waitFor([&] { return (chooser = windows.findWindow(kSaveBankChooser)) != 0; }, 1000);
+    };
+    ASSERT_TRUE(waitFor(opened, kStartTimeoutMs)) << "no chooser titled " << kSaveBankChooser;
+    photograph(chooser, "first_save_bank_as_chooser");
+
+    // The name field holds the keyboard and the proposed name: Return saves
+    // it in the folder the chooser shows.
+    ASSERT_TRUE(press(chooser, "Return"));
+    juce::Array<juce::File> inRootNow;
+    const auto written = [&]
+    {
+        inRootNow = banksIn(juce::File("/"));
+        inRootNow.removeValuesIn(inRootBefore);
+        return !banksIn(documents).isEmpty() || !inRootNow.isEmpty();
+    };
+    EXPECT_TRUE(waitFor(written, kStartTimeoutMs)) << "nothing was saved";
+    EXPECT_EQ(banksIn(documents).size(), 1) << "not saved in the documents folder";
+    for (const auto& misplaced : inRootNow)
+    {
+        ADD_FAILURE() << "saved in the root folder: " << misplaced.getFullPathName();
+        misplaced.deleteFile();
+    }
+    EXPECT_TRUE(banksIn(user.getRoot().getChildFile("home")).isEmpty());
+
+    // Saved: the window closes without a question.
+    ASSERT_TRUE(closeWindows(editor)) << "the editor did not quit";
+    const auto output = editor.waitForEnd();
+    EXPECT_EQ(editor.getExitCode(), 0u);
+    EXPECT_TRUE(vxtest::EditorRun::assertionLines(output).isEmpty()) << output;
 }

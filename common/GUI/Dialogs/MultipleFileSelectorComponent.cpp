@@ -1,6 +1,7 @@
 #include "common/GUI/Dialogs/MultipleFileSelectorComponent.h"
 
 #include "common/Base/ModalRunner.h"
+#include "common/Core/FileManager.h"
 #include "common/Core/Host.h"
 #include "common/Core/PreferencesData.h"
 #include "common/Core/Utilities.h"
@@ -129,8 +130,12 @@ void MultipleFileSelectorComponent::browse()
     ModalChooser chooser;
     chooser.kind = ModalChooser::Kind::folder;
     chooser.title = getLocalizedString("MultipleFileSelector_FolderSelect");
+    // Without a typed folder it starts where the bank file choosers start.
+    auto* host = CTBXSingleton<Host>::sm_pInstance;
     if (text.isNotEmpty() && juce::File::isAbsolutePath(text) && juce::File(text).isDirectory())
         chooser.folder = juce::File(text);
+    else if (host != nullptr && host->getFileManager() != nullptr)
+        chooser.folder = host->getFileManager()->getInitialFolder(FileManager::bankFile);
     const auto chosen = runner->runChooser(chooser);
     if (chosen != juce::File())
         m_folderEditor.setText(chosen.getFullPathName(), false);

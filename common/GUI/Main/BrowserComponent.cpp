@@ -3,6 +3,7 @@
 #include "common/AudioEngine/AudioPlayerManager.h"
 #include "common/Base/ApplicationMessage.h"
 #include "common/Base/MessageEngine.h"
+#include "common/Base/UserDocumentsFolder.h"
 #include "common/Core/FileManager.h"
 #include "common/Core/GuiController.h"
 #include "common/Core/Host.h"
@@ -83,7 +84,7 @@ BrowserComponent::~BrowserComponent()
 
 juce::File BrowserComponent::getInitialTargetFolder()
 {
-    auto folder = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+    auto folder = getUserDocumentsFolder();
     if (auto* preferences = getPreferences())
     {
         const auto& stored = preferences->m_sampleFileTreeLastFolder;

@@ -41,6 +41,8 @@ public:
     ~BrowserComponent() override;
 
     void setRootDirectory(const juce::File& folder);
+    /** The stored last folder when it is still a folder, else the user's
+        documents folder. */
     static juce::File getInitialTargetFolder();
     void playSelectedFile();
 

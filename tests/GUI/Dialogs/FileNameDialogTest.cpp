@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/Base/UserDocumentsFolder.h"
 #include "common/GUI/Dialogs/MultipleFileSelectorComponent.h"
 #include "common/GUI/Model/ReceiveBankSelectionState.h"
 #include "tests/Core/FileManagerFixture.h"
@@ -287,4 +288,39 @@ TEST_F(FileNameDialog, CancelAndBrowseWhatTheyChange)
     EXPECT_EQ(choosers[1].folder, folder);
     EXPECT_EQ(choosers[1].title, getLocalizedString("MultipleFileSelector_FolderSelect"));
     EXPECT_EQ(state->getTargetFolder(), chosen);
+}
+
+TEST_F(FileNameDialog, BrowseWithoutATypedFolderStartsWhereTheBankChoosersStart)
+{
+    const auto stored = folder.getChildFile("banks");
+    ASSERT_TRUE(stored.createDirectory().wasOk());
+    const struct
+    {
+        const char* name;
+        juce::String storedFolder;
+        juce::File start;
+    } cases[] = {
+        {"a stored bank folder", stored.getFullPathName(), stored},
+        {"no folder stored: the user's documents folder", {}, getUserDocumentsFolder()},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        preferences->setDefaults();
+        preferences->m_bankFileFolder = c.storedFolder;
+        runner.clearCalls();
+        EXPECT_FALSE(run(
+            [&](MultipleFileSelectorComponent& selector, DialogFrame&)
+            {
+                fill(selector, "", "New");
+                runner.answerChooser(juce::File());
+                click(selector.getBrowseButton());
+                click(selector.getCancelButton());
+            }));
+        const auto calls = runner.calls();
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls[1].chooserKind, ModalChooser::Kind::folder);
+        EXPECT_EQ(calls[1].folder.getFullPathName(), c.start.getFullPathName());
+        EXPECT_TRUE(c.start.isDirectory());
+    }
 }

@@ -9,6 +9,7 @@
 #include "common/GUI/Main/CustomFileListTreeItem.h"
 #include "tests/Commands/CommandFixture.h"
 #include "tests/support/ComponentSnapshot.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace
 {
@@ -448,6 +449,19 @@ TEST_F(Browser, ChosenFolderIsStoredForTheNextStart)
     EXPECT_TRUE(preferences->m_sampleFileTreeHistories.contains(other.getFullPathName()));
     EXPECT_EQ(BrowserComponent::getInitialTargetFolder(), other);
     ASSERT_TRUE(vxtest::pumpUntil([this] { return rowCount() == 1; }));
+}
+
+TEST_F(Browser, WithNoFolderStoredItStartsInTheDocumentsFolderElseTheHomeFolder)
+{
+    preferences->m_sampleFileTreeLastFolder.clear();
+    const auto home = root.getChildFile("home");
+    ASSERT_TRUE(home.createDirectory().wasOk());
+    const vxtest::ScopedEnvironment homeVariable("HOME", home.getFullPathName());
+    EXPECT_EQ(BrowserComponent::getInitialTargetFolder().getFullPathName(), home.getFullPathName())
+        << "no documents folder";
+    ASSERT_TRUE(home.getChildFile("Documents").createDirectory().wasOk());
+    EXPECT_EQ(BrowserComponent::getInitialTargetFolder().getFullPathName(),
+              home.getChildFile("Documents").getFullPathName());
 }
 
 TEST_F(Browser, BrowserPhotograph)
