@@ -25,7 +25,7 @@ struct OpenDescriptor
 } // namespace
 
 RegularFileReader::Outcome RegularFileReader::read(const juce::File& file, juce::MemoryBlock& bytes,
-                                                   juce::int64 limit)
+                                                   juce::int64 limit, Owner owner)
 {
     bytes.reset();
     if (file == juce::File())
@@ -44,6 +44,8 @@ RegularFileReader::Outcome RegularFileReader::read(const juce::File& file, juce:
     // A regular file: reads wait for the disk, as they should.
     const int flags = ::fcntl(opened.fd, F_GETFL);
     if (flags < 0 || ::fcntl(opened.fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return Outcome::refused;
+    if (owner == Owner::user && info.st_uid != ::getuid())
         return Outcome::refused;
 
     // Room for one byte past the limit shows a file that grew beyond it.
