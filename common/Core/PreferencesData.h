@@ -36,7 +36,8 @@ public:
     PreferencesData();
     virtual ~PreferencesData();
 
-    /** The preferences file; its folder is created when missing. */
+    /** The preferences file; its folder is made ready first (see
+        preparePreferencesFolder()). */
     static juce::File getPreferencesFile();
 
     /** Where a preferences file that gave no settings is set aside: the
@@ -45,8 +46,9 @@ public:
 
     /** Sets every member to its default, then reads the preferences file.
         Anything at its path that gives no settings (not a regular file, too
-        large, not our XML document) is renamed to getSetAsideFile(), so that
-        the settings it may hold are not overwritten at exit. */
+        large, another user's file, not our XML document) is renamed to
+        getSetAsideFile(), so that the settings it may hold are not
+        overwritten at exit. */
     void read();
 
     /** Writes the preferences file through a temporary sibling that replaces
