@@ -14,3 +14,13 @@ inline juce::File getPreferencesFolder()
             : juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".config");
     return base.getChildFile("vexaGRAINBOX");
 }
+
+/** Makes a folder of the editor's own ready before anything there is read:
+    a missing one is made with mode 0700 (and so are missing folders above
+    it), whatever the file-creation mask; from an existing one of the user's,
+    reached directly or through a link, the group's and others' write
+    permission is taken away, on the opened folder itself. The folder when
+    it is now the user's and only the user may write it; the nonexistent
+    file when it belongs to another user, is no folder, or its mode cannot
+    be changed. */
+juce::File preparePreferencesFolder(const juce::File& folder = getPreferencesFolder());

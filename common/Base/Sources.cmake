@@ -3,5 +3,6 @@ list(APPEND vx_core_sources
   Base/MessageEngine.cpp
   Base/ModalBracket.cpp
   Base/ModalRunner.cpp
+  Base/PreferencesFolder.cpp
   Base/StringTable.cpp
   Base/ThreadRunningAction.cpp)

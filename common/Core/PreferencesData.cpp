@@ -38,8 +38,7 @@ PreferencesData::~PreferencesData()
 juce::File PreferencesData::getPreferencesFile()
 {
     const auto folder = getPreferencesFolder();
-    if (!folder.isDirectory())
-        folder.createDirectory();
+    preparePreferencesFolder(folder);
     return folder.getChildFile(kFileName);
 }
 
@@ -77,7 +76,9 @@ juce::File PreferencesData::getSetAsideFile()
 void PreferencesData::read()
 {
     juce::MemoryBlock bytes;
-    const auto outcome = RegularFileReader::read(getPreferencesFile(), bytes);
+    // Another user's file there is not the user's settings.
+    const auto outcome = RegularFileReader::read(
+        getPreferencesFile(), bytes, RegularFileReader::kDefaultLimit, RegularFileReader::Owner::user);
     std::unique_ptr<juce::XmlElement> root;
     if (outcome == RegularFileReader::Outcome::read)
         root = parseXmlBytes(bytes.getData(), bytes.getSize());

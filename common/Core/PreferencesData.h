@@ -36,7 +36,8 @@ public:
     PreferencesData();
     virtual ~PreferencesData();
 
-    /** The preferences file; its folder is created when missing. */
+    /** The preferences file; its folder is made ready first (see
+        preparePreferencesFolder()). */
     static juce::File getPreferencesFile();
 
     /** Where a preferences file that gave no settings is set aside: the
@@ -45,11 +46,11 @@ public:
 
     /** Sets every member to its default, then reads the preferences file.
         Anything at its path that gives no settings (not a regular file, too
-        large, not open to the user, not our XML document) is renamed to
-        getSetAsideFile(), so that the settings it may hold are not
-        overwritten at exit. A file that could not be read for a reason that
-        may pass (an input/output error, no descriptor free) stays where it
-        is, with the defaults in the members. */
+        large, not open to the user, another user's file, not our XML
+        document) is renamed to getSetAsideFile(), so that the settings it
+        may hold are not overwritten at exit. A file that could not be read
+        for a reason that may pass (an input/output error, no descriptor
+        free) stays where it is, with the defaults in the members. */
     void read();
 
     /** Writes the preferences file through a temporary sibling that replaces

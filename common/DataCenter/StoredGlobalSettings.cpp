@@ -1,5 +1,10 @@
 #include "common/DataCenter/StoredGlobalSettings.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "common/Base/Exception.h"
 #include "common/Base/PreferencesFolder.h"
 #include "common/DataCenter/GlobalData.h"
@@ -21,18 +26,37 @@ juce::File StoredGlobalSettings::getStoredSettingsFile()
     return getPreferencesFolder().getChildFile("VESK vexaGRAINBOX Editor Global Settings.vxgbx_glob");
 }
 
+juce::File StoredGlobalSettings::getSetAsideFile(const juce::File& file)
+{
+    return file.getSiblingFile(file.getFileName() + ".unreadable");
+}
+
+bool StoredGlobalSettings::setAside(const juce::File& file)
+{
+    // The name itself is moved: a link is not followed, and what is there is
+    // neither read nor copied.
+    const auto from = file.getFullPathName();
+    const auto to = getSetAsideFile(file).getFullPathName();
+    bool moved = ::rename(from.toRawUTF8(), to.toRawUTF8()) == 0;
+    if (!moved && (errno == ENOTDIR || errno == EISDIR) &&
+        (::unlink(to.toRawUTF8()) == 0 || ::rmdir(to.toRawUTF8()) == 0))
+        moved = ::rename(from.toRawUTF8(), to.toRawUTF8()) == 0;
+    return moved || errno == ENOENT;
+}
+
 bool StoredGlobalSettings::readGlobalDataFromStoredSettings(GlobalData& data, const juce::File& file,
                                                             bool* notRead)
 {
-    const auto folder = file.getParentDirectory();
-    if (!folder.isDirectory())
-        folder.createDirectory();
+    preparePreferencesFolder(file.getParentDirectory());
 
     // The file (48 bytes when sound) is read whole, up to a limit, so that
-    // a larger file or anything but a file in its place counts as a damaged
-    // file. A read that failed for a passing reason gives the defaults too.
+    // a larger file, another user's file or anything but a file in its
+    // place counts as a damaged file; what was refused unread is set aside,
+    // so that the settings written at the end do not take its place with its
+    // mode. A read that failed for a passing reason gives the defaults too,
+    // and leaves the file where it is.
     juce::MemoryBlock content;
-    const auto outcome = RegularFileReader::read(file, content, kReadLimit);
+    const auto outcome = RegularFileReader::read(file, content, kReadLimit, RegularFileReader::Owner::user);
     if (notRead != nullptr)
         *notRead = outcome == RegularFileReader::Outcome::failed;
     if (outcome == RegularFileReader::Outcome::missing)
@@ -40,6 +64,8 @@ bool StoredGlobalSettings::readGlobalDataFromStoredSettings(GlobalData& data, co
         data.initialize();
         return false;
     }
+    if (outcome == RegularFileReader::Outcome::refused)
+        setAside(file);
     juce::MemoryInputStream stream(content, false);
     try
     {
@@ -54,6 +80,11 @@ bool StoredGlobalSettings::readGlobalDataFromStoredSettings(GlobalData& data, co
 
 bool StoredGlobalSettings::saveGlobalData(const GlobalData& data, const juce::File& file)
 {
+    // Never written over another user's file, which would keep its mode.
+    struct stat info = {};
+    if (::stat(file.getFullPathName().toRawUTF8(), &info) == 0 && info.st_uid != ::getuid() &&
+        !setAside(file))
+        return false;
     GlobalData image(data);
     try
     {

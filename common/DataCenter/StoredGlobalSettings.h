@@ -18,15 +18,28 @@ public:
     /** "VESK vexaGRAINBOX Editor Global Settings.vxgbx_glob" in that folder. */
     static juce::File getStoredSettingsFile();
 
-    /** Reads data from file; creates the file's folder when missing. A missing
-        file gives the defaults and false; an existing one gives true, with the
-        defaults when it cannot be read. When the file could not be read for a
-        reason that may pass (an input/output error, no descriptor free),
-        notRead is set: the file may hold the user's settings, so the
-        defaults are not to be written over it. */
+    /** Where a stored settings file that was refused unread is set aside: its
+        name with ".unreadable" after it. */
+    static juce::File getSetAsideFile(const juce::File& file);
+
+    /** Reads data from file; makes the file's folder ready first (see
+        preparePreferencesFolder()). A missing file gives the defaults and
+        false; an existing one gives true, with the defaults when it cannot
+        be read. What is refused unread (not a regular file, too large,
+        another user's file) is set aside. When the file could not be read
+        for a reason that may pass (an input/output error, no descriptor
+        free), it stays and notRead is set: the file may hold the user's
+        settings, so the defaults are not to be written over it. */
     static bool readGlobalDataFromStoredSettings(GlobalData& data, const juce::File& file,
                                                  bool* notRead = nullptr);
 
-    /** Writes data to file, replacing the old file only on full success. */
+    /** Writes data to file, replacing the old file only on full success; a
+        file of another user's there is set aside first, and nothing is
+        written when that fails. */
     static bool saveGlobalData(const GlobalData& data, const juce::File& file);
+
+private:
+    /** Renames file to getSetAsideFile(), replacing an earlier one; true
+        when nothing is left under the file's name. */
+    static bool setAside(const juce::File& file);
 };

@@ -87,7 +87,7 @@ RegularFileReader::Outcome readToTheEnd(int fd, size_t first, size_t room, juce:
 } // namespace
 
 RegularFileReader::Outcome RegularFileReader::read(const juce::File& file, juce::MemoryBlock& bytes,
-                                                   juce::int64 limit)
+                                                   juce::int64 limit, Owner owner)
 {
     bytes.reset();
     if (file == juce::File())
@@ -103,6 +103,8 @@ RegularFileReader::Outcome RegularFileReader::read(const juce::File& file, juce:
     if (::fstat(opened.fd, &info) != 0)
         return Outcome::failed;
     if (!S_ISREG(info.st_mode) || info.st_size > limit)
+        return Outcome::refused;
+    if (owner == Owner::user && info.st_uid != ::getuid())
         return Outcome::refused;
     // A regular file: reads wait for the disk, as they should.
     const int flags = ::fcntl(opened.fd, F_GETFL);

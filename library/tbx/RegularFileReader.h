@@ -23,6 +23,14 @@ public:
     /** Larger than any settings file or resource the system reads. */
     static constexpr juce::int64 kDefaultLimit = 16 * 1024 * 1024;
 
+    /** Whose file is read: anyone's, or only one the user owns (a file of
+        the user's own folders, where one of another user's is refused). */
+    enum class Owner
+    {
+        anyone,
+        user
+    };
+
     enum class Outcome
     {
         /** The bytes hold the whole file. */
@@ -39,6 +47,8 @@ public:
     };
 
     /** Reads the file into bytes, which stay empty unless the whole file was
-        read. A file that grows past the limit while it is read is refused. */
-    static Outcome read(const juce::File& file, juce::MemoryBlock& bytes, juce::int64 limit = kDefaultLimit);
+        read. A file that grows past the limit while it is read is refused,
+        and so is one of another user's when the owner must be the user. */
+    static Outcome read(const juce::File& file, juce::MemoryBlock& bytes, juce::int64 limit = kDefaultLimit,
+                        Owner owner = Owner::anyone);
 };

@@ -1,6 +1,7 @@
 #include "platform/userstore/UserTemporaryFolder.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,12 +45,16 @@ juce::File UserTemporaryFolder::prepareOwnFolder(const juce::File& folder)
     if (mkdir(path, 0700) != 0 && errno != EEXIST)
         return {};
 
-    // Checked again after the creation: someone may have put something else there.
-    if (lstat(path, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
+    // Checked again after the creation, and set to 0700, on the opened
+    // folder itself: someone may have put something else there.
+    const int fd = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
         return {};
-    if ((info.st_mode & 0777) != 0700 && chmod(path, 0700) != 0)
-        return {};
-    return folder;
+    bool own = fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid();
+    if (own && (info.st_mode & 0777) != 0700)
+        own = fchmod(fd, 0700) == 0;
+    close(fd);
+    return own ? folder : juce::File();
 }
 
 bool UserTemporaryFolder::belongsToAnotherUser(const juce::File& path)

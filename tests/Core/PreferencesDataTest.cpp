@@ -13,6 +13,7 @@
 #include "tests/support/ScopedDescriptorLimit.h"
 #include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/ScopedPermissionChecks.h"
+#include "tests/support/ScopedUmask.h"
 
 namespace
 {
@@ -512,4 +513,63 @@ TEST_F(PreferencesDataTest, AFileThatCouldNotBeReadThisTimeStaysAndIsNotWrittenO
         file().getParentDirectory().findChildFiles(names, juce::File::findFiles, false);
         EXPECT_EQ(names.size(), 1) << c.name << ": no temporary file and nothing set aside";
     }
+}
+
+// The preferences folder is the user's alone before anything there is read:
+// made 0700 under a mask that lets the group write, and a folder that lets
+// the group or others write loses that before the file is read.
+TEST_F(PreferencesDataTest, TheFolderIsTheUsersAloneWhateverTheMask)
+{
+    const vxtest::ScopedUmask mask(002);
+    const auto folder = file().getParentDirectory();
+    const auto modeOf = [&folder]
+    {
+        struct stat info
+        {
+        };
+        return ::stat(folder.getFullPathName().toRawUTF8(), &info) == 0 ? info.st_mode & 07777 : 0u;
+    };
+    ASSERT_TRUE(folder.deleteRecursively());
+    EXPECT_EQ(PreferencesData::getPreferencesFile().getParentDirectory(), folder);
+    EXPECT_EQ(modeOf(), 0700u) << "made by the editor";
+
+    ASSERT_EQ(::chmod(folder.getFullPathName().toRawUTF8(), 0777), 0);
+    {
+        PreferencesData prefs;
+        EXPECT_EQ(modeOf(), 0755u) << "mended before the read";
+    }
+    ASSERT_EQ(::chmod(folder.getFullPathName().toRawUTF8(), 0700), 0);
+}
+
+// A preferences file that another user owns (left there while others could
+// write the folder) is never read: its folders for the choosers and its
+// settings are not taken, it is set aside, and the file written at the end
+// is the user's own, with the mode of a new file.
+TEST_F(PreferencesDataTest, AFileOfAnotherUserIsSetAsideUnread)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    const juce::String planted = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VexaGrainboxEditorPreferences>"
+                                 "<KnobMode Value=\"2\"/><WarningBeforeWriting Value=\"false\"/>"
+                                 "<BankFileFolder Value=\"/their/banks\"/></VexaGrainboxEditorPreferences>\n";
+    ASSERT_TRUE(file().replaceWithText(planted, false, false, nullptr));
+    ASSERT_EQ(::chown(file().getFullPathName().toRawUTF8(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(file().getFullPathName().toRawUTF8(), 0666), 0);
+    {
+        PreferencesData prefs;
+        expectDefaults(prefs);
+        EXPECT_FALSE(file().exists()) << "set aside at once";
+    }
+    const auto aside = PreferencesData::getSetAsideFile();
+    EXPECT_EQ(aside.loadFileAsString(), planted);
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat(file().getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ(info.st_uid, ::getuid());
+    const auto mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(info.st_mode & 0777, 0666u & ~mask) << "not the other user's mode";
+    PreferencesData back;
+    expectDefaults(back);
 }

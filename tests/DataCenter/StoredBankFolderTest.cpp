@@ -13,6 +13,7 @@
 #include "platform/userstore/ClipboardFileStore.h"
 #include "platform/userstore/StoredBankFolder.h"
 #include "platform/userstore/UserTemporaryFolder.h"
+#include "tests/support/ScopedUmask.h"
 
 namespace
 {
@@ -165,4 +166,36 @@ TEST(StoredBankFolder, AFolderTakenByAnotherUserIsLeftAloneForAPrivateOneOfThisR
     ::unlink(path);
     usual.deleteRecursively();
     theirs.deleteRecursively();
+}
+
+// Under a file-creation mask that lets the group write, every folder the
+// editor makes for itself in the temporary folder is still the user's alone:
+// the per-user folder, the clipboard's and the stored banks'.
+TEST(StoredBankFolder, TheFoldersTheEditorMakesAreTheUsersAloneUnderAGroupWritableMask)
+{
+    const vxtest::ScopedUmask mask(002);
+    const auto usual = UserTemporaryFolder::getPath();
+    usual.deleteRecursively();
+    const auto modeOf = [](const juce::File& folder)
+    {
+        struct stat info = {};
+        return ::lstat(folder.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR(info.st_mode)
+                   ? info.st_mode & 07777
+                   : 0u;
+    };
+    {
+        const auto folder = StoredBankFolder::acquire();
+        ASSERT_NE(folder, nullptr);
+        EXPECT_EQ(modeOf(usual), 0700u);
+        EXPECT_EQ(modeOf(folder->getFolder()), 0700u);
+        const auto clipboard = ClipboardFileStore::prepareFolder();
+        ASSERT_NE(clipboard, juce::File());
+        EXPECT_EQ(modeOf(clipboard), 0700u);
+    }
+    // Made earlier with the group's write, they are mended.
+    for (const auto& folder : {usual, usual.getChildFile("Clipboard")})
+        ASSERT_EQ(::chmod(folder.getFullPathName().toRawUTF8(), 0775), 0);
+    EXPECT_EQ(ClipboardFileStore::prepareFolder(), usual.getChildFile("Clipboard"));
+    EXPECT_EQ(modeOf(usual), 0700u);
+    EXPECT_EQ(modeOf(usual.getChildFile("Clipboard")), 0700u);
 }

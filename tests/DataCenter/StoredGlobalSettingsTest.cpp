@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/DataCenter/GlobalData.h"
 #include "common/DataCenter/StoredGlobalSettings.h"
@@ -11,6 +12,7 @@
 #include "tests/support/FifoUnblocker.h"
 #include "tests/support/ScopedAddressSpaceLimit.h"
 #include "tests/support/ScopedDescriptorLimit.h"
+#include "tests/support/ScopedUmask.h"
 
 using namespace chunktest;
 
@@ -95,9 +97,11 @@ TEST_F(StoredGlobalSettingsTest, DamagedFileGivesDefaultsAndTrue)
     }
 
     auto data = changedSettings();
-    EXPECT_TRUE(
-        StoredGlobalSettings::readGlobalDataFromStoredSettings(data, m_folder)); // a folder, not a file
+    const auto folder = m_folder.getChildFile("a folder, not a file");
+    ASSERT_TRUE(folder.createDirectory());
+    EXPECT_TRUE(StoredGlobalSettings::readGlobalDataFromStoredSettings(data, folder));
     EXPECT_EQ(saveToBytes(data), saveToBytes(defaults));
+    EXPECT_TRUE(StoredGlobalSettings::getSetAsideFile(folder).isDirectory()) << "set aside";
 }
 
 // The file is read at start: what is not a regular file within the limit
@@ -251,4 +255,68 @@ TEST_F(StoredGlobalSettingsTest, AReadThatMayPassIsToldApart)
         EXPECT_EQ(notRead, c.notRead) << c.name;
         EXPECT_EQ(data.getParameter(GlobalData::kGlobalMidiChannel), c.channel) << c.name;
     }
+}
+
+// The folder is the user's alone: made 0700 under a mask that lets the group
+// write, and one that lets others write loses that before the file is read.
+TEST_F(StoredGlobalSettingsTest, TheFolderIsTheUsersAloneWhateverTheMask)
+{
+    const vxtest::ScopedUmask mask(002);
+    const auto folder = m_folder.getChildFile("Preferences");
+    const auto file = folder.getChildFile("settings.vxgbx_glob");
+    const auto modeOf = [&folder]
+    {
+        struct stat info
+        {
+        };
+        return ::stat(folder.getFullPathName().toRawUTF8(), &info) == 0 ? info.st_mode & 07777 : 0u;
+    };
+    GlobalData data;
+    StoredGlobalSettings::readGlobalDataFromStoredSettings(data, file);
+    EXPECT_EQ(modeOf(), 0700u) << "made by the editor";
+    ASSERT_EQ(::chmod(folder.getFullPathName().toRawUTF8(), 0777), 0);
+    StoredGlobalSettings::readGlobalDataFromStoredSettings(data, file);
+    EXPECT_EQ(modeOf(), 0755u) << "mended before the read";
+}
+
+// Stored settings that another user owns are never read, but set aside; a
+// file of theirs found at the end is set aside too rather than written over
+// with its mode, and the settings written are the user's own file.
+TEST_F(StoredGlobalSettingsTest, AFileOfAnotherUserIsSetAsideUnreadAndNotWrittenOver)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    const auto file = m_folder.getChildFile("settings.vxgbx_glob");
+    const auto aside = StoredGlobalSettings::getSetAsideFile(file);
+    auto changed = changedSettings();
+    const auto planted = saveToBytes(changed);
+    const auto plant = [&]
+    {
+        return file.replaceWithData(planted.data(), planted.size()) &&
+               ::chown(file.getFullPathName().toRawUTF8(), 65534, 65534) == 0 &&
+               ::chmod(file.getFullPathName().toRawUTF8(), 0666) == 0;
+    };
+    GlobalData defaults;
+    ASSERT_TRUE(plant());
+    auto data = changedSettings();
+    data.setParameter(GlobalData::kMetronome, 1);
+    EXPECT_TRUE(StoredGlobalSettings::readGlobalDataFromStoredSettings(data, file));
+    EXPECT_EQ(saveToBytes(data), saveToBytes(defaults)) << "not read";
+    EXPECT_FALSE(file.exists());
+    EXPECT_EQ(contentOf(aside), juce::MemoryBlock(planted.data(), planted.size()));
+
+    ASSERT_TRUE(aside.deleteFile());
+    ASSERT_TRUE(plant());
+    ASSERT_TRUE(StoredGlobalSettings::saveGlobalData(defaults, file));
+    EXPECT_EQ(contentOf(aside), juce::MemoryBlock(planted.data(), planted.size()));
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat(file.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ(info.st_uid, ::getuid());
+    const auto mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(info.st_mode & 0777, 0666u & ~mask) << "not the other user's mode";
+    const auto written = saveToBytes(defaults);
+    EXPECT_EQ(contentOf(file), juce::MemoryBlock(written.data(), written.size()));
 }

@@ -4,12 +4,15 @@
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/DataCenter/BankData.h"
 #include "library/tbx/SafeFileWriter.h"
 #include "tests/app/EditorRun.h"
 #include "tests/app/X11Windows.h"
 #include "tests/support/ComponentSnapshot.h"
+#include "tests/support/ScopedUmask.h"
 
 namespace
 {
@@ -25,6 +28,20 @@ const juce::String kSaveBankChooser = "Save Bank File";
 // Generous: a loaded machine or a sanitizer build starts slowly; the waits end
 // as soon as the condition holds.
 constexpr int kStartTimeoutMs = 60000;
+
+/** The permission bits of what the path leads to; 0 when nothing is there. */
+mode_t modeOf(const juce::File& path)
+{
+    struct stat info = {};
+    return ::stat(path.getFullPathName().toRawUTF8(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+/** The owner of what the path leads to; -1 when nothing is there. */
+uid_t ownerOf(const juce::File& path)
+{
+    struct stat info = {};
+    return ::stat(path.getFullPathName().toRawUTF8(), &info) == 0 ? info.st_uid : static_cast<uid_t>(-1);
+}
 
 /** A folder of the test's own, removed at the end. */
 class EditorProcess : public testing::Test
@@ -382,6 +399,100 @@ TEST_F(EditorProcess, ALaunchWithoutTheRuntimeFolderHandsItsFileToTheEditorThatH
     ASSERT_TRUE(closeWindows(running));
     expectOrderlyEnd(running, journal);
     EXPECT_EQ(stepsOf(journal, "open "), juce::StringArray{file.getFullPathName()});
+}
+
+// Under a file-creation mask that lets the group write (as users with a
+// group of their own have), a preferences folder that earlier versions made
+// 0775 is still the user's one place for the lock: the editor takes the
+// group's write away, and a second launch hands its file over and ends.
+TEST_F(EditorProcess, UnderAGroupWritableMaskASecondLaunchHandsOverThroughTheMendedFolder)
+{
+    const vxtest::ScopedUmask mask(002);
+    const vxtest::EditorUser user(root.getChildFile("user"));
+    const auto preferences = user.getRoot().getChildFile("home/.config/vexaGRAINBOX");
+    ASSERT_TRUE(preferences.createDirectory());
+    ASSERT_EQ(::chmod(preferences.getFullPathName().toRawUTF8(), 0775), 0);
+    const auto journal = root.getChildFile("journal.txt");
+    vxtest::EditorRun running(user, root, {}, journal);
+    ASSERT_NE(waitForWindow(running), 0u);
+
+    const auto elsewhere = root.getChildFile("elsewhere");
+    const auto file = elsewhere.getChildFile("handed over.vxgbx_bank");
+    ASSERT_TRUE(writeHandedBank(file));
+    vxtest::EditorRun second(user, elsewhere, {file.getFileName()});
+    ASSERT_TRUE(second.isStarted());
+    ASSERT_TRUE(waitFor([&] { return !second.isRunning(); }, kStartTimeoutMs)) << "the second launch stayed";
+    const auto output = second.waitForEnd();
+    EXPECT_EQ(second.getExitCode(), 0u) << output;
+    EXPECT_TRUE(vxtest::EditorRun::assertionLines(output).isEmpty()) << output;
+    EXPECT_TRUE(running.isRunning());
+    EXPECT_EQ(windows.findWindows(kTitle).size(), 1);
+    EXPECT_EQ(modeOf(preferences), 0755u);
+    // The folders it makes for itself in the temporary folder are its own too.
+    const auto temporary = user.getRoot().getChildFile("tmp/vexaGRAINBOX-" + juce::String(::getuid()));
+    EXPECT_EQ(modeOf(temporary), 0700u);
+    for (const auto& folder : temporary.findChildFiles(juce::File::findDirectories, false))
+        EXPECT_EQ(modeOf(folder), 0700u) << folder.getFullPathName();
+
+    ASSERT_TRUE(closeWindows(running));
+    expectOrderlyEnd(running, journal);
+    EXPECT_EQ(stepsOf(journal, "open "), juce::StringArray{file.getFullPathName()});
+}
+
+// A preferences folder open to all may hold a preferences file that another
+// user left there, with their folders for every chooser and the write
+// warning off: the editor does not read it, sets it aside and writes its
+// own. The stored global settings of theirs go aside the same way.
+TEST_F(EditorProcess, APreferencesFileOfAnotherUserInAFolderOpenToAllIsNotRead)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    const uid_t other = 65534;
+    const vxtest::EditorUser user(root.getChildFile("user"));
+    const auto preferences = user.getRoot().getChildFile("home/.config/vexaGRAINBOX");
+    ASSERT_TRUE(preferences.createDirectory());
+    ASSERT_EQ(::chmod(preferences.getFullPathName().toRawUTF8(), 0777), 0);
+    const auto settings = preferences.getChildFile("VESK vexaGRAINBOX Editor Preferences.xml");
+    juce::String planted = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VexaGrainboxEditorPreferences>"
+                           "<WarningBeforeWriting Value=\"false\"/><KnobMode Value=\"2\"/>";
+    for (const auto* key : {"BackupFileFolder", "BankFileFolder", "SampleFileFolder", "PatternFileFolder",
+                            "GlobalFileFolder", "ImportableSampleFolder", "ImportablePatternFolder"})
+        planted << "<" << key << " Value=\"/theirs/" << key << "\"/>";
+    planted << "</VexaGrainboxEditorPreferences>\n";
+    const auto global = preferences.getChildFile("VESK vexaGRAINBOX Editor Global Settings.vxgbx_glob");
+    const juce::String theirGlobal = "their global settings";
+    for (const auto& [target, text] :
+         {std::make_pair(settings, planted), std::make_pair(global, theirGlobal)})
+    {
+        ASSERT_TRUE(target.replaceWithText(text, false, false, nullptr));
+        ASSERT_EQ(::chown(target.getFullPathName().toRawUTF8(), other, other), 0);
+        ASSERT_EQ(::chmod(target.getFullPathName().toRawUTF8(), 0666), 0);
+    }
+
+    const auto journal = root.getChildFile("journal.txt");
+    vxtest::EditorRun editor(user, root, {}, journal);
+    ASSERT_NE(waitForWindow(editor), 0u);
+    ASSERT_TRUE(closeWindows(editor));
+    expectOrderlyEnd(editor, journal);
+
+    EXPECT_EQ(modeOf(preferences), 0755u);
+    const auto mask = ::umask(0);
+    ::umask(mask);
+    for (const auto& [target, text] :
+         {std::make_pair(settings, planted), std::make_pair(global, theirGlobal)})
+    {
+        SCOPED_TRACE(target.getFileName().toStdString());
+        const auto aside = target.getSiblingFile(target.getFileName() + ".unreadable");
+        EXPECT_EQ(aside.loadFileAsString(), text) << "set aside whole";
+        EXPECT_EQ(ownerOf(aside), other);
+        EXPECT_EQ(ownerOf(target), ::getuid()) << "written anew as the user's";
+        EXPECT_EQ(modeOf(target), 0666u & ~mask) << "a new file's mode, not the other user's";
+    }
+    const auto written = juce::XmlDocument::parse(settings);
+    ASSERT_NE(written, nullptr);
+    EXPECT_FALSE(written->toString().contains("/theirs/")) << written->toString();
+    EXPECT_EQ(written->getChildByName("WarningBeforeWriting")->getStringAttribute("Value"), "true");
+    EXPECT_EQ(written->getChildByName("KnobMode")->getIntAttribute("Value"), 0);
 }
 
 TEST_F(EditorProcess, FiftyFilesHandedOverAreEachOpenedInTurn)

@@ -1,7 +1,11 @@
 #include <atomic>
+#include <cstdio>
+#include <fcntl.h>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -15,6 +19,7 @@
 #include "platform/linux/instance/InstanceLock.h"
 #include "platform/userstore/UserTemporaryFolder.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScopedUmask.h"
 
 namespace
 {
@@ -105,12 +110,123 @@ TEST(InstanceFolder, TheLockIsInThePreferencesFolderAndTheSocketInAPrivateRuntim
         EXPECT_EQ(InstanceFolder::socketFolder(lockFolder), row.socketFolder) << row.name;
     }
     EXPECT_TRUE(InstanceFolder::isPrivateFolder(fallback));
+}
 
-    // A preferences folder that others may write holds no lock.
-    ASSERT_EQ(chmod(fallback.getFullPathName().toRawUTF8(), 0770), 0);
-    EXPECT_EQ(InstanceFolder::preparePreferencesFolder(), juce::File());
-    ASSERT_EQ(chmod(fallback.getFullPathName().toRawUTF8(), 0700), 0);
-    EXPECT_EQ(InstanceFolder::preparePreferencesFolder(), fallback);
+// The preferences folder is the editor's own: one it makes is 0700 whatever
+// the file-creation mask (as are the folders above it that it makes), and
+// from one of the user's, also behind a link of the user's, the group's and
+// others' write is taken away before the lock goes there. Only another
+// user's folder holds no lock, and keeps its mode.
+TEST(InstanceFolder, ThePreferencesFolderIsTheUsersAloneWhateverItsModeWas)
+{
+    const ScopedFolder config(0700);
+    const vxtest::ScopedEnvironment configHome("XDG_CONFIG_HOME",
+                                               config.get().getFullPathName() + "/made/config");
+    const auto folder = getPreferencesFolder();
+    const auto target = config.get().getChildFile("target");
+    const auto path = folder.getFullPathName().toRawUTF8();
+    const vxtest::ScopedUmask mask(002);
+    const struct
+    {
+        const char* name;
+        std::function<juce::String()> make; ///< an empty text, or why the case cannot be made
+        mode_t mode;                        ///< of the folder (or the link's target) after
+        bool usable;
+    } cases[] = {
+        {"missing, with the folders above it", [] { return juce::String(); }, 0700, true},
+        {"0700", [&] { return mkdir(path, 0700) == 0 ? "" : "mkdir failed"; }, 0700, true},
+        {"0775", [&] { return mkdir(path, 0) == 0 && chmod(path, 0775) == 0 ? "" : "mkdir failed"; }, 0755,
+         true},
+        {"0777", [&] { return mkdir(path, 0) == 0 && chmod(path, 0777) == 0 ? "" : "mkdir failed"; }, 0755,
+         true},
+        {"01777", [&] { return mkdir(path, 0) == 0 && chmod(path, 01777) == 0 ? "" : "mkdir failed"; }, 01755,
+         true},
+        {"0730", [&] { return mkdir(path, 0) == 0 && chmod(path, 0730) == 0 ? "" : "mkdir failed"; }, 0710,
+         true},
+        {"a link of the user's to a 0770 folder",
+         [&]
+         {
+             return mkdir(target.getFullPathName().toRawUTF8(), 0) == 0 &&
+                            chmod(target.getFullPathName().toRawUTF8(), 0770) == 0 &&
+                            symlink(target.getFullPathName().toRawUTF8(), path) == 0
+                        ? ""
+                        : "symlink failed";
+         },
+         0750, true},
+        {"another user's 0777 folder",
+         [&]() -> juce::String
+         {
+             if (geteuid() != 0)
+                 return "only root can give a folder to another user";
+             return mkdir(path, 0) == 0 && chmod(path, 0777) == 0 && chown(path, 65534, 65534) == 0
+                        ? ""
+                        : "chown failed";
+         },
+         0777, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        config.get().getChildFile("made").deleteRecursively();
+        target.deleteRecursively();
+        const bool made = &c == &cases[0];
+        if (!made)
+        {
+            ASSERT_TRUE(folder.getParentDirectory().createDirectory());
+        }
+        if (const auto why = c.make(); why.isNotEmpty())
+        {
+            std::printf("preferences folder case skipped (%s): %s\n", c.name, why.toRawUTF8());
+            continue;
+        }
+        EXPECT_EQ(InstanceFolder::preparePreferencesFolder(), c.usable ? folder : juce::File());
+        struct stat info = {};
+        ASSERT_EQ(stat(path, &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.mode);
+        for (const auto& above :
+             {folder.getParentDirectory(), folder.getParentDirectory().getParentDirectory()})
+            if (made)
+            {
+                ASSERT_EQ(stat(above.getFullPathName().toRawUTF8(), &info), 0);
+                EXPECT_EQ(info.st_mode & 07777, 0700u) << above.getFullPathName();
+            }
+        EXPECT_TRUE(!c.usable || InstanceLock(folder).isHeld());
+    }
+}
+
+// While others could write the preferences folder, another user may have
+// left a lock file there and hold it: that file is no lock of the user's.
+// The lock does not take it, and the folder's preparation removes it, so
+// that the editor takes its lock after all.
+TEST(InstanceFolder, ALockFileOfAnotherUserIsRemovedAndNeverTaken)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    const ScopedFolder config(0700);
+    const vxtest::ScopedEnvironment configHome("XDG_CONFIG_HOME", config.get().getFullPathName());
+    const auto folder = getPreferencesFolder();
+    ASSERT_TRUE(folder.createDirectory());
+    ASSERT_EQ(chmod(folder.getFullPathName().toRawUTF8(), 0777), 0);
+    const auto lockFile = folder.getChildFile(InstanceLock::kFileName);
+    const int theirs = open(lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    ASSERT_GE(theirs, 0);
+    ASSERT_EQ(fchown(theirs, 65534, 65534), 0);
+    ASSERT_EQ(fchmod(theirs, 0666), 0);
+    ASSERT_EQ(flock(theirs, LOCK_EX | LOCK_NB), 0) << "they hold it";
+    {
+        const InstanceLock lock(folder);
+        EXPECT_FALSE(lock.isHeld());
+        EXPECT_FALSE(lock.isHeldByAnother()) << "no editor of the user's holds it";
+    }
+
+    EXPECT_EQ(InstanceFolder::preparePreferencesFolder(), folder);
+    EXPECT_FALSE(lockFile.exists());
+    const InstanceLock lock(folder);
+    EXPECT_TRUE(lock.isHeld());
+    struct stat info = {};
+    ASSERT_EQ(lstat(lockFile.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ(info.st_uid, getuid());
+    close(theirs);
 }
 
 TEST(InstanceFolder, EarlierStoredBankFilesGoOnlyWhenNoEditorCanUseThem)

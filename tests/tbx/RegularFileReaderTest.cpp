@@ -194,3 +194,44 @@ TEST(RegularFileReader, AnErrorThatMayPassIsNotARefusal)
     }
     folder.deleteRecursively();
 }
+
+// A file of the user's own folders is read only when the user owns it: the
+// owner is that of the opened file, so a link of the user's to another
+// user's file is refused as well. Other reads take anyone's file.
+TEST(RegularFileReader, OnlyTheUsersOwnFileIsReadWhenTheOwnerMustBeTheUser)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    const auto folder =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("reader", "");
+    ASSERT_TRUE(folder.createDirectory());
+    const auto theirs = folder.getChildFile("theirs");
+    const auto mine = folder.getChildFile("mine");
+    const auto link = folder.getChildFile("link");
+    ASSERT_TRUE(theirs.replaceWithText("planted") && mine.replaceWithText("own"));
+    ASSERT_EQ(::chown(theirs.getFullPathName().toRawUTF8(), 65534, 65534), 0);
+    ASSERT_TRUE(theirs.createSymbolicLink(link, true));
+    using Owner = RegularFileReader::Owner;
+    const struct
+    {
+        const char* name;
+        juce::File file;
+        Owner owner;
+        Outcome outcome;
+        std::string bytes;
+    } cases[] = {
+        {"the user's file, the user's only", mine, Owner::user, Outcome::read, "own"},
+        {"another user's file, the user's only", theirs, Owner::user, Outcome::refused, ""},
+        {"a link to another user's file, the user's only", link, Owner::user, Outcome::refused, ""},
+        {"another user's file, anyone's", theirs, Owner::anyone, Outcome::read, "planted"},
+    };
+    for (const auto& c : cases)
+    {
+        juce::MemoryBlock bytes("stale", 5);
+        const auto outcome =
+            RegularFileReader::read(c.file, bytes, RegularFileReader::kDefaultLimit, c.owner);
+        EXPECT_STREQ(nameOf(outcome), nameOf(c.outcome)) << c.name;
+        EXPECT_EQ(bytes.toString().toStdString(), c.bytes) << c.name;
+    }
+    folder.deleteRecursively();
+}

@@ -1,7 +1,8 @@
 #include "platform/linux/instance/InstanceFolder.h"
 
-#include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,16 +44,36 @@ bool InstanceFolder::isPrivateFolder(const juce::File& folder)
 
 juce::File InstanceFolder::preparePreferencesFolder()
 {
-    const auto folder = getPreferencesFolder();
-    folder.getParentDirectory().createDirectory();
-    if (mkdir(folder.getFullPathName().toRawUTF8(), 0700) != 0 && errno != EEXIST)
-        return {};
-    // The user's own folder may be reached through a link of the user's.
-    struct stat info = {};
-    if (stat(folder.getFullPathName().toRawUTF8(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        info.st_uid != getuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return {};
+    const auto folder = ::preparePreferencesFolder();
+    if (folder != juce::File())
+        removeForeignLockFile(folder);
     return folder;
+}
+
+void InstanceFolder::removeForeignLockFile(const juce::File& folder)
+{
+    const int fd = open(folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    const auto foreignFileThere = [fd]
+    {
+        struct stat info = {};
+        return fstatat(fd, InstanceLock::kFileName, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+               (!S_ISREG(info.st_mode) || info.st_uid != getuid());
+    };
+    // Launches that find such a file at the same time remove it one after
+    // the other, each looking again first, so that none removes the lock
+    // file that another has made meanwhile.
+    bool locked = false;
+    for (int tries = 0; foreignFileThere() && !locked && tries < kFolderLockTries; ++tries)
+    {
+        locked = flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (!locked)
+            juce::Thread::sleep(kFolderLockPauseMs);
+    }
+    if (locked && foreignFileThere())
+        unlinkat(fd, InstanceLock::kFileName, 0);
+    close(fd);
 }
 
 void InstanceFolder::removeEarlierStoredBanks(const juce::File& runtimeFolder)

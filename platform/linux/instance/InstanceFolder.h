@@ -25,8 +25,11 @@ public:
         user, which neither the group nor others may write. */
     static bool isPrivateFolder(const juce::File& folder);
 
-    /** The preferences folder, made when missing; the nonexistent file when
-        it is not a folder of the user's that only the user may write. */
+    /** The preferences folder, made when missing, with the group's and
+        others' write permission taken away when it is the user's; a lock
+        file there that is not a regular file of the user's (left while
+        others could write the folder) is removed. The nonexistent file when
+        the folder belongs to another user or its mode cannot be changed. */
     static juce::File preparePreferencesFolder();
 
     /** Removes the "tempBank_<n>" files that earlier versions kept straight
@@ -34,4 +37,14 @@ public:
         takes (in the runtime folder, or in the temporary folder itself) are
         free; held by this call meanwhile, so that none starts. */
     static void removeEarlierStoredBanks(const juce::File& runtimeFolder);
+
+private:
+    /** Removes a lock file of another user's, or anything but a regular
+        file, under the lock file's name. */
+    static void removeForeignLockFile(const juce::File& folder);
+
+    /** How often, and how far apart, a launch tries to be the one that
+        removes such a file. */
+    static constexpr int kFolderLockTries = 40;
+    static constexpr int kFolderLockPauseMs = 50;
 };

@@ -19,6 +19,13 @@ InstanceLock::InstanceLock(const juce::File& folder)
     const int fd = open(path.toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return;
+    // Another user's file is not the user's lock, whoever holds it.
+    struct stat info = {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != getuid())
+    {
+        close(fd);
+        return;
+    }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0)
     {
         m_heldByAnother = errno == EWOULDBLOCK;

@@ -21,7 +21,8 @@ public:
     /** True when this process holds the lock. */
     bool isHeld() const { return m_fd >= 0; }
     /** True when another process holds it; false when this one does, or when
-        the lock file could not be used at all. */
+        the lock file could not be used at all (also when it is not a regular
+        file of the user's). */
     bool isHeldByAnother() const { return m_heldByAnother; }
 
     /** Records the path of the holder's hand-over socket; false when the
