@@ -31,8 +31,7 @@ void BankDumpJob::setSequenceStatus(int sequence)
     setStatusString(m_sequencePre + getSequenceNumberString(sequence) + m_sequencePost);
 }
 
-bool BankDumpJob::runDumpSession(const std::function<bool()>& items, int leaveTimeOutMs,
-                                 bool cancelKeepsTimeOut)
+bool BankDumpJob::runDumpSession(const std::function<bool()>& items, int leaveTimeOutMs)
 {
     bool leaveStarted = false;
     try
@@ -53,8 +52,7 @@ bool BankDumpJob::runDumpSession(const std::function<bool()>& items, int leaveTi
                 // After a step that timed out, the instrument may still be
                 // answering it: its result comes after that late reply, so it
                 // is given the time a write's leave has.
-                const bool keep = cancelKeepsTimeOut && shouldCancel();
-                leaveBankDumpMode(true, keep ? 0 : UsbTiming::leaveBankDumpTimeOutMs);
+                leaveBankDumpMode(true, UsbTiming::leaveBankDumpTimeOutMs);
             }
             catch (...)
             {

@@ -44,9 +44,11 @@ protected:
         (0: the job's own time-out). True unless the items or a cancel stopped
         it. When anything throws before the leave, bank dump mode is still left,
         ending the session, and the first failure is thrown on: that leave takes
-        UsbTiming::leaveBankDumpTimeOutMs, except in a cancelled job when
-        cancelKeepsTimeOut, which keeps the job's own. */
-    bool runDumpSession(const std::function<bool()>& items, int leaveTimeOutMs, bool cancelKeepsTimeOut);
+        UsbTiming::leaveBankDumpTimeOutMs. A cancelled job leaves as well, and
+        always ends the session; its wait for the result, like every wait of a
+        cancelled job, keeps at most UsbTiming::cancelledWaitMs from the cancel
+        whatever the time-out, and the result code is not examined. */
+    bool runDumpSession(const std::function<bool()>& items, int leaveTimeOutMs);
 
     BankData* m_bankData = nullptr;
     int m_bank = -1;

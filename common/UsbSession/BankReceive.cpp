@@ -147,7 +147,7 @@ bool BankReceive::receive(BankData& work)
             }
             return true;
         },
-        0, true);
+        0);
 }
 
 void BankReceive::commitToCurrentBank(BankData& received)

@@ -128,5 +128,5 @@ bool BankWrite::write(BankData& bank)
             }
             return true;
         },
-        UsbTiming::leaveBankDumpTimeOutMs, false);
+        UsbTiming::leaveBankDumpTimeOutMs);
 }

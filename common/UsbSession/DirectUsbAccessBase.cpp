@@ -1,5 +1,6 @@
 #include "common/UsbSession/DirectUsbAccessBase.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -54,6 +55,7 @@ int DirectUsbAccessBase::open()
         clearReceivedMessages();
         m_rawDataWait.store(RawDataWait::unknown);
         m_rawDataAnnounced.store(false);
+        m_lateShortReplyOwed.store(false);
     }
     return code;
 }
@@ -177,6 +179,9 @@ void DirectUsbAccessBase::beginReceive(bool specific, const juce::Array<SysExCom
     m_specificReceive = specific;
     m_awaitedIds = ids;
     m_awaitingRawData = specific && ids.size() == 1 && SysExCommand::canSendDataDirectly(ids.getFirst());
+    m_shortReplyMayAnswer = specific && (m_awaitingRawData ||
+                                         std::any_of(ids.begin(), ids.end(),
+                                                     [](auto id) { return SysExCommand::isShortReply(id); }));
     m_expectedSize = juce::jmax(0, expectedSize);
     m_maxQueueCount = maxCount;
     m_callback = callback;
@@ -339,7 +344,12 @@ std::unique_ptr<SysExCommand> DirectUsbAccessBase::waitForMessage(const std::fun
             continue;
         }
         if (now > *deadline)
+        {
+            // The instrument may still answer; its answer must not pass for the next request's.
+            if (m_shortReplyMayAnswer)
+                m_lateShortReplyOwed.store(true);
             return nullptr;
+        }
         m_stateChanged.wait_for(lock, std::chrono::milliseconds(*deadline - now + 1));
     }
 }
@@ -358,7 +368,11 @@ void DirectUsbAccessBase::endReceive(std::unique_ptr<SysExCommand> result)
     {
         const std::lock_guard<std::mutex> lock(m_stateMutex);
         if (result != nullptr)
+        {
+            // Answered in turn, whatever was owed before this reply has come.
+            m_lateShortReplyOwed.store(false);
             m_specificResult = std::move(result);
+        }
         m_receiveEnded = true;
     }
     m_stateChanged.notify_all();
@@ -507,8 +521,11 @@ void DirectUsbAccessBase::partialSysExParsed(const juce::uint8* data, int size, 
     touchActivity();
     if (!m_specificReceive)
     {
-        if (complete)
-            queueMessage(makeReceivedCommand(data, size));
+        if (!complete)
+            return;
+        auto message = makeReceivedCommand(data, size);
+        if (!isLateShortReply(*message))
+            queueMessage(std::move(message));
         return;
     }
 
@@ -538,13 +555,15 @@ void DirectUsbAccessBase::partialSysExParsed(const juce::uint8* data, int size, 
     }
 
     // A dump or result of another id, or one that answers another item, was
-    // left by an earlier request (one that timed out): it is dropped, and the
-    // wait goes on. Anything else that is not awaited (a short reply, a
-    // parameter change made on the instrument, a broken message) is handed on.
+    // left by an earlier request (one that timed out or was cancelled): it is
+    // dropped, and the wait goes on; so is a short reply of another id while
+    // an earlier request is owed one. Anything else that is not awaited
+    // (another short reply, a parameter change made on the instrument, a
+    // broken message) is handed on.
     auto reply = makeReceivedCommand(data, size);
     if (!awaited)
     {
-        if (!SysExCommand::answersOneKindOfRequest(id))
+        if (!SysExCommand::answersOneKindOfRequest(id) && !isLateShortReply(*reply))
             queueMessage(std::move(reply));
         return;
     }
@@ -557,6 +576,11 @@ void DirectUsbAccessBase::partialSysExParsed(const juce::uint8* data, int size, 
         m_callback->commandProgressUpdated(this, id, 1.0, false);
     m_receiveStop.store(true);
     endReceive(std::move(reply));
+}
+
+bool DirectUsbAccessBase::isLateShortReply(const SysExCommand& message)
+{
+    return SysExCommand::isShortReply(message.getCommandId()) && m_lateShortReplyOwed.exchange(false);
 }
 
 bool DirectUsbAccessBase::answersRequest(const SysExCommand& reply) const

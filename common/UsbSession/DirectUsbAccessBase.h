@@ -31,7 +31,16 @@
     cooperative: the receive is signalled, its read woken, and its end awaited;
     at close the thread is joined; it is never killed. Waits wake as soon as a
     message completes, the receive ends or the transport closes, and a job's
-    cancel cuts them short (wakeWaits). */
+    cancel cuts them short (wakeWaits).
+
+    Late replies: a wait that ends without its reply (a time-out or a cancel)
+    may still be answered. A late dump or result is told by its id or item and
+    dropped. A short reply names nothing, but the instrument answers its
+    messages in turn: while a request that a short reply answers is owed its
+    answer, the first short reply that comes is that answer, and it is
+    dropped unless the receive awaits its id (as a dump of the awaited id
+    is taken). Any awaited reply shows that everything owed has come or never
+    will. */
 class DirectUsbAccessBase : public UsbAccess, private juce::Thread, private UsbMidiInterpreterCallback
 {
 public:
@@ -101,6 +110,9 @@ private:
 
     void beginReceive(bool specific, const juce::Array<SysExCommand::CommandId>& ids, int expectedSize,
                       int maxCount, UsbAccessCallback* callback, const SysExCommand* request = nullptr);
+    /** Whether a complete message is the short reply an earlier request is
+        owed; taking it as such clears the debt. */
+    bool isLateShortReply(const SysExCommand& message);
     /** Whether a complete reply names the items of the awaited request. */
     bool answersRequest(const SysExCommand& reply) const;
     /** Reads until the receive that was started ends. */
@@ -126,6 +138,13 @@ private:
     std::atomic<RawDataWait> m_rawDataWait{RawDataWait::unknown};
     /** The last message sent announced raw data, and no reply has come since. */
     std::atomic<bool> m_rawDataAnnounced{false};
+    /** A wait for a request that a short reply answers ended without its
+        answer, and no short reply or awaited reply has come since. Set under
+        the state lock by the waiting thread, cleared by the receive thread. */
+    std::atomic<bool> m_lateShortReplyOwed{false};
+    /** The request of the receive may be answered by a short reply (awaited,
+        or the refusal of a raw-data request); set and read on the job thread. */
+    bool m_shortReplyMayAnswer = false;
 
     /** Held to start or stop the receive thread, and by open and close. */
     juce::CriticalSection m_controlLock;

@@ -101,6 +101,11 @@ bool SysExCommand::answersOneKindOfRequest(int commandId)
            commandId == BankDumpModeResult || commandId == DeviceInquiryReply;
 }
 
+bool SysExCommand::isShortReply(int commandId)
+{
+    return commandId >= Reply21 && commandId <= Reply29;
+}
+
 bool SysExCommand::hasParameter(int commandId, int parameter)
 {
     return commandId >= 0 && commandId < NumCommandIds && parameter >= 0 && parameter < NumParameters &&

@@ -122,6 +122,11 @@ public:
         request. The short replies (21 to 29) answer requests of any kind. */
     static bool answersOneKindOfRequest(int commandId);
 
+    /** Whether messages of that id are short replies (21 to 29): the
+        instrument's acceptance or refusal of a request, with no item number,
+        so that nothing in one tells which request it answers. */
+    static bool isShortReply(int commandId);
+
     /** Whether messages of that id carry the parameter (of ParameterId). */
     static bool hasParameter(int commandId, int parameter);
 

@@ -54,15 +54,21 @@ public:
 
     /** Receives any messages, keeping at most maxCount of them. */
     virtual void startReceiveCommand(int maxCount) = 0;
-    /** Receives the one message of that id; for the raw-data ids, payloadSize plain bytes. */
+    /** Receives the one message of that id; for the raw-data ids, payloadSize
+        plain bytes, with a short reply (the request's refusal) handed on.
+        Late replies are dropped as in the list form. */
     virtual void startReceiveSpecificCommand(SysExCommand::CommandId id, int payloadSize,
                                              UsbAccessCallback* callback) = 0;
     /** Receives the first message whose id is in ids (no raw-data ids). A
         dump or result of another id is left from an earlier request and
-        dropped; other messages are handed on before it. With a
-        request, a reply that names an item (a bank, sample or pattern number)
-        the request names too must name the same one; one that names another
-        is left from an earlier request and dropped as well. */
+        dropped; so is the first short reply after a wait that ended without
+        its answer (timed out or cancelled) on a request a short reply answers,
+        which is that late answer, unless its id is awaited. Other messages (a
+        parameter change made on the instrument, another short reply, a broken
+        message) are handed on before it. With a request, a reply that names
+        an item (a bank, sample or pattern number) the request names too must
+        name the same one; one that names another is left from an earlier
+        request and dropped as well. */
     virtual void startReceiveSpecificCommand(juce::Array<SysExCommand::CommandId>& ids,
                                              UsbAccessCallback* callback,
                                              const SysExCommand* request = nullptr) = 0;

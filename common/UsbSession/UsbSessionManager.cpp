@@ -21,6 +21,15 @@ UsbSessionManager::UsbAccessFactory& installedFactory()
     return factory;
 }
 
+/** Whether a job ended because the instrument did not answer as asked: no
+    reply within the time-out, or no inquiry reply where one was asked for. An
+    instrument that waits for raw data takes the next messages as that data
+    and ends jobs so. */
+bool endedUnansweredByTheInstrument(const juce::String& key)
+{
+    return key == "Error_UsbTimeout" || key == "Error_UsbFailedToReceiveDeviceInquiryReply";
+}
+
 /** The exception openUsbPort throws for an open() code: the key, and for the
     causes of a device that would not open, the detail line naming the cause. */
 Exception exceptionOfOpenCode(int code)
@@ -320,7 +329,7 @@ void UsbSessionManager::explainEnd(UsbSession& session, bool succeeded)
     else if (rawDataWait == UsbAccess::RawDataWait::answering)
         m_instrumentMayWait.store(false);
     if (!m_instrumentMayWait.load() ||
-        (rawDataWait != UsbAccess::RawDataWait::mayWait && key != "Error_UsbTimeout"))
+        (rawDataWait != UsbAccess::RawDataWait::mayWait && !endedUnansweredByTheInstrument(key)))
         return;
     if (session.getErrorDetailKey().isEmpty())
         session.setErrorMessageKey(key, rawDataWaitDetailKey);

@@ -119,7 +119,9 @@ public:
 private:
     /** At a job's end, on its thread: adds the detail that names a disconnection,
         or the hint that the instrument may still wait for raw data, and keeps
-        whether it may. */
+        whether it may. While it may, the hint goes with every job that ends
+        because the instrument did not answer as asked (a time-out, a missing
+        or wrong inquiry reply), as well as with the job that left it waiting. */
     void explainEnd(UsbSession& session, bool succeeded);
     void relay(RelayedEvent event);
     void retire(std::unique_ptr<UsbSession> session);

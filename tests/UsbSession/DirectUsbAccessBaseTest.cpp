@@ -204,6 +204,120 @@ TEST(DirectUsbAccessBaseRawDataWait, AnAnnouncementWithoutAReplyMayLeaveTheInstr
     }
 }
 
+// A request whose wait ended without its answer (a time-out or a cancel) may
+// still be answered. A short reply names no request, but the instrument
+// answers in turn: the first short reply after such a wait is that late
+// answer, and a receive that does not await its id drops it (one that does
+// takes it, as it takes a dump of its id). Once any awaited reply came, or
+// after a wait no short reply answers, a short reply is handed on as before.
+TEST(DirectUsbAccessBaseLateReply, TheShortReplyOwedToAnEndedWaitIsDroppedInTheNextReceive)
+{
+    using C = SysExCommand;
+    using Ids = juce::Array<C::CommandId>;
+    const Ids write{C::Reply23, C::Reply21, C::Reply24, C::Reply22};
+    const Ids header{C::Reply23, C::Reply27, C::Reply28, C::Reply29};
+    const Ids inquiry{C::DeviceInquiryReply};
+    const Ids global{C::GlobalDataDump};
+    const Ids anyMessage{};
+    const Ids rawData{C::SampleDataDirect};
+    const Bytes identity{0xF0, 0x7E, 0x03, 0x06, 0x02, 0x7D, 0x7F, 0x00, 0x01, 0x00, 0, 0, 0, 0, 0xF7};
+    const Bytes globalDump = wireOf(SysExCommand(C::GlobalDataDump, toBlock(pattern(16))));
+    SysExCommand knobTurned(C::ParameterChange);
+    knobTurned.setParameter(C::Value4, 21);
+    knobTurned.setParameter(C::Value5, 25);
+    const Bytes parameterChange = wireOf(knobTurned);
+    const Bytes r21 = simpleReply(C::Reply21);
+    const Bytes r23 = simpleReply(C::Reply23);
+    const Bytes r24 = simpleReply(C::Reply24);
+    const Bytes r27 = simpleReply(C::Reply27);
+    const Bytes r28 = simpleReply(C::Reply28);
+
+    enum Ending
+    {
+        timedOut,
+        cancelled,
+        answered
+    };
+    struct Exchange
+    {
+        Ids awaited;
+        std::vector<Bytes> answer;
+        Ending ending;
+        /** The id the wait returns; None when it returns nothing. */
+        int returned;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<Exchange> exchanges;
+    } cases[] = {
+        {"a write that timed out, then an inquiry",
+         {{write, {}, timedOut, C::None}, {inquiry, {r23, identity}, answered, C::DeviceInquiryReply}}},
+        {"a write that was cancelled, then an inquiry",
+         {{write, {}, cancelled, C::None}, {inquiry, {r23, identity}, answered, C::DeviceInquiryReply}}},
+        {"a raw-data request that timed out, then an inquiry",
+         {{rawData, {}, timedOut, C::None}, {inquiry, {r24, identity}, answered, C::DeviceInquiryReply}}},
+        {"a write that timed out, then a step awaiting other short replies",
+         {{write, {}, timedOut, C::None}, {header, {r21, r27}, answered, C::Reply27}}},
+        {"a write that timed out, then a step awaiting that reply takes it, and owes nothing",
+         {{write, {}, timedOut, C::None},
+          {write, {r23}, answered, C::Reply23},
+          {inquiry, {r24, identity}, answered, C::Reply24}}},
+        {"a write that timed out, then a receive of any message",
+         {{write, {}, timedOut, C::None}, {anyMessage, {r23, r24}, answered, C::Reply24}}},
+        {"only the first short reply is the late one",
+         {{write, {}, timedOut, C::None}, {inquiry, {r23, r28, identity}, answered, C::Reply28}}},
+        {"a parameter changed on the instrument is handed on",
+         {{write, {}, timedOut, C::None},
+          {inquiry, {parameterChange, identity}, answered, C::ParameterChange}}},
+        {"a write that was answered owes nothing",
+         {{write, {r23}, answered, C::Reply23}, {inquiry, {r28, identity}, answered, C::Reply28}}},
+        {"an inquiry that timed out owes no short reply",
+         {{inquiry, {}, timedOut, C::None}, {inquiry, {r28, identity}, answered, C::Reply28}}},
+        {"an awaited reply after the ended wait shows that nothing more is owed",
+         {{write, {}, timedOut, C::None},
+          {global, {globalDump}, answered, C::GlobalDataDump},
+          {inquiry, {r24, identity}, answered, C::Reply24}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScriptedPipeAccess access;
+        ASSERT_EQ(access.open(), 0);
+        for (const auto& exchange : c.exchanges)
+        {
+            access.onWrite = [&access, &exchange](const Bytes&)
+            {
+                for (const auto& message : exchange.answer)
+                    access.pushMessage(message);
+            };
+            // Only the wait meant to end without its answer has a short time-out.
+            access.setTimeOutMilliseconds(exchange.ending == timedOut ? shortTimeOutMs
+                                                                      : UsbTiming::jobTimeOutMs);
+            SysExCommand request(C::RequestGlobalData);
+            auto ids = exchange.awaited;
+            if (ids == rawData)
+            {
+                access.startReceiveSpecificCommand(C::SampleDataDirect, 1000, nullptr);
+                request = SysExCommand(C::RequestSampleData);
+            }
+            else if (ids.isEmpty())
+            {
+                access.startReceiveCommand(4);
+            }
+            else
+            {
+                access.startReceiveSpecificCommand(ids, nullptr);
+            }
+            ASSERT_TRUE(access.sendCommand(request, 0, nullptr));
+            const auto reply =
+                exchange.ending == cancelled ? access.waitCommand([] { return true; }) : access.waitCommand();
+            EXPECT_EQ(reply != nullptr ? reply->getCommandId() : int(C::None), exchange.returned);
+            access.stopReceiveCommand();
+        }
+    }
+}
+
 TEST_F(DirectUsbAccessBaseTest, ReceivesTheAwaitedReply)
 {
     access.onWrite = [&](const Bytes& written)

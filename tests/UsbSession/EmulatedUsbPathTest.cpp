@@ -134,9 +134,11 @@ protected:
         double seconds = 0.0;
     };
 
-    /** Starts the job, waits until it waits for a reply (waiting()), cancels
-        through the manager and waits for the relayed end. */
-    CancelledJob cancelWhile(std::unique_ptr<UsbSession> job, const std::function<bool()>& waiting)
+    /** Starts the job, waits until it waits for a reply (waiting(), then a
+        pause of pauseMs for the job to be inside its wait), cancels through the
+        manager and waits for the relayed end. */
+    CancelledJob cancelWhile(std::unique_ptr<UsbSession> job, const std::function<bool()>& waiting,
+                             int pauseMs = 0)
     {
         listener.clear();
         auto* raw = job.get();
@@ -146,6 +148,8 @@ protected:
             return {};
         }
         EXPECT_TRUE(pumpUntil(waiting));
+        if (pauseMs > 0)
+            pauseFor(pauseMs);
         EXPECT_FALSE(listener.ended()) << "the job ended before the cancel";
         const auto cancelled = std::chrono::steady_clock::now();
         manager->cancel(69000);
@@ -155,6 +159,23 @@ protected:
         pumpPending();
         return {{listener.events().back().result, raw->getErrorMessageKey(), raw->getErrorDetailKey()},
                 took.count()};
+    }
+
+    /** Lets pauseMs pass with the message loop running. */
+    static void pauseFor(int pauseMs)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(pauseMs);
+        pumpUntil([&] { return std::chrono::steady_clock::now() >= end; });
+    }
+
+    /** A manager whose transport runs at this timing. */
+    void useManagerWithTiming(UsbTiming transportTiming)
+    {
+        useTransportTiming(transportTiming);
+        manager.reset();
+        manager = std::make_unique<UsbSessionManager>();
+        manager->addListener(&listener);
+        ASSERT_TRUE(manager->openUsbPort());
     }
 
     bool statusShown(const juce::String& status) const
@@ -429,23 +450,21 @@ TEST_F(EmulatedUsbPath, ACancelEndsTheLeaveWaitAfterARawStallInsideABankWrite)
 }
 
 // A reply that never comes: the sample receive waits its time-out of silence,
-// here six times the production one, unless a cancel ends the wait.
+// here six times the production one, unless a cancel ends the wait. The
+// cancel comes once the job waits: its request went out, and a pause let it
+// enter the wait, which only the cancel's wake-up can end early.
 TEST_F(EmulatedUsbPath, ACancelEndsAWaitForAReplyThatNeverComes)
 {
-    useTransportTiming(UsbTiming{1.0, 6.0});
-    manager.reset();
-    manager = std::make_unique<UsbSessionManager>();
-    manager->addListener(&listener);
-    ASSERT_TRUE(manager->openUsbPort());
+    useManagerWithTiming(UsbTiming{1.0, 6.0});
     SampleData sample;
     banktest::fillSample(sample, 1, 3000, 24000.0, 4);
     ASSERT_EQ(runJob(std::make_unique<SampleWrite>(&sample, 4, SampleWrite::headerDataAndParameter)),
               (Outcome{true, {}}));
 
     instrument->injectFault(Rule::onHost(Rule::drop, C::RequestSampleData));
-    const auto cancelled =
-        cancelWhile(std::make_unique<SampleReceive>(4),
-                    [&] { return instrument->getWireLog().getExchanges().contains(">RequestSampleData"); });
+    const auto cancelled = cancelWhile(
+        std::make_unique<SampleReceive>(4),
+        [&] { return instrument->getWireLog().getExchanges().contains(">RequestSampleData"); }, 500);
     EXPECT_EQ(cancelled.outcome, (Outcome{false, {}}));
     EXPECT_LT(cancelled.seconds, 10.0) << "the time-out of silence is 30 s";
 
@@ -510,6 +529,126 @@ TEST_F(EmulatedUsbPath, AnAnnouncementAnsweredLateTellsThatTheInstrumentMayWait)
     }
     EXPECT_EQ(toBytes(instrument->getBank(0).samples[1].pcm), imagesOf(sample)[2]);
     EXPECT_EQ(toBytes(instrument->getBank(0).patterns[2]), toBytes(pattern.getImage()));
+}
+
+// A global write whose answer comes 1.5 s after the cancel, or after the
+// time-out, that ended its wait: the retry, started at once, is still asking
+// for the instrument's identity when the late answer comes. It is no answer of
+// the retry's; the retry writes its settings.
+TEST_F(EmulatedUsbPath, AWriteAnsweredAfterItsWaitEndedLeavesARetryAtOnceWorking)
+{
+    constexpr int afterWaitMs = 1500;
+    constexpr int untilTheJobWaitsMs = 500;
+    // Time-outs of 3 s, so that the late answer keeps within the retry's.
+    const UsbTiming shortTimeOuts{1.0, 0.6};
+    const int timeOut = shortTimeOuts.scaledTimeOut(UsbTiming::jobTimeOutMs);
+    useManagerWithTiming(shortTimeOuts);
+    const auto settings = [](int seed)
+    {
+        GlobalData::PackedGlobalData image{};
+        for (int i = 0; i < GlobalData::kPackedSize; ++i)
+            image.bytes[static_cast<size_t>(i)] = static_cast<unsigned char>(0x11 * i + seed);
+        return image;
+    };
+    const struct
+    {
+        const char* name;
+        bool cancel;
+        int answerAfterMs;
+        Outcome first;
+    } cases[] = {
+        {"answered after a cancel", true, untilTheJobWaitsMs + afterWaitMs, {false, {}}},
+        {"answered after the time-out", false, timeOut + afterWaitMs, {false, "Error_UsbTimeout"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GlobalData first;
+        first.setByPackedGlobalData(settings(c.cancel ? 1 : 3));
+        const auto retryImage = settings(c.cancel ? 2 : 4);
+        GlobalData retry;
+        retry.setByPackedGlobalData(retryImage);
+        instrument->getWireLog().clear();
+        instrument->injectFault(Rule::onHost(Rule::delay, C::GlobalDataDump, c.answerAfterMs));
+        if (c.cancel)
+            EXPECT_EQ(cancelWhile(
+                          std::make_unique<GlobalWrite>(&first),
+                          [&] { return instrument->getWireLog().getExchanges().contains(">GlobalDataDump"); },
+                          untilTheJobWaitsMs)
+                          .outcome,
+                      c.first);
+        else
+            EXPECT_EQ(runJob(std::make_unique<GlobalWrite>(&first)), c.first);
+
+        EXPECT_EQ(runJob(std::make_unique<GlobalWrite>(&retry)), (Outcome{true, {}}));
+        const auto sent = retry.getPackedGlobalData().bytes;
+        EXPECT_NE(sent, first.getPackedGlobalData().bytes);
+        EXPECT_EQ(toBytes(instrument->getGlobal()), Bytes(sent.begin(), sent.end()));
+        EXPECT_FALSE(manager->mayInstrumentWaitForData());
+        expectNoViolations();
+    }
+}
+
+// A sample header the instrument takes but answers 1.5 s after the time-out:
+// it then waits for the 80,000 bytes it announced. The next job, started at
+// once, gets the late answer while it asks for the instrument's identity, and
+// no identity: it ends without it as well, with the hint. So it does when a
+// parameter changed on the instrument comes instead of the identity.
+TEST_F(EmulatedUsbPath, WhileTheInstrumentMayWaitANextJobWithoutTheInquiryReplyGivesTheHint)
+{
+    constexpr int afterWaitMs = 1500;
+    const UsbTiming shortTimeOuts{1.0, 0.6};
+    const int timeOut = shortTimeOuts.scaledTimeOut(UsbTiming::jobTimeOutMs);
+    useTransportTiming(shortTimeOuts);
+    hearPlugging();
+    ASSERT_TRUE(manager->openUsbPort());
+    const juce::String hint = UsbSessionManager::rawDataWaitDetailKey;
+    SampleData sample;
+    banktest::fillSample(sample, 2, 20000, 48000.0, 1);
+    ASSERT_EQ(sample.getPackedSampleDataSize(), 80000);
+    const auto sampleWrite = [&]
+    { return std::make_unique<SampleWrite>(&sample, 1, SampleWrite::headerAndData); };
+
+    const struct
+    {
+        const char* name;
+        std::vector<Rule> rules;
+        juce::String nextKey;
+    } cases[] = {
+        {"the late answer alone",
+         {Rule::onHost(Rule::delay, C::SampleHeaderDump, timeOut + afterWaitMs)},
+         "Error_UsbTimeout"},
+        {"a parameter changed on the instrument before the late answer",
+         {Rule::onHost(Rule::delay, C::SampleHeaderDump, timeOut + afterWaitMs),
+          Rule::onHost(Rule::strayFirst, C::SampleHeaderDump)},
+         "Error_UsbFailedToReceiveDeviceInquiryReply"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        instrument->getWireLog().clear();
+        for (const auto& rule : c.rules)
+            instrument->injectFault(rule);
+        EXPECT_EQ(runJob(sampleWrite()), (Outcome{false, "Error_UsbTimeout", hint}));
+        EXPECT_TRUE(manager->mayInstrumentWaitForData());
+
+        EXPECT_EQ(runJob(std::make_unique<GlobalReceive>(dataCenter->getAllData()->getGlobalData())),
+                  (Outcome{false, c.nextKey, hint}));
+        EXPECT_TRUE(manager->mayInstrumentWaitForData());
+        EXPECT_TRUE(
+            instrument->getWireLog().getViolations().joinIntoString(" ").contains("raw bytes are owed"))
+            << "the inquiry went out, taken as data";
+
+        // Switched off and on, it waits for nothing.
+        BroadcastRecorder recorder;
+        emulated->unplug();
+        emulated->plugIn();
+        EXPECT_EQ(deviceChanges(recorder, 2), (std::vector<int>{0, 1}));
+        EXPECT_TRUE(pumpUntil([&] { return manager->isUsbPortOpen(); }, 30000));
+        EXPECT_FALSE(manager->mayInstrumentWaitForData());
+        EXPECT_EQ(runJob(sampleWrite()), (Outcome{true, {}}));
+    }
+    EXPECT_EQ(toBytes(instrument->getBank(0).samples[1].pcm), imagesOf(sample)[2]);
 }
 
 TEST_F(EmulatedUsbPath, ARefusedClaimAStallAndAMissingDeviceGiveTheirKeys)
