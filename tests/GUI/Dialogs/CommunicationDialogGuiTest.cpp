@@ -269,32 +269,27 @@ TEST_F(CommunicationDialog, ABrokenDataWriteAndAnUnplugSayWhatBecameOfTheInstrum
     ASSERT_TRUE(vxtest::pumpUntil([&] { return manager->isUsbPortValid(); }));
 }
 
-TEST_F(CommunicationDialog, StatusTextsSetTheLayoutAndRepeatsDoNotResize)
+TEST_F(CommunicationDialog, TheRunningDialogKeepsTheSizeItIsShownAtWhateverItsStatus)
 {
     ASSERT_TRUE(actions->startUsbSession(new QuietJob(), "Command_Name_ReceiveSample", true,
                                          GuiController::mainWindowSession));
     auto& content = controller->getUsbSessionDialog()->getContent();
+    // Shown with its status line, empty until the first status comes.
+    ASSERT_NE(content.getMessageLabel(), nullptr);
+    EXPECT_TRUE(content.getMessageLabel()->getText().isEmpty());
+    EXPECT_EQ(content.getHeight(), UsbSessionDialogComponent::kMessageHeight);
+    photograph("communication-dialog-plain", UsbSessionDialogComponent::kMessageHeight);
     ResizeCounter resizes;
     content.addComponentListener(&resizes);
     // The relay's values, handed over as the manager hands them.
-    content.sessionStatusStringUpdated(nullptr, "");
-    vxtest::pumpPostedMessages();
-    EXPECT_EQ(content.getMessageLabel(), nullptr);
-    EXPECT_EQ(content.getHeight(), UsbSessionDialogComponent::kPlainHeight);
-    photograph("communication-dialog-plain", UsbSessionDialogComponent::kPlainHeight);
-
-    content.sessionStatusStringUpdated(nullptr, "first");
-    vxtest::pumpPostedMessages();
-    EXPECT_EQ(content.getHeight(), UsbSessionDialogComponent::kMessageHeight);
-    const int afterFirst = resizes.count;
-    for (const auto* text : {"second", "third", "third"})
+    for (const auto* text : {"", "first", "second", "third", "third", ""})
     {
         content.sessionStatusStringUpdated(nullptr, text);
         vxtest::pumpPostedMessages();
         ASSERT_NE(content.getMessageLabel(), nullptr);
         EXPECT_EQ(content.getMessageLabel()->getText(), text);
     }
-    EXPECT_EQ(resizes.count, afterFirst);
+    EXPECT_EQ(resizes.count, 0);
     content.removeComponentListener(&resizes);
     manager->cancel();
 }
