@@ -117,7 +117,7 @@ protected:
         const auto image = vxtest::renderComponent(*dialog);
         vxtest::saveSnapshot(image, name);
         const auto offset = content.getPosition();
-        if (auto* label = content.getMessageLabel())
+        if (auto* label = content.getMessageLabel(); label != nullptr && label->getText().isNotEmpty())
         {
             EXPECT_GT(vxtest::countInk(image, label->getBounds() + offset, juce::Colours::white), 20);
         }
@@ -132,7 +132,7 @@ TEST_F(CommunicationDialog, ABankReceiveClosesTheDialogByItself)
     instrument->setReplyLatencyMs(20);
     auto& content = startBankReceive();
     EXPECT_EQ(content.getButton().getButtonText(), getLocalizedString("Button_Cancel"));
-    ASSERT_TRUE(vxtest::pumpUntil([&] { return content.getMessageLabel() != nullptr; }));
+    ASSERT_TRUE(vxtest::pumpUntil([&] { return content.getMessageLabel()->getText().isNotEmpty(); }));
     photograph("communication-dialog-running", UsbSessionDialogComponent::kMessageHeight);
     instrument->setReplyLatencyMs(0);
     ASSERT_TRUE(vxtest::pumpUntil([&] { return !controller->isUsbSessionDialogShowing(); }));
