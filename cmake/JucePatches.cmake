@@ -184,9 +184,9 @@ vxgbx_juce_patch(text ${file} [=[
 # but the window manager makes its frame at the screen's corner, takes the
 # window in and only then moves the frame to the window's place: a read in
 # between (a loaded machine) gave the corner, and the window's next resize
-# (the communication dialog's, once its first status line comes) moved it
-# there. Where the window manager puts the frame, it says so with a
-# configure event of its own, which still updates the window's place.
+# (a dialog that grows to show a line) or its first paint moved it there.
+# Where the window manager puts the frame, it says so with a configure event
+# of its own, which still updates the window's place.
 vxgbx_juce_patch(text ${file} [=[
         case ReparentNotify:
         case GravityNotify:         handleGravityNotify (peer);                                        break;
