@@ -178,6 +178,22 @@ vxgbx_juce_patch(text ${file} [=[
 ]=] [=[
             const auto factor       = peer.getPlatformScaleFactor() * Desktop::getInstance().getGlobalScaleFactor();
 ]=])
+
+# juce_gui_basics: a window that a window manager takes into its frame keeps
+# its place. JUCE read the window's place on the root when the frame took it,
+# but the window manager makes its frame at the screen's corner, takes the
+# window in and only then moves the frame to the window's place: a read in
+# between (a loaded machine) gave the corner, and the window's next resize
+# (a dialog that grows to show a line) or its first paint moved it there.
+# Where the window manager puts the frame, it says so with a configure event
+# of its own, which still updates the window's place.
+vxgbx_juce_patch(text ${file} [=[
+        case ReparentNotify:
+        case GravityNotify:         handleGravityNotify (peer);                                        break;
+]=] [=[
+        case ReparentNotify:        peer->updateBorderSize();                                          break;
+        case GravityNotify:         handleGravityNotify (peer);                                        break;
+]=])
 vxgbx_write_if_changed("${VXGBX_JUCE_PATCHED_DIR}/juce_gui_basics/${file}" "${text}")
 
 # The file-name component's browse button opens, in place of the framework's

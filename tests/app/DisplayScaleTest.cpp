@@ -7,6 +7,8 @@
 // not double it again. The windows are photographed into the build's
 // screenshots.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -110,6 +112,8 @@ struct ShownWindow
     vxtest::WindowSizeLimits limits;
     /** The width and height of the window manager's frame. */
     std::pair<int, int> frame;
+    /** Its picture, once it had settled. */
+    juce::File picture;
 
     /** The smallest size the limits allow with the frame: the window system
         takes the frame off the window's own limits before it declares them. */
@@ -139,6 +143,30 @@ void expectWithinItsLimits(const ShownWindow& shown)
     EXPECT_LE(shown.size.first, shown.limits.maximumWidth);
     EXPECT_GE(shown.size.second, shown.limits.minimumHeight);
     EXPECT_LE(shown.size.second, shown.limits.maximumHeight);
+}
+
+/** The number of colours in an area of a picture, given in the window's
+    units and taken a device pixel inside its edges. */
+int coloursIn(const juce::File& picture, double scale, int left, int top, int right, int bottom)
+{
+    const auto x = static_cast<int>(std::ceil(left * scale)) + 1;
+    const auto y = static_cast<int>(std::ceil(top * scale)) + 1;
+    const auto width = static_cast<int>(std::floor(right * scale)) - 1 - x;
+    const auto height = static_cast<int>(std::floor(bottom * scale)) - 1 - y;
+    const auto crop =
+        juce::String(width) + "x" + juce::String(height) + "+" + juce::String(x) + "+" + juce::String(y);
+    return output({"convert", picture.getFullPathName(), "-crop", crop, "+repage", "-format", "%k", "info:"})
+        .getIntValue();
+}
+
+/** The browser's list, empty for a new user, is one flat colour: its lower
+    part, clear of its frame and scroll bars, below the window's menu bar. */
+void expectFlatBrowserList(const ShownWindow& shown, double scale)
+{
+    const int menuBar = 20;
+    const int height = static_cast<int>(std::lround(shown.size.second / scale));
+    EXPECT_EQ(coloursIn(shown.picture, scale, 15, menuBar + 120, 210, height - 30), 1)
+        << "the browser's list is not flat at " << scale << "x: " << shown.picture.getFullPathName();
 }
 
 class DisplayScale : public testing::Test
@@ -196,7 +224,7 @@ protected:
             return painted && stable && size == before;
         };
         EXPECT_TRUE(waitFor(settled)) << name;
-        const ShownWindow result{size, windows.sizeLimitsOf(window), windows.frameOf(window)};
+        const ShownWindow result{size, windows.sizeLimitsOf(window), windows.frameOf(window), picture};
 
         const auto closed = [&]
         {
@@ -230,6 +258,7 @@ TEST_F(DisplayScale, XftDpiScalesTheMainWindowAndItsLimitsUnderAWindowManager)
     const auto single = showMainWindow("1x");
     ASSERT_GT(single.size.first, 0);
     expectWithinItsLimits(single);
+    expectFlatBrowserList(single, 1.0);
 
     const struct
     {
@@ -243,6 +272,7 @@ TEST_F(DisplayScale, XftDpiScalesTheMainWindowAndItsLimitsUnderAWindowManager)
             << "xrdb (x11-xserver-utils) is installed by scripts/setup";
         const auto shown = showMainWindow(juce::String(dpi) + "dpi");
         expectScaled(shown.size, single.size, scale);
+        expectFlatBrowserList(shown, scale);
         expectWithinItsLimits(shown);
         expectScaled(shown.minimumWithFrame(), single.minimumWithFrame(), scale);
         EXPECT_EQ(shown.limits.maximumWidth, shown.limits.minimumWidth) << "only the height can change";
@@ -256,5 +286,110 @@ TEST_F(DisplayScale, XftDpiScalesTheMainWindowAndItsLimitsUnderAWindowManager)
     expectScaled(showMainWindow("2x_settings_and_xft").size, single.size, 2.0);
     ASSERT_TRUE(run({"xrdb", "-remove"}));
     expectScaled(showMainWindow("2x_settings").size, single.size, 2.0);
+}
+} // namespace
+
+namespace
+{
+// At Xft.dpi 192, under the window manager, the communication dialog of each
+// of several bank receives appears at the place and the size it keeps until
+// it goes, and no window of the editor shows at the screen's corner.
+TEST_F(DisplayScale, EachReceivesDialogAppearsAtItsPlaceAndSizeAtTwiceTheScale)
+{
+    const juce::String sessionTitle = "Receive Current Bank";
+    const juce::String question = "Save Changes?";
+    ASSERT_TRUE(setResources("Xft.dpi: 192\n"));
+    const vxtest::EditorUser user(root.getChildFile("receives"));
+    // Replies that take a moment: the dialog stays long enough to be read.
+    vxtest::EditorRun editor(user, root, {}, {}, {"VXGBX_SIMULATED_LATENCY_MS=10"});
+    ASSERT_TRUE(editor.isStarted());
+    unsigned long window = 0;
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+            window = windows.findWindow(kTitle);
+            return !editor.isRunning() || window != 0;
+        }));
+    ASSERT_NE(window, 0u) << editor.waitForEnd();
+
+    windows.watchMaps();
+    juce::Array<vxtest::MappedWindow> shown;
+    const auto take = [&] { shown.addArray(windows.takeMappedWindows()); };
+    const auto clickLowerMiddle = [&](unsigned long box)
+    {
+        // The middle button along a box's bottom, 24 units above it.
+        const auto size = windows.sizeOf(box);
+        run({"xdotool", "mousemove", "--window", juce::String(box), juce::String(size.first / 2),
+             juce::String(size.second - 48), "click", "1"});
+    };
+    const int receives = 3;
+    for (int i = 0; i < receives; ++i)
+    {
+        SCOPED_TRACE("receive " + juce::String(i + 1));
+        take();
+        const int before = shown.size();
+        run({"xdotool", "windowfocus", "--sync", juce::String(window), "key", "--clearmodifiers", "ctrl+l"});
+        if (i > 0)
+        {
+            // The bank received before is not saved: No to the question.
+            unsigned long box = 0;
+            ASSERT_TRUE(waitFor(
+                [&]
+                {
+                    take();
+                    return (box = windows.findWindow(question)) != 0;
+                }));
+            clickLowerMiddle(box);
+        }
+        const auto dialogCameAndWent = [&]
+        {
+            take();
+            return std::any_of(shown.begin() + before, shown.end(),
+                               [&](const vxtest::MappedWindow& m) { return m.title == sessionTitle; }) &&
+                   windows.findWindow(sessionTitle) == 0 && windows.titleOf(window).endsWith("(modified)");
+        };
+        ASSERT_TRUE(waitFor(dialogCameAndWent)) << "no communication dialog";
+    }
+    take();
+
+    int dialogs = 0;
+    for (const auto& entry : shown)
+    {
+        if (entry.title.startsWith(kTitle))
+            continue;
+        SCOPED_TRACE("window " + juce::String::toHexString(static_cast<juce::int64>(entry.window)) + " '" +
+                     entry.title + "' at " + juce::String(entry.x) + "," + juce::String(entry.y) + " " +
+                     juce::String(entry.width) + "x" + juce::String(entry.height) +
+                     (entry.moved ? " (moved)" : ""));
+        EXPECT_FALSE(entry.x == 0 && entry.y == 0) << "shown at the screen's corner";
+        // Where and how large the display showed it first, and last.
+        const auto first =
+            std::find_if(shown.begin(), shown.end(),
+                         [&](const vxtest::MappedWindow& m) { return m.window == entry.window && !m.moved; });
+        ASSERT_NE(first, shown.end());
+        EXPECT_EQ(entry.x, first->x) << "moved after it appeared";
+        EXPECT_EQ(entry.y, first->y) << "moved after it appeared";
+        if (entry.title != sessionTitle || entry.moved)
+            continue;
+        ++dialogs;
+        // Its last place and size: of its last entry.
+        const vxtest::MappedWindow* last = &entry;
+        for (const auto& later : shown)
+            if (later.window == entry.window)
+                last = &later;
+        EXPECT_EQ(entry.width, last->width) << "the dialog appeared at another size than its final one";
+        EXPECT_EQ(entry.height, last->height) << "the dialog appeared at another size than its final one";
+    }
+    EXPECT_EQ(dialogs, receives);
+
+    // Quit without saving.
+    for (const auto main : windows.findWindows(kTitle))
+        windows.requestClose(main);
+    unsigned long box = 0;
+    if (waitFor([&] { return !editor.isRunning() || (box = windows.findWindow(question)) != 0; }) && box != 0)
+        clickLowerMiddle(box);
+    EXPECT_TRUE(waitFor([&] { return !editor.isRunning(); })) << "the editor did not quit";
+    const auto printed = editor.waitForEnd();
+    EXPECT_TRUE(vxtest::EditorRun::assertionLines(printed).isEmpty()) << printed;
 }
 } // namespace

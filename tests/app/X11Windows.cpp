@@ -256,18 +256,62 @@ void X11Windows::watchMaps()
 juce::Array<MappedWindow> X11Windows::takeMappedWindows()
 {
     auto* display = asDisplay(m_display);
+    const auto root = DefaultRootWindow(display);
     juce::Array<MappedWindow> mapped;
+    const auto note = [&](Window window, const Place& place, bool moved)
+    {
+        XWindowAttributes attributes = {};
+        const bool gone = XGetWindowAttributes(display, window, &attributes) == 0;
+        juce::String title;
+        if (!gone)
+        {
+            // A window manager's frame has no title: the window it holds has.
+            juce::Array<unsigned long> titled;
+            search(display, window, {}, titled);
+            for (const auto inner : titled)
+                if ((title = windowTitle(display, inner)).isNotEmpty())
+                    break;
+        }
+        mapped.add({window, gone, title, place.x, place.y, place.width, place.height, moved});
+    };
     XSync(display, False);
     while (XPending(display) > 0)
     {
         XEvent event = {};
         XNextEvent(display, &event);
-        if (event.type != MapNotify || event.xmap.event != DefaultRootWindow(display))
-            continue;
-        XWindowAttributes attributes = {};
-        const bool gone = XGetWindowAttributes(display, event.xmap.window, &attributes) == 0;
-        mapped.add(
-            {event.xmap.window, gone, gone ? juce::String() : windowTitle(display, event.xmap.window)});
+        if (event.type == CreateNotify && event.xcreatewindow.parent == root)
+        {
+            const auto& created = event.xcreatewindow;
+            m_places[created.window] = {created.x, created.y, created.width, created.height, false};
+        }
+        else if (event.type == ConfigureNotify && event.xconfigure.event == root)
+        {
+            const auto& configured = event.xconfigure;
+            auto& place = m_places[configured.window];
+            const Place now{configured.x, configured.y, configured.width, configured.height, place.mapped};
+            const bool changed = now.x != place.x || now.y != place.y || now.width != place.width ||
+                                 now.height != place.height;
+            place = now;
+            if (place.mapped && changed)
+                note(configured.window, place, true);
+        }
+        else if (event.type == MapNotify && event.xmap.event == root)
+        {
+            auto& place = m_places[event.xmap.window];
+            place.mapped = true;
+            note(event.xmap.window, place, false);
+        }
+        else if (event.type == UnmapNotify && event.xunmap.event == root)
+        {
+            m_places[event.xunmap.window].mapped = false;
+        }
+        else if ((event.type == DestroyNotify && event.xdestroywindow.event == root) ||
+                 (event.type == ReparentNotify && event.xreparent.event == root &&
+                  event.xreparent.parent != root))
+        {
+            m_places.erase(event.type == DestroyNotify ? event.xdestroywindow.window
+                                                       : event.xreparent.window);
+        }
     }
     return mapped;
 }

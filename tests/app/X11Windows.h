@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -24,13 +25,22 @@ struct WindowSizeLimits
     int maximumHeight = 0;
 };
 
-/** A window the display mapped while maps were watched, with its title as
-    read when the map was taken; a window already gone by then has none. */
+/** A window the display mapped on its root while maps were watched, or one
+    of those that the display moved or resized while it stayed mapped: its
+    place and size on the root then, and its title as read when the map was
+    taken (for a window manager's frame, the title of the window it holds); a
+    window already gone by then has none. */
 struct MappedWindow
 {
     unsigned long window = 0;
     bool gone = false;
     juce::String title;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    /** A move or resize of a window that was already mapped. */
+    bool moved = false;
 };
 
 /** Finds top-level windows by title on the test's X display, reads what they
@@ -87,10 +97,19 @@ public:
         window that comes and goes by itself is seen even when it has gone
         before anyone looks. */
     void watchMaps();
-    /** The windows mapped since the last call, in order. */
+    /** The windows mapped, and the mapped ones moved or resized, since the
+        last call, in order. */
     juce::Array<MappedWindow> takeMappedWindows();
 
 private:
+    struct Place
+    {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool mapped = false;
+    };
+
     void* m_display = nullptr;
+    /** The root's children as the watched events left them. */
+    std::map<unsigned long, Place> m_places;
 };
 } // namespace vxtest

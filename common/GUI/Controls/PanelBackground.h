@@ -3,8 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The background of a page panel of any height: its top image, its bottom
-    image at the panel's foot and its loop image repeated row by row between
-    them. */
+    image at the panel's foot and, between them, its loop image, one row high,
+    stretched over the rows in between; flat at every display scale. */
 struct PanelBackground
 {
     /** Draws the three images for a panel of the given height; an image that

@@ -20,7 +20,11 @@ UsbSessionDialogComponent::UsbSessionDialogComponent()
     m_button->setButtonText(getLocalizedString("Button_Cancel"));
     addAndMakeVisible(*m_button);
 
-    setSize(kWidth, kPlainHeight);
+    // The status line is there from the start, empty until the first status
+    // comes: the window is shown at the size it keeps while the session runs
+    // and does not grow a moment after it has appeared.
+    makeMessageLabel();
+    setSize(kWidth, kMessageHeight);
     if (auto* host = CTBXSingleton<Host>::sm_pInstance)
         m_manager = host->getUsbSessionManager();
     if (m_manager != nullptr)
@@ -153,7 +157,7 @@ void UsbSessionDialogComponent::updateLabels()
         return;
     }
 
-    if (!m_ended && m_statusText.isNotEmpty())
+    if (!m_ended)
     {
         bool changed = makeMessageLabel();
         if (m_messageLabel->getText() != m_statusText)

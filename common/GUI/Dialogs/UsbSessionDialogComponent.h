@@ -9,7 +9,9 @@
 class UsbSessionManager;
 
 /** The communication dialog's content: a progress bar, the current status
-    text and one button, Cancel while the session runs and OK afterwards.
+    text and one button, Cancel while the session runs and OK afterwards. It
+    keeps one size while the session runs, the status line's (empty until
+    the first status comes), so that its window appears at that size.
 
     The session manager's relay only hands values over; all widget work runs
     from a message the component posts to itself. A successful session closes

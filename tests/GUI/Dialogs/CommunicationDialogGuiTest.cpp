@@ -117,7 +117,7 @@ protected:
         const auto image = vxtest::renderComponent(*dialog);
         vxtest::saveSnapshot(image, name);
         const auto offset = content.getPosition();
-        if (auto* label = content.getMessageLabel())
+        if (auto* label = content.getMessageLabel(); label != nullptr && label->getText().isNotEmpty())
         {
             EXPECT_GT(vxtest::countInk(image, label->getBounds() + offset, juce::Colours::white), 20);
         }
@@ -132,7 +132,7 @@ TEST_F(CommunicationDialog, ABankReceiveClosesTheDialogByItself)
     instrument->setReplyLatencyMs(20);
     auto& content = startBankReceive();
     EXPECT_EQ(content.getButton().getButtonText(), getLocalizedString("Button_Cancel"));
-    ASSERT_TRUE(vxtest::pumpUntil([&] { return content.getMessageLabel() != nullptr; }));
+    ASSERT_TRUE(vxtest::pumpUntil([&] { return content.getMessageLabel()->getText().isNotEmpty(); }));
     photograph("communication-dialog-running", UsbSessionDialogComponent::kMessageHeight);
     instrument->setReplyLatencyMs(0);
     ASSERT_TRUE(vxtest::pumpUntil([&] { return !controller->isUsbSessionDialogShowing(); }));
@@ -269,32 +269,27 @@ TEST_F(CommunicationDialog, ABrokenDataWriteAndAnUnplugSayWhatBecameOfTheInstrum
     ASSERT_TRUE(vxtest::pumpUntil([&] { return manager->isUsbPortValid(); }));
 }
 
-TEST_F(CommunicationDialog, StatusTextsSetTheLayoutAndRepeatsDoNotResize)
+TEST_F(CommunicationDialog, TheRunningDialogKeepsTheSizeItIsShownAtWhateverItsStatus)
 {
     ASSERT_TRUE(actions->startUsbSession(new QuietJob(), "Command_Name_ReceiveSample", true,
                                          GuiController::mainWindowSession));
     auto& content = controller->getUsbSessionDialog()->getContent();
+    // Shown with its status line, empty until the first status comes.
+    ASSERT_NE(content.getMessageLabel(), nullptr);
+    EXPECT_TRUE(content.getMessageLabel()->getText().isEmpty());
+    EXPECT_EQ(content.getHeight(), UsbSessionDialogComponent::kMessageHeight);
+    photograph("communication-dialog-plain", UsbSessionDialogComponent::kMessageHeight);
     ResizeCounter resizes;
     content.addComponentListener(&resizes);
     // The relay's values, handed over as the manager hands them.
-    content.sessionStatusStringUpdated(nullptr, "");
-    vxtest::pumpPostedMessages();
-    EXPECT_EQ(content.getMessageLabel(), nullptr);
-    EXPECT_EQ(content.getHeight(), UsbSessionDialogComponent::kPlainHeight);
-    photograph("communication-dialog-plain", UsbSessionDialogComponent::kPlainHeight);
-
-    content.sessionStatusStringUpdated(nullptr, "first");
-    vxtest::pumpPostedMessages();
-    EXPECT_EQ(content.getHeight(), UsbSessionDialogComponent::kMessageHeight);
-    const int afterFirst = resizes.count;
-    for (const auto* text : {"second", "third", "third"})
+    for (const auto* text : {"", "first", "second", "third", "third", ""})
     {
         content.sessionStatusStringUpdated(nullptr, text);
         vxtest::pumpPostedMessages();
         ASSERT_NE(content.getMessageLabel(), nullptr);
         EXPECT_EQ(content.getMessageLabel()->getText(), text);
     }
-    EXPECT_EQ(resizes.count, afterFirst);
+    EXPECT_EQ(resizes.count, 0);
     content.removeComponentListener(&resizes);
     manager->cancel();
 }
