@@ -9,6 +9,7 @@
 #include "library/tbx/SafeFileWriter.h"
 #include "tests/app/EditorRun.h"
 #include "tests/app/X11Windows.h"
+#include "tests/support/StartedProcess.h"
 
 namespace
 {
@@ -197,10 +198,9 @@ TEST_F(EditorProcess, EveryWindowOfTheEditorNamesTheLaunchersClassTheIconAndATit
     };
     const auto press = [](unsigned long window, const char* keys)
     {
-        juce::ChildProcess xdotool;
-        return xdotool.start(juce::StringArray{"xdotool", "windowfocus", "--sync", juce::String(window),
-                                               "key", "--clearmodifiers", keys}) &&
-               xdotool.waitForProcessToFinish(kStartTimeoutMs) && xdotool.getExitCode() == 0;
+        return vxtest::StartedProcess::run({"xdotool", "windowfocus", "--sync", juce::String(window), "key",
+                                            "--clearmodifiers", keys},
+                                           kStartTimeoutMs) == 0;
     };
 
     // The start warns that there is no sound, in a box of the application's name.
@@ -513,10 +513,8 @@ TEST_F(EditorProcess, EveryQuitPathEndsInOrderWithoutAnAssertion)
         {
             if (const auto window = windows.findWindow(kTitle); window != 0)
             {
-                juce::ChildProcess xdotool;
-                if (xdotool.start(juce::StringArray{"xdotool", "windowfocus", "--sync", juce::String(window),
-                                                    "key", keys}))
-                    xdotool.waitForProcessToFinish(kStartTimeoutMs);
+                vxtest::StartedProcess::run(
+                    {"xdotool", "windowfocus", "--sync", juce::String(window), "key", keys}, kStartTimeoutMs);
             }
             return waitFor(done, 1000);
         };
@@ -582,15 +580,23 @@ TEST_F(EditorProcess, EveryQuitPathEndsInOrderWithoutAnAssertion)
 
 TEST_F(EditorProcess, ALostDisplayEndsTheEditorAtOnceWithoutAnAssertion)
 {
-    // An X server of the test's own, which the test then ends.
-    juce::ChildProcess server;
-    ASSERT_TRUE(server.start(
-        juce::StringArray{"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"},
-        juce::ChildProcess::wantStdOut));
+    // An X server of the test's own, which the test then kills; it prints its
+    // display's number on a line of its own.
+    vxtest::StartedProcess server;
+    ASSERT_TRUE(server.start({"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"}));
     juce::String number;
-    for (char c = 0; server.readProcessOutput(&c, 1) == 1 && c != '\n';)
-        number += juce::String::charToString(static_cast<juce::juce_wchar>(c));
-    ASSERT_TRUE(number.containsOnly("0123456789") && number.isNotEmpty()) << number;
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+            juce::StringArray lines;
+            lines.addLines(server.getOutput());
+            for (const auto& line : lines)
+                if (line.isNotEmpty() && line.containsOnly("0123456789"))
+                    number = line;
+            return number.isNotEmpty() || !server.isRunning();
+        },
+        kStartTimeoutMs));
+    ASSERT_TRUE(number.isNotEmpty()) << server.getOutput();
     const auto name = ":" + number;
 
     const vxtest::EditorUser user(root.getChildFile("user"));
@@ -603,7 +609,7 @@ TEST_F(EditorProcess, ALostDisplayEndsTheEditorAtOnceWithoutAnAssertion)
             waitFor([&] { return !editor.isRunning() || other.findWindow(kTitle) != 0; }, kStartTimeoutMs));
         ASSERT_TRUE(editor.isRunning()) << editor.waitForEnd();
     }
-    server.kill();
+    ASSERT_TRUE(server.stop(0));
     ASSERT_TRUE(waitFor([&] { return !editor.isRunning(); }, kStartTimeoutMs));
     const auto output = editor.waitForEnd();
     EXPECT_EQ(editor.getExitCode(), 1u);
@@ -628,9 +634,8 @@ TEST_F(EditorProcess, WarnsOfTheMissingAudioDeviceAndGoesOnAfterOk)
     ASSERT_TRUE(editor.isRunning()) << editor.waitForEnd();
     EXPECT_EQ(windows.findWindow(kTitle), 0ul) << "the box comes before the main window";
 
-    juce::ChildProcess key;
-    ASSERT_TRUE(key.start(juce::StringArray{"xdotool", "key", "--window", juce::String(box), "Return"}));
-    key.waitForProcessToFinish(10000);
+    ASSERT_NE(vxtest::StartedProcess::run({"xdotool", "key", "--window", juce::String(box), "Return"}, 10000),
+              vxtest::StartedProcess::kNotEnded);
     ASSERT_NE(waitForWindow(editor), 0ul) << "no window after OK";
     ASSERT_TRUE(closeWindows(editor)) << "the editor did not quit";
     EXPECT_TRUE(vxtest::EditorRun::assertionLines(editor.waitForEnd()).isEmpty());

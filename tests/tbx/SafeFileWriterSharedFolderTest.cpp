@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "library/tbx/SafeFileWriter.h"
+#include "tests/support/StartedProcess.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <cstring>
 #include <dirent.h>
 #include <functional>
 #include <grp.h>
+#include <poll.h>
 #include <pwd.h>
 #include <string>
 #include <sys/stat.h>
@@ -87,13 +89,24 @@ std::string runAs(uid_t user, const std::function<std::string()>& what, const st
         ::_exit(sent ? 0 : 1);
     }
     ::close(fds[1]);
+    // Generous bounds: a child that hangs fails the case instead of the run.
+    constexpr int kTimeoutMs = 60000;
     std::string answer;
     char buffer[256];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+    pollfd readable{fds[0], POLLIN, 0};
+    ssize_t n = 0;
+    while (::poll(&readable, 1, kTimeoutMs) == 1 && (n = ::read(fds[0], buffer, sizeof buffer)) > 0)
         answer.append(buffer, static_cast<size_t>(n));
     ::close(fds[0]);
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (pid < 0)
+        return "the child process failed: " + answer;
+    auto status = vxtest::waitForChild(pid, kTimeoutMs);
+    if (!status)
+    {
+        vxtest::stopChild(pid, 0);
+        return "the child process did not end: " + answer;
+    }
+    if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
         return "the child process failed: " + answer;
     return answer;
 }
@@ -111,18 +124,16 @@ std::vector<uid_t> unusedIds()
 /** What a program prints, or nothing when it cannot be run or fails. */
 juce::String output(const juce::StringArray& command)
 {
-    juce::ChildProcess process;
-    if (!process.start(command, juce::ChildProcess::wantStdOut))
-        return {};
-    const auto text = process.readAllProcessOutput();
-    return process.waitForProcessToFinish(60000) && process.getExitCode() == 0 ? text : juce::String();
+    juce::String text;
+    return vxtest::StartedProcess::run(command, 60000, &text, vxtest::StartedProcess::Kept::outputOnly) == 0
+               ? text
+               : juce::String();
 }
 
 /** Runs a program; true when it ended with status 0. */
 bool run(const juce::StringArray& command)
 {
-    juce::ChildProcess process;
-    return process.start(command, 0) && process.waitForProcessToFinish(60000) && process.getExitCode() == 0;
+    return vxtest::StartedProcess::run(command, 60000) == 0;
 }
 } // namespace
 
