@@ -1,6 +1,7 @@
 #include "bench/app/EditorProcess.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -26,6 +27,24 @@ namespace EditorProcess
 namespace
 {
 using Clock = std::chrono::steady_clock;
+
+/** How long a killed process is given to be reaped. */
+constexpr int kReapSeconds = 5;
+
+/** Reaps the process once it has ended, waiting up to the time; whether it had. */
+bool reapWithin(pid_t pid, int seconds)
+{
+    const auto until = Clock::now() + std::chrono::seconds(seconds);
+    for (;;)
+    {
+        const pid_t result = waitpid(pid, nullptr, WNOHANG);
+        if (result == pid || (result < 0 && errno != EINTR))
+            return true;
+        if (Clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
 
 /** Windows may go between the listing and the look at them: their errors
     are ignored, not fatal. */
@@ -136,15 +155,13 @@ void end(pid_t pid, int seconds)
     if (pid <= 0)
         return;
     kill(pid, SIGTERM);
-    const auto until = Clock::now() + std::chrono::seconds(seconds);
-    while (Clock::now() < until)
-    {
-        if (waitpid(pid, nullptr, WNOHANG) != 0)
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    kill(pid, SIGCONT);
+    if (reapWithin(pid, seconds))
+        return;
     kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    if (!reapWithin(pid, kReapSeconds))
+        std::fprintf(stderr, "process %d did not end within %d s of SIGKILL; left behind\n",
+                     static_cast<int>(pid), kReapSeconds);
 }
 
 XServer::XServer(const std::string& log)

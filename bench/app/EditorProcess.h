@@ -26,8 +26,11 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
 /** Whether the started process is still running. */
 bool isAlive(pid_t pid);
 
-/** Asks the process to end, and kills it when it has not within the time. */
-void end(pid_t pid, int seconds = 30);
+/** Asks the process to end (SIGTERM, with SIGCONT for a stopped one), kills
+    it when it has not within the time, and reaps it. Gives up after a few
+    seconds more, saying so, on one that SIGKILL does not end at once (asleep
+    in the kernel): nothing waits for a process without bound. */
+void end(pid_t pid, int seconds = 5);
 
 /** An X server of its own while this exists; its display number is read
     from -displayfd. The display is empty when the server did not start. */

@@ -109,11 +109,12 @@ Sample sampleOf(pid_t pid)
     return s;
 }
 
-/** Runs a command and returns what it printed, or nothing when it failed. */
+/** Runs a command and returns what it printed, or nothing when it failed;
+    one that has not ended after 30 s is ended. */
 std::string output(const std::string& command)
 {
     std::string text;
-    if (auto* pipe = popen(command.c_str(), "r"))
+    if (auto* pipe = popen(("timeout -k 5 30 " + command).c_str(), "r"))
     {
         char buffer[256];
         while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
@@ -301,7 +302,7 @@ int main(int argc, char** argv)
             {
                 std::printf("idle, JACK dummy server: the server did not come up (no figures)\n");
             }
-            EditorProcess::end(jackd);
+            EditorProcess::end(jackd, 10);
         }
         else
         {

@@ -10,6 +10,7 @@
 #include "tests/AudioEngine/FakeAudioDevice.h"
 #include "tests/Core/MessageTestSupport.h"
 #include "tests/support/ScopedAddressSpaceLimit.h"
+#include "tests/support/StartedProcess.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer reserves its shadow memory up front, so the address space
@@ -67,9 +68,7 @@ protected:
         command.addArray(arguments);
         // The output file goes between its format options and the effects.
         command.insert(command.indexOf("synth"), file.getFullPathName());
-        juce::ChildProcess process;
-        EXPECT_TRUE(process.start(command));
-        process.waitForProcessToFinish(60000);
+        EXPECT_NE(vxtest::StartedProcess::run(command, 60000), vxtest::StartedProcess::kNotEnded);
         EXPECT_TRUE(file.existsAsFile()) << command.joinIntoString(" ");
         return file;
     }

@@ -8,6 +8,7 @@
 #include "common/AudioEngine/SamplePlayer.h"
 #include "tests/AudioEngine/EngineTestSupport.h"
 #include "tests/Core/MessageTestSupport.h"
+#include "tests/support/StartedProcess.h"
 
 namespace
 {
@@ -42,26 +43,13 @@ TEST(RealDevices, ASamplePlaysToItsEndThroughAJackServer)
     // machine (another test run, a user's) is met or disturbed.
     const auto serverName = "vxgbx-test-" + juce::String(static_cast<int>(getpid()));
     setenv("JACK_DEFAULT_SERVER", serverName.toRawUTF8(), 1);
-    juce::ChildProcess jackd;
-    ASSERT_TRUE(jackd.start(juce::StringArray{"/usr/bin/jackd", "--no-realtime", "-n", serverName, "-d",
-                                              "dummy", "-r", "48000", "-p", "256"},
-                            0));
-    // The server is asked to end, so that it removes its shared memory: a
-    // killed one leaves it behind, and enough of those keep later servers
-    // from starting.
-    struct EndJack
-    {
-        juce::ChildProcess& process;
-        juce::String name;
-        ~EndJack()
-        {
-            juce::ChildProcess term;
-            if (term.start(juce::StringArray{"pkill", "-TERM", "-f", "jackd .*-n " + name}))
-                term.waitForProcessToFinish(10000);
-            if (!process.waitForProcessToFinish(30000))
-                process.kill();
-        }
-    } endJack{jackd, serverName};
+    // At the end the server is asked to end (SIGTERM), so that it removes its
+    // shared memory: a killed one leaves it behind, and enough of those keep
+    // later servers from starting. It is killed only when it has not ended
+    // within a few seconds.
+    vxtest::StartedProcess jackd;
+    ASSERT_TRUE(jackd.start(
+        {"/usr/bin/jackd", "--no-realtime", "-n", serverName, "-d", "dummy", "-r", "48000", "-p", "256"}));
 
     // The server is ready once a client sees its ports.
     const bool ready = vxtest::pumpUntil(
@@ -88,9 +76,9 @@ TEST(RealDevices, ASamplePlaysToItsEndThroughAJackServer)
         EXPECT_EQ(prefs.getDeviceType(), "JACK");
         EXPECT_EQ(prefs.getSampleRate(), 48000.0);
         // Patchbays list the editor's client by the editor's name.
-        juce::ChildProcess listPorts;
-        ASSERT_TRUE(listPorts.start(juce::StringArray{"/usr/bin/jack_lsp"}));
-        const auto ports = juce::StringArray::fromLines(listPorts.readAllProcessOutput());
+        juce::String listed;
+        vxtest::StartedProcess::run({"/usr/bin/jack_lsp"}, 60000, &listed);
+        const auto ports = juce::StringArray::fromLines(listed);
         EXPECT_TRUE(std::any_of(ports.begin(), ports.end(),
                                 [](const juce::String& port)
                                 { return port.startsWith("vexaGRAINBOX Editor:"); }))

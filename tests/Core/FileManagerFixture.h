@@ -15,6 +15,7 @@
 #include "common/GUI/Main/EditorWindowFactory.h"
 #include "library/tbx/SafeFileWriter.h"
 #include "tests/Core/MessageTestSupport.h"
+#include "tests/support/StartedProcess.h"
 #include "tests/support/StrictModalRunner.h"
 
 namespace vxtest
@@ -22,12 +23,10 @@ namespace vxtest
 /** Runs a command line tool; its standard output, trimmed. */
 inline juce::String runTool(const juce::StringArray& command)
 {
-    juce::ChildProcess process;
-    if (!process.start(command, juce::ChildProcess::wantStdOut))
-        return {};
-    const auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish(60000);
-    return process.getExitCode() == 0 ? output.trim() : juce::String();
+    juce::String output;
+    return StartedProcess::run(command, 60000, &output, StartedProcess::Kept::outputOnly) == 0
+               ? output.trim()
+               : juce::String();
 }
 
 /** The running Host with the strict modal seam, the editor's window factory

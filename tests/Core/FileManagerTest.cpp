@@ -22,6 +22,7 @@
 #include "tests/support/RunAsUser.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScopedFileSizeLimit.h"
+#include "tests/support/StartedProcess.h"
 
 using vxtest::FileManagerFixture;
 using Kind = vxtest::StrictModalRunner::Kind;
@@ -1015,12 +1016,11 @@ juce::String makeReadOnly(const juce::File& file)
         return "chmod failed";
     if (geteuid() != 0)
         return {};
-    juce::ChildProcess chattr;
-    if (!chattr.start(juce::StringArray{"chattr", "+i", file.getFullPathName()}))
+    juce::String output;
+    const int status = vxtest::StartedProcess::run({"chattr", "+i", file.getFullPathName()}, 60000, &output);
+    if (status == vxtest::StartedProcess::kNotEnded)
         return "chattr is not installed";
-    const auto output = chattr.readAllProcessOutput();
-    chattr.waitForProcessToFinish(60000);
-    if (chattr.getExitCode() != 0)
+    if (status != 0)
         return "the file system takes no immutable attribute (" + output.trim() + ")";
     return {};
 }

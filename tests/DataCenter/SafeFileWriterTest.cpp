@@ -3,11 +3,11 @@
 #include "library/tbx/SafeFileWriter.h"
 #include "tests/support/RunAsUser.h"
 #include "tests/support/ScopedFileSizeLimit.h"
+#include "tests/support/StartedProcess.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
-#include <spawn.h>
 #include <unistd.h>
 #include <vector>
 
@@ -24,38 +24,10 @@ juce::File makeFolder(const juce::String& name)
 }
 
 /** Runs a program and waits for its end, at most timeoutSeconds, after
-    which it is ended; its exit status, or -1. */
+    which it is ended; its exit status. */
 int runBounded(const juce::StringArray& command, int timeoutSeconds)
 {
-    std::vector<std::string> words;
-    for (const auto& word : command)
-        words.push_back(word.toStdString());
-    std::vector<char*> argv;
-    for (auto& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    // Its own output would mingle with this test's.
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    ::posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    const auto deadline =
-        juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutSeconds) * 1000;
-    int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) != pid)
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-        {
-            vxtest::endChild(pid);
-            return -1;
-        }
-        juce::Thread::sleep(20);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return vxtest::StartedProcess::run(command, timeoutSeconds * 1000);
 }
 
 /** One open of the path walk, as strace shows it. */

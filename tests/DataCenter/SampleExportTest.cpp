@@ -7,6 +7,7 @@
 #include "common/DataCenter/ThreadRunningSampleImporter.h"
 #include "library/tbx/SafeFileWriter.h"
 #include "tests/DataCenter/SampleTestSupport.h"
+#include "tests/support/StartedProcess.h"
 
 using namespace sampletest;
 
@@ -15,12 +16,10 @@ namespace
 /** A tool's standard output, or empty when it failed. */
 juce::String run(const juce::StringArray& command)
 {
-    juce::ChildProcess process;
-    if (!process.start(command, juce::ChildProcess::wantStdOut))
-        return {};
-    const auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish(60000);
-    return process.getExitCode() == 0 ? output : juce::String();
+    juce::String output;
+    return vxtest::StartedProcess::run(command, 60000, &output, vxtest::StartedProcess::Kept::outputOnly) == 0
+               ? output
+               : juce::String();
 }
 
 /** The value after "name :" on the last line that has it (sndfile-info lists

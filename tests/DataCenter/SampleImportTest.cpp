@@ -11,6 +11,7 @@
 #include "common/DataCenter/ThreadRunningSampleImporter.h"
 #include "common/DataCenter/WaveSampleImporter.h"
 #include "tests/DataCenter/SampleTestSupport.h"
+#include "tests/support/StartedProcess.h"
 #include "tests/support/audioconv/SpectrumAnalysis.h"
 
 using namespace sampletest;
@@ -20,14 +21,9 @@ namespace
 /** Runs sox; true when it ended well. */
 bool sox(const juce::StringArray& arguments)
 {
-    juce::ChildProcess process;
     juce::StringArray command{"sox"};
     command.addArray(arguments);
-    if (!process.start(command, juce::ChildProcess::wantStdErr))
-        return false;
-    process.readAllProcessOutput();
-    process.waitForProcessToFinish(120000);
-    return process.getExitCode() == 0;
+    return vxtest::StartedProcess::run(command, 120000) == 0;
 }
 
 struct Encoding

@@ -5,6 +5,7 @@
 #include "common/DataCenter/SequenceDataExporter.h"
 #include "common/DataCenter/SequenceDataImporter.h"
 #include "tests/DataCenter/SmfTestSupport.h"
+#include "tests/support/StartedProcess.h"
 
 using namespace smftest;
 
@@ -16,14 +17,15 @@ juce::String runScript(const juce::StringArray& arguments)
 {
     juce::StringArray command{VXGBX_PYTHON, VXGBX_SMF_CORPUS_SCRIPT};
     command.addArray(arguments);
-    juce::ChildProcess process;
-    if (!process.start(command, juce::ChildProcess::wantStdOut))
+    vxtest::StartedProcess process;
+    if (!process.start(command, vxtest::StartedProcess::Kept::outputOnly))
     {
         ADD_FAILURE() << "cannot start " << command.joinIntoString(" ");
         return {};
     }
-    const auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish(120000);
+    if (!process.waitForEnd(120000))
+        process.stop();
+    const auto output = process.getOutput();
     if (process.getExitCode() != 0)
     {
         ADD_FAILURE() << command.joinIntoString(" ") << " failed (is python3-mido installed?)";

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <poll.h>
 #include <random>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,13 +20,21 @@
 #include "common/DataCenter/SampleData.h"
 #include "library/tbx/TBXUtilities.h"
 #include "tests/SafeSave/SaveLoopContent.h"
+#include "tests/support/ProcessEnd.h"
 
 namespace
 {
 constexpr int kKills = 200;
+/** Generous: a loaded machine or a sanitizer build runs the driver slowly;
+    every wait ends as soon as the driver has printed or ended. */
+constexpr int kGenerousTimeoutMs = 120000;
+/** What wait() gives for a driver that had not ended in time (and was then
+    ended by the test). */
+constexpr int kNotEnded = 1000;
 
 /** Runs the driver; with a line wanted, returns it once printed (the driver
-    then keeps running as pid). */
+    then keeps running as pid). It is killed and reaped, within a bound, at
+    the latest when this goes. */
 struct Driver
 {
     pid_t pid = -1;
@@ -62,25 +71,38 @@ struct Driver
     {
         if (output >= 0)
             ::close(output);
+        if (pid > 0 && !reaped)
+            vxtest::stopChild(pid, 0);
     }
 
-    /** The first line the driver printed; empty when it ended first. */
+    /** The first line the driver printed; empty when it ended first or
+        printed none in time. */
     std::string readLine()
     {
         std::string line;
         char c = 0;
-        while (::read(output, &c, 1) == 1 && c != '\n')
+        pollfd readable{output, POLLIN, 0};
+        while (::poll(&readable, 1, kGenerousTimeoutMs) == 1 && ::read(output, &c, 1) == 1 && c != '\n')
             line += c;
         return line;
     }
 
-    /** Waits for the end; the exit status, or -signal. */
-    int wait()
+    /** Waits up to the time for the end; the exit status, or -signal; after
+        the time, kNotEnded, and the driver is ended. */
+    int wait(int timeoutMs = kGenerousTimeoutMs)
     {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+        auto status = vxtest::waitForChild(pid, timeoutMs);
+        const bool ended = status.has_value();
+        if (!ended)
+            status = vxtest::stopChild(pid);
+        reaped = status.has_value();
+        if (!ended)
+            return kNotEnded;
+        return WIFEXITED(*status) ? WEXITSTATUS(*status) : -WTERMSIG(*status);
     }
+
+private:
+    bool reaped = false;
 };
 
 juce::MemoryBlock bytesOf(const juce::File& file)

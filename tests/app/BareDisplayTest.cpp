@@ -4,6 +4,7 @@
 
 #include "tests/app/EditorRun.h"
 #include "tests/app/X11Windows.h"
+#include "tests/support/StartedProcess.h"
 
 namespace
 {
@@ -17,10 +18,8 @@ constexpr int kTimeoutMs = 60000;
 /** Focuses the window and presses the keys, as a keyboard does. */
 void press(unsigned long window, const char* keys)
 {
-    juce::ChildProcess xdotool;
-    if (xdotool.start(
-            juce::StringArray{"xdotool", "windowfocus", "--sync", juce::String(window), "key", keys}))
-        xdotool.waitForProcessToFinish(kTimeoutMs);
+    vxtest::StartedProcess::run({"xdotool", "windowfocus", "--sync", juce::String(window), "key", keys},
+                                kTimeoutMs);
 }
 } // namespace
 

@@ -18,6 +18,7 @@
 #include "tests/app/WindowManagerRun.h"
 #include "tests/app/X11Windows.h"
 #include "tests/support/ComponentSnapshot.h"
+#include "tests/support/StartedProcess.h"
 
 // Last: its macros (None, Bool) would clash with names in the headers above.
 #include <X11/Xatom.h>
@@ -31,17 +32,14 @@ const juce::String kTitle = "vexaGRAINBOX Editor - ";
 
 juce::String output(const juce::StringArray& command)
 {
-    juce::ChildProcess process;
-    return process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr)
-               ? process.readAllProcessOutput()
-               : juce::String();
+    juce::String printed;
+    vxtest::StartedProcess::run(command, vxtest::kGenerousTimeoutMs, &printed);
+    return printed;
 }
 
 bool run(const juce::StringArray& command)
 {
-    juce::ChildProcess process;
-    return process.start(command) && process.waitForProcessToFinish(vxtest::kGenerousTimeoutMs) &&
-           process.getExitCode() == 0;
+    return vxtest::StartedProcess::run(command, vxtest::kGenerousTimeoutMs) == 0;
 }
 
 /** A desktop's settings manager as far as the scale goes: it owns the

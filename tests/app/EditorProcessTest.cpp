@@ -13,6 +13,7 @@
 #include "tests/app/X11Windows.h"
 #include "tests/support/ComponentSnapshot.h"
 #include "tests/support/ScopedUmask.h"
+#include "tests/support/StartedProcess.h"
 
 namespace
 {
@@ -148,18 +149,8 @@ protected:
         bound; true when it ended with status 0. Its output, when asked for. */
     static bool runTool(const juce::StringArray& command, juce::String* output = nullptr)
     {
-        juce::ChildProcess tool;
-        if (!tool.start(command, juce::ChildProcess::wantStdOut))
-            return false;
-        if (!tool.waitForProcessToFinish(kStartTimeoutMs))
-        {
-            tool.kill();
-            tool.waitForProcessToFinish(5000);
-            return false;
-        }
-        if (output != nullptr)
-            *output = tool.readAllProcessOutput();
-        return tool.getExitCode() == 0;
+        return vxtest::StartedProcess::run(command, kStartTimeoutMs, output,
+                                           vxtest::StartedProcess::Kept::outputOnly) == 0;
     }
 
     /** Gives the window the focus, then sends the keys as a keyboard does. */
@@ -663,10 +654,8 @@ TEST_F(EditorProcess, EveryQuitPathEndsInOrderWithoutAnAssertion)
         {
             if (const auto window = windows.findWindow(kTitle); window != 0)
             {
-                juce::ChildProcess xdotool;
-                if (xdotool.start(juce::StringArray{"xdotool", "windowfocus", "--sync", juce::String(window),
-                                                    "key", keys}))
-                    xdotool.waitForProcessToFinish(kStartTimeoutMs);
+                vxtest::StartedProcess::run(
+                    {"xdotool", "windowfocus", "--sync", juce::String(window), "key", keys}, kStartTimeoutMs);
             }
             return waitFor(done, 1000);
         };
@@ -732,15 +721,23 @@ TEST_F(EditorProcess, EveryQuitPathEndsInOrderWithoutAnAssertion)
 
 TEST_F(EditorProcess, ALostDisplayEndsTheEditorAtOnceWithoutAnAssertion)
 {
-    // An X server of the test's own, which the test then ends.
-    juce::ChildProcess server;
-    ASSERT_TRUE(server.start(
-        juce::StringArray{"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"},
-        juce::ChildProcess::wantStdOut));
+    // An X server of the test's own, which the test then kills; it prints its
+    // display's number on a line of its own.
+    vxtest::StartedProcess server;
+    ASSERT_TRUE(server.start({"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"}));
     juce::String number;
-    for (char c = 0; server.readProcessOutput(&c, 1) == 1 && c != '\n';)
-        number += juce::String::charToString(static_cast<juce::juce_wchar>(c));
-    ASSERT_TRUE(number.containsOnly("0123456789") && number.isNotEmpty()) << number;
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+            juce::StringArray lines;
+            lines.addLines(server.getOutput());
+            for (const auto& line : lines)
+                if (line.isNotEmpty() && line.containsOnly("0123456789"))
+                    number = line;
+            return number.isNotEmpty() || !server.isRunning();
+        },
+        kStartTimeoutMs));
+    ASSERT_TRUE(number.isNotEmpty()) << server.getOutput();
     const auto name = ":" + number;
 
     const vxtest::EditorUser user(root.getChildFile("user"));
@@ -753,7 +750,7 @@ TEST_F(EditorProcess, ALostDisplayEndsTheEditorAtOnceWithoutAnAssertion)
             waitFor([&] { return !editor.isRunning() || other.findWindow(kTitle) != 0; }, kStartTimeoutMs));
         ASSERT_TRUE(editor.isRunning()) << editor.waitForEnd();
     }
-    server.kill();
+    ASSERT_TRUE(server.stop(0));
     ASSERT_TRUE(waitFor([&] { return !editor.isRunning(); }, kStartTimeoutMs));
     const auto output = editor.waitForEnd();
     EXPECT_EQ(editor.getExitCode(), 1u);
@@ -778,9 +775,8 @@ TEST_F(EditorProcess, WarnsOfTheMissingAudioDeviceAndGoesOnAfterOk)
     ASSERT_TRUE(editor.isRunning()) << editor.waitForEnd();
     EXPECT_EQ(windows.findWindow(kTitle), 0ul) << "the box comes before the main window";
 
-    juce::ChildProcess key;
-    ASSERT_TRUE(key.start(juce::StringArray{"xdotool", "key", "--window", juce::String(box), "Return"}));
-    key.waitForProcessToFinish(10000);
+    ASSERT_NE(vxtest::StartedProcess::run({"xdotool", "key", "--window", juce::String(box), "Return"}, 10000),
+              vxtest::StartedProcess::kNotEnded);
     ASSERT_NE(waitForWindow(editor), 0ul) << "no window after OK";
     ASSERT_TRUE(closeWindows(editor)) << "the editor did not quit";
     EXPECT_TRUE(vxtest::EditorRun::assertionLines(editor.waitForEnd()).isEmpty());

@@ -40,19 +40,24 @@ EditorRun::EditorRun(const EditorUser& user, const juce::File& workingFolder,
     command.addArray({"/bin/sh", "-c", "cd \"$1\" && shift && exec \"$@\"", "sh",
                       workingFolder.getFullPathName(), VXGBX_EDITOR_PATH});
     command.addArray(arguments);
-    m_started = m_process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+    m_started = m_process.start(command);
 }
 
 EditorRun::~EditorRun()
 {
-    if (m_started && m_process.isRunning())
-        m_process.kill();
+    // A test that has failed needs no orderly end.
+    m_process.stop(0);
 }
 
 juce::String EditorRun::waitForEnd()
 {
-    // Reading to the end of the output returns once the editor has ended.
-    return m_started ? m_process.readAllProcessOutput() : juce::String();
+    if (!m_started)
+        return {};
+    if (m_process.waitForEnd(kGenerousTimeoutMs))
+        return m_process.getOutput();
+    m_process.stop();
+    return m_process.getOutput() + "\n(still running after " + juce::String(kGenerousTimeoutMs / 1000) +
+           " s: ended by the test with status " + juce::String(m_process.getExitCode()) + ")\n";
 }
 
 juce::StringArray EditorRun::assertionLines(const juce::String& output)

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "tests/support/StartedProcess.h"
+
 namespace vxtest
 {
 /** Generous: a loaded machine or a sanitizer build starts the editor slowly;
@@ -51,7 +53,7 @@ public:
     EditorRun(const EditorUser& user, const juce::File& workingFolder,
               const juce::StringArray& arguments = {}, const juce::File& journal = {},
               const juce::StringArray& environment = {}, const juce::StringArray& unset = {});
-    /** Ends it if it still runs. */
+    /** Kills it if it still runs, and reaps it within a bound. */
     ~EditorRun();
     EditorRun(const EditorRun&) = delete;
     EditorRun& operator=(const EditorRun&) = delete;
@@ -59,15 +61,18 @@ public:
     bool isStarted() const { return m_started; }
     bool isRunning() { return m_process.isRunning(); }
 
-    /** Waits for the end (generously), then returns all it printed. */
+    /** Waits for the end (generously; after that it is ended, which the
+        text then says), then returns all it printed. */
     juce::String waitForEnd();
-    juce::uint32 getExitCode() { return m_process.getExitCode(); }
+    /** The exit code; 128 + the signal when a signal ended it; all bits set
+        while it runs. */
+    juce::uint32 getExitCode() { return static_cast<juce::uint32>(m_process.getExitCode()); }
 
     /** The lines of what it printed that tell of a failed assertion or a leak. */
     static juce::StringArray assertionLines(const juce::String& output);
 
 private:
-    juce::ChildProcess m_process;
+    StartedProcess m_process;
     bool m_started = false;
 };
 

@@ -13,6 +13,7 @@
 #include "tests/app/EditorRun.h"
 #include "tests/app/X11Windows.h"
 #include "tests/support/ComponentSnapshot.h"
+#include "tests/support/StartedProcess.h"
 
 namespace
 {
@@ -38,8 +39,7 @@ constexpr int kBlinkPixels = 64 * 17;
 
 bool run(const juce::StringArray& command)
 {
-    juce::ChildProcess process;
-    return process.start(command) && process.waitForProcessToFinish(kTimeoutMs) && process.getExitCode() == 0;
+    return vxtest::StartedProcess::run(command, kTimeoutMs) == 0;
 }
 
 /** The editor driven through xdotool only, as a user at the keyboard and mouse would. */
@@ -111,10 +111,9 @@ protected:
 
     static juce::String output(const juce::StringArray& command)
     {
-        juce::ChildProcess process;
-        return process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr)
-                   ? process.readAllProcessOutput()
-                   : juce::String();
+        juce::String printed;
+        vxtest::StartedProcess::run(command, kTimeoutMs, &printed);
+        return printed;
     }
 
     /** ImageMagick's count of pixels that differ (it prints it on stderr). */

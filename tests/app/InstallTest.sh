@@ -7,6 +7,7 @@
 #
 # Usage (on an X display of its own): InstallTest.sh <cmake> <build dir> <source dir> <screenshot>
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/StopProcess.sh"
 
 cmake=$1
 build=$2
@@ -125,10 +126,6 @@ menu_bar_height=20
 editor_env=(env -u VXGBX_RESOURCES HOME="$user/home" XDG_CONFIG_HOME="$user/home/.config"
     XDG_DATA_HOME="$user/home/.local/share" XDG_DATA_DIRS="$prefix/share:/usr/share" TMPDIR="$user/tmp"
     XDG_RUNTIME_DIR="$user/run" PATH="$prefix/bin:/usr/bin:/bin" VXGBX_NO_AUDIO=1 VXGBX_INSTRUMENT=simulated)
-# Ended, or a zombie that nobody reaps (a launcher's child is not ours).
-has_ended() {
-    ! kill -0 "$1" 2>/dev/null || [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" = "Z" ]
-}
 for how in name launcher; do
     log=$root/editor-$how.log
     case $how in
@@ -160,6 +157,7 @@ for how in name launcher; do
     done
     if [ -z "$window" ]; then
         fail "started by $how, the installed editor showed no window titled from its texts: $(cat "$log")"
+        stop_process "$started" || true
         continue
     fi
     editor_pid=$(xdotool getwindowpid "$window" || true)
@@ -180,17 +178,19 @@ for how in name launcher; do
     import -window root "${screenshot%.png}-$how.png" || true
 
     # A signal ends the editor in order; one that does not end is a failure.
+    # Generous: a loaded machine ends it slowly. The editor started through
+    # the launcher is no child of this shell: only its end can be seen, and
+    # there a zombie counts as ended.
     kill -TERM "$editor_pid" 2>/dev/null || true
-    deadline=$((SECONDS + 120))
-    while ! has_ended "$editor_pid" && [ "$SECONDS" -lt "$deadline" ]; do
-        sleep 0.1
-    done
-    if ! has_ended "$editor_pid"; then
+    if ! wait_for_end "$editor_pid" 120; then
         fail "started by $how, the installed editor did not end on SIGTERM"
-        kill -KILL "$editor_pid"
+        kill -KILL "$editor_pid" 2>/dev/null || true
+        wait_for_end "$editor_pid" 5 || fail "started by $how, the installed editor did not end on SIGKILL"
     fi
+    # What was started (the editor, or the launcher, which has ended long
+    # since), reaped within a bound.
     status=0
-    wait "$started" || status=$?
+    stop_process "$started" 5 5 || status=$?
     editor_pid=""
     [ "$status" -eq 0 ] || fail "started by $how, the installed editor ended with status $status: $(cat "$log")"
     if grep -qiE "assert|Leaked objects" "$log"; then

@@ -13,6 +13,7 @@
 #include "tests/app/WindowManagerRun.h"
 #include "tests/app/X11Windows.h"
 #include "tests/support/ComponentSnapshot.h"
+#include "tests/support/StartedProcess.h"
 
 // Last: its macros (None, Bool) would clash with names in the headers above.
 #include <X11/Xlib.h>
@@ -30,9 +31,7 @@ constexpr int kStaysOpenMs = 2000;
 
 bool run(const juce::StringArray& command)
 {
-    juce::ChildProcess process;
-    return process.start(command) && process.waitForProcessToFinish(vxtest::kGenerousTimeoutMs) &&
-           process.getExitCode() == 0;
+    return vxtest::StartedProcess::run(command, vxtest::kGenerousTimeoutMs) == 0;
 }
 
 /** The windows mapped and unmapped at the top level of the display, heard as

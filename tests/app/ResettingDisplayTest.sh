@@ -4,6 +4,7 @@
 # main window still declares the close protocol, and no X error is printed.
 # Run as: RunUnderXvfb.sh -- bash ResettingDisplayTest.sh <editor>
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/../support/StopProcess.sh"
 editor=$1
 root=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null; rm -rf "$root"' EXIT
@@ -32,8 +33,14 @@ case "$protocols" in
 *WM_DELETE_WINDOW*) ;;
 *) echo "the main window declares no close protocol"; status=1 ;;
 esac
+# A signal ends the editor in order (generously: a loaded machine is slow);
+# one that does not end is a failure, and the editor is then killed.
 kill -TERM "$pid"
-wait "$pid"
+if ! wait_for_end "$pid" 60; then
+    echo "the editor did not end on SIGTERM"
+    status=1
+fi
+stop_process "$pid" 0 5
 if grep -q "BadAtom" "$root/output"; then
     echo "X errors were printed:"
     head -n 5 "$root/output"

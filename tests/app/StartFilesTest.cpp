@@ -16,6 +16,7 @@
 #include "tests/app/EditorRun.h"
 #include "tests/app/X11Windows.h"
 #include "tests/support/ComponentSnapshot.h"
+#include "tests/support/StartedProcess.h"
 
 namespace
 {
@@ -31,9 +32,7 @@ const juce::File kFailingRead("/proc/self/mem");
 
 bool run(const juce::StringArray& command)
 {
-    juce::ChildProcess process;
-    return process.start(command) && process.waitForProcessToFinish(vxtest::kGenerousTimeoutMs) &&
-           process.getExitCode() == 0;
+    return vxtest::StartedProcess::run(command, vxtest::kGenerousTimeoutMs) == 0;
 }
 
 /** The type of what is at the path itself, a link not followed; 0 for nothing. */
@@ -54,10 +53,11 @@ void photograph(unsigned long window, const juce::String& name)
     const auto file = folder.getChildFile("start_files_" + name + ".png").getFullPathName();
     const auto painted = [&]
     {
-        juce::ChildProcess mean;
+        juce::String mean;
         return run({"import", "-window", juce::String(window), file}) &&
-               mean.start(juce::StringArray{"convert", file, "-format", "%[fx:mean]", "info:"}) &&
-               mean.readAllProcessOutput().getDoubleValue() > 0.0;
+               vxtest::StartedProcess::run({"convert", file, "-format", "%[fx:mean]", "info:"},
+                                           vxtest::kGenerousTimeoutMs, &mean) == 0 &&
+               mean.getDoubleValue() > 0.0;
     };
     EXPECT_TRUE(waitFor(painted)) << name;
 }

@@ -12,6 +12,7 @@
 #include "tests/app/EditorRun.h"
 #include "tests/app/X11Windows.h"
 #include "tests/support/ComponentSnapshot.h"
+#include "tests/support/StartedProcess.h"
 
 namespace
 {
@@ -26,19 +27,20 @@ constexpr int kTimeoutMs = 60000;
 
 bool run(const juce::StringArray& command)
 {
-    juce::ChildProcess process;
-    return process.start(command) && process.waitForProcessToFinish(kTimeoutMs) && process.getExitCode() == 0;
+    return vxtest::StartedProcess::run(command, kTimeoutMs) == 0;
 }
 
 /** The visible windows that bear the application's name, the title of a
     message box that has none of its own. */
 juce::StringArray boxWindows()
 {
-    juce::ChildProcess search;
-    if (!search.start(juce::StringArray{"xdotool", "search", "--onlyvisible", "--name",
-                                        "^vexaGRAINBOX Editor/Zavorurid$"}))
+    juce::String output;
+    // No match is exit code 1.
+    if (vxtest::StartedProcess::run(
+            {"xdotool", "search", "--onlyvisible", "--name", "^vexaGRAINBOX Editor/Zavorurid$"}, kTimeoutMs,
+            &output) == vxtest::StartedProcess::kNotEnded)
         return {};
-    auto found = juce::StringArray::fromLines(search.readAllProcessOutput().trim());
+    auto found = juce::StringArray::fromLines(output.trim());
     found.trim();
     found.removeEmptyStrings();
     return found;
@@ -145,10 +147,11 @@ protected:
         const auto file = folder.getChildFile("stored_banks_" + name + ".png").getFullPathName();
         const auto painted = [&]
         {
-            juce::ChildProcess mean;
+            juce::String mean;
             return run({"import", "-window", juce::String(window), file}) &&
-                   mean.start(juce::StringArray{"convert", file, "-format", "%[fx:mean]", "info:"}) &&
-                   mean.readAllProcessOutput().getDoubleValue() > 0.0;
+                   vxtest::StartedProcess::run({"convert", file, "-format", "%[fx:mean]", "info:"},
+                                               kTimeoutMs, &mean) == 0 &&
+                   mean.getDoubleValue() > 0.0;
         };
         EXPECT_TRUE(waitFor(painted)) << name;
     }

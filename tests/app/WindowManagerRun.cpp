@@ -11,22 +11,15 @@ namespace vxtest
 WindowManagerRun::WindowManagerRun(const juce::File& home)
 {
     home.createDirectory();
-    m_started = m_process.start({"/usr/bin/env", "HOME=" + home.getFullPathName(),
-                                 "XDG_CONFIG_HOME=" + home.getChildFile(".config").getFullPathName(),
-                                 "XDG_CACHE_HOME=" + home.getChildFile(".cache").getFullPathName(), "openbox",
-                                 "--sm-disable"},
-                                0);
-}
-
-WindowManagerRun::~WindowManagerRun()
-{
-    if (m_started && m_process.isRunning())
-        m_process.kill();
+    m_process.start({"/usr/bin/env", "HOME=" + home.getFullPathName(),
+                     "XDG_CONFIG_HOME=" + home.getChildFile(".config").getFullPathName(),
+                     "XDG_CACHE_HOME=" + home.getChildFile(".cache").getFullPathName(), "openbox",
+                     "--sm-disable"});
 }
 
 bool WindowManagerRun::waitUntilRunning()
 {
-    if (!m_started)
+    if (!m_process.isStarted())
         return false;
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)

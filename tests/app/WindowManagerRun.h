@@ -2,17 +2,18 @@
 
 #include <juce_core/juce_core.h>
 
+#include "tests/support/StartedProcess.h"
+
 namespace vxtest
 {
 /** A window manager that honours size hints (openbox) on the test's display,
     with its settings in a folder of the test's own, running from
-    construction until destruction. */
+    construction until destruction, when it is ended within a bound. */
 class WindowManagerRun
 {
 public:
     /** Starts it with the given folder as its home. */
     explicit WindowManagerRun(const juce::File& home);
-    ~WindowManagerRun();
     WindowManagerRun(const WindowManagerRun&) = delete;
     WindowManagerRun& operator=(const WindowManagerRun&) = delete;
 
@@ -21,7 +22,6 @@ public:
     bool waitUntilRunning();
 
 private:
-    juce::ChildProcess m_process;
-    bool m_started = false;
+    StartedProcess m_process;
 };
 } // namespace vxtest

@@ -1,4 +1,5 @@
 #include "tests/support/ComponentSnapshot.h"
+#include "tests/support/StartedProcess.h"
 
 #include <cstdlib>
 
@@ -90,9 +91,8 @@ int countDifferences(const juce::Image& a, const juce::Image& b)
 
 bool runXdotool(const juce::StringArray& arguments, int timeoutMs)
 {
-    juce::ChildProcess xdotool;
     juce::StringArray command{"xdotool"};
     command.addArray(arguments);
-    return xdotool.start(command) && xdotool.waitForProcessToFinish(timeoutMs) && xdotool.getExitCode() == 0;
+    return StartedProcess::run(command, timeoutMs) == 0;
 }
 } // namespace vxtest

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <csignal>
 #include <functional>
 #include <grp.h>
 #include <juce_core/juce_core.h>
@@ -10,30 +9,14 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/ProcessEnd.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace vxtest
 {
-/** Ends a child process of this one: SIGTERM, a bounded wait, then SIGKILL,
-    and reaps it. */
-inline void endChild(pid_t pid)
-{
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 50; ++i)
-    {
-        if (::waitpid(pid, &status, WNOHANG) == pid)
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
-}
-
 /** Runs what in a forked child process as the given user (and group of the
     same number, and the given other groups); what answers an empty text on
     success, else what went wrong. A child that does not end within
@@ -73,7 +56,7 @@ inline std::string runAs(uid_t user, const std::function<std::string()>& what,
         if (left <= 0 || ::poll(&readable, 1, static_cast<int>(left)) == 0)
         {
             ::close(fds[0]);
-            endChild(pid);
+            stopChild(pid);
             return "the child process did not end within " + std::to_string(timeoutSeconds) + " s: " + answer;
         }
         char buffer[256];
@@ -87,19 +70,12 @@ inline std::string runAs(uid_t user, const std::function<std::string()>& what,
     ::close(fds[0]);
     // The child closed its end: it is ending; a child that lingers anyway is
     // ended like one that timed out.
-    int status = 0;
-    bool reaped = false;
-    for (int i = 0; i < 600 && !reaped; ++i)
-    {
-        reaped = ::waitpid(pid, &status, WNOHANG) == pid;
-        if (!reaped)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    if (!reaped)
-    {
-        endChild(pid);
+    auto ended = waitForChild(pid, 60000);
+    if (!ended)
+        ended = stopChild(pid);
+    if (!ended)
         return "the child process did not end: " + answer;
-    }
+    const int status = *ended;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return "the child process failed: " + answer;
     return answer;

@@ -5,7 +5,12 @@
 # The server chooses a free display itself (-displayfd), so that GUI tests
 # run side by side never share or lose a display: choosing one by looking for
 # free lock files, as xvfb-run -a does, races between tests started at once.
+#
+# At the end the server is asked to stop and, should it not within a few
+# seconds (an X server asleep in its poll can miss the wake-up of a signal),
+# killed: the wrapper never waits without bound for it.
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/StopProcess.sh"
 
 server_args=()
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do
@@ -19,8 +24,14 @@ state=$(mktemp -d)
 xvfb_pid=""
 cleanup() {
     if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
+        stop_process "$xvfb_pid" 3 3
+        # A killed server leaves its lock and socket behind.
+        local number lock
+        number=$(head -n 1 "$state/display" 2>/dev/null)
+        lock=/tmp/.X$number-lock
+        if [ -n "$number" ] && [ "$(tr -d ' \n' <"$lock" 2>/dev/null)" = "$xvfb_pid" ]; then
+            rm -f "$lock" "/tmp/.X11-unix/X$number"
+        fi
     fi
     rm -rf "$state"
 }

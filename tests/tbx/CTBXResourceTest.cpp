@@ -7,6 +7,7 @@
 
 #include "library/tbx/CTBXResource.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/StartedProcess.h"
 
 namespace
 {
@@ -249,14 +250,14 @@ TEST(ResourceFolderOfTheProgram, IsFoundWhenTheProgramIsStartedByNameFromAnother
     const auto elsewhere =
         juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("elsewhere", "");
     ASSERT_TRUE(elsewhere.createDirectory());
-    juce::ChildProcess child;
-    ASSERT_TRUE(child.start({"/usr/bin/env", "PATH=" + program.getParentDirectory().getFullPathName(),
-                             "/bin/sh", "-c", "cd \"$1\" && exec \"$2\" --gtest_filter=\"$3\"", "sh",
-                             elsewhere.getFullPathName(), program.getFileName(),
-                             "ResourceFolder.TheEnvironmentFolderWinsOverTheOneBesideTheProgram"}));
-    const auto output = child.readAllProcessOutput();
+    juce::String output;
+    const int status = vxtest::StartedProcess::run(
+        {"/usr/bin/env", "PATH=" + program.getParentDirectory().getFullPathName(), "/bin/sh", "-c",
+         "cd \"$1\" && exec \"$2\" --gtest_filter=\"$3\"", "sh", elsewhere.getFullPathName(),
+         program.getFileName(), "ResourceFolder.TheEnvironmentFolderWinsOverTheOneBesideTheProgram"},
+        120000, &output);
     elsewhere.deleteRecursively();
-    EXPECT_EQ(child.getExitCode(), 0u) << output;
+    EXPECT_EQ(status, 0) << output;
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output;
 }
 

@@ -6,6 +6,8 @@
 
 #include "library/tbx/SafeFileWriter.h"
 #include "tests/support/RunAsUser.h"
+#include "tests/support/StartedProcess.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <cstring>
 #include <dirent.h>
@@ -68,18 +70,16 @@ juce::File makeFolder(const juce::String& name)
 /** What a program prints, or nothing when it cannot be run or fails. */
 juce::String output(const juce::StringArray& command)
 {
-    juce::ChildProcess process;
-    if (!process.start(command, juce::ChildProcess::wantStdOut))
-        return {};
-    const auto text = process.readAllProcessOutput();
-    return process.waitForProcessToFinish(60000) && process.getExitCode() == 0 ? text : juce::String();
+    juce::String text;
+    return vxtest::StartedProcess::run(command, 60000, &text, vxtest::StartedProcess::Kept::outputOnly) == 0
+               ? text
+               : juce::String();
 }
 
 /** Runs a program; true when it ended with status 0. */
 bool run(const juce::StringArray& command)
 {
-    juce::ChildProcess process;
-    return process.start(command, 0) && process.waitForProcessToFinish(60000) && process.getExitCode() == 0;
+    return vxtest::StartedProcess::run(command, 60000) == 0;
 }
 } // namespace
 
