@@ -113,6 +113,26 @@ protected:
                SafeFileWriter::write(file, [&](juce::OutputStream& s) { return bank.saveToStream(&s); });
     }
 
+    /** A second launch of the user, from another folder, given a bank file by
+        its name there: it must hand the file to the running editor and end
+        with status 0, leaving that editor running. The file handed over. */
+    juce::File expectSecondLaunchHandsOver(const vxtest::EditorUser& user, vxtest::EditorRun& running,
+                                           const juce::StringArray& unset = {})
+    {
+        const auto elsewhere = root.getChildFile("elsewhere");
+        const auto file = elsewhere.getChildFile("handed over.vxgbx_bank");
+        EXPECT_TRUE(writeHandedBank(file));
+        vxtest::EditorRun second(user, elsewhere, {file.getFileName()}, {}, {}, unset);
+        EXPECT_TRUE(second.isStarted());
+        EXPECT_TRUE(waitFor([&] { return !second.isRunning(); }, kStartTimeoutMs))
+            << "the second launch stayed";
+        const auto output = second.waitForEnd();
+        EXPECT_EQ(second.getExitCode(), 0u) << output;
+        EXPECT_TRUE(vxtest::EditorRun::assertionLines(output).isEmpty()) << output;
+        EXPECT_TRUE(running.isRunning());
+        return file;
+    }
+
     /** Closes the editor's window once a second until the save question
         shows: the editor refuses while a dialog shows or files wait to be
         opened, so every file it took has been opened by then. It then ends
@@ -339,17 +359,7 @@ TEST_F(EditorProcess, ASecondLaunchHandsItsFileToTheRunningEditorAndQuits)
     ASSERT_NE(waitForWindow(running), 0u);
 
     // A bank file given by a name relative to the second launch's own folder.
-    const auto elsewhere = root.getChildFile("elsewhere");
-    const auto file = elsewhere.getChildFile("handed over.vxgbx_bank");
-    ASSERT_TRUE(writeHandedBank(file));
-
-    vxtest::EditorRun second(user, elsewhere, {"handed over.vxgbx_bank"});
-    ASSERT_TRUE(second.isStarted());
-    ASSERT_TRUE(waitFor([&] { return !second.isRunning(); }, kStartTimeoutMs)) << "the second launch stayed";
-    const auto output = second.waitForEnd();
-    EXPECT_EQ(second.getExitCode(), 0u) << output;
-    EXPECT_TRUE(vxtest::EditorRun::assertionLines(output).isEmpty()) << output;
-    EXPECT_TRUE(running.isRunning());
+    const auto file = expectSecondLaunchHandsOver(user, running);
     EXPECT_EQ(windows.findWindows(kTitle).size(), 1);
 
     // The running editor opened it (the journal tells once the editor has ended).
@@ -376,16 +386,7 @@ TEST_F(EditorProcess, ALaunchWithoutTheRuntimeFolderHandsItsFileToTheEditorThatH
     vxtest::EditorRun running(user, root, {}, journal);
     ASSERT_NE(waitForWindow(running), 0u);
 
-    const auto elsewhere = root.getChildFile("elsewhere");
-    const auto file = elsewhere.getChildFile("handed over.vxgbx_bank");
-    ASSERT_TRUE(writeHandedBank(file));
-    vxtest::EditorRun second(user, elsewhere, {file.getFileName()}, {}, {}, {"XDG_RUNTIME_DIR"});
-    ASSERT_TRUE(second.isStarted());
-    ASSERT_TRUE(waitFor([&] { return !second.isRunning(); }, kStartTimeoutMs)) << "the second launch stayed";
-    const auto output = second.waitForEnd();
-    EXPECT_EQ(second.getExitCode(), 0u) << output;
-    EXPECT_TRUE(vxtest::EditorRun::assertionLines(output).isEmpty()) << output;
-    EXPECT_TRUE(running.isRunning());
+    const auto file = expectSecondLaunchHandsOver(user, running, {"XDG_RUNTIME_DIR"});
 
     ASSERT_TRUE(closeWindows(running));
     expectOrderlyEnd(running, journal);
@@ -407,16 +408,7 @@ TEST_F(EditorProcess, UnderAGroupWritableMaskASecondLaunchHandsOverThroughTheMen
     vxtest::EditorRun running(user, root, {}, journal);
     ASSERT_NE(waitForWindow(running), 0u);
 
-    const auto elsewhere = root.getChildFile("elsewhere");
-    const auto file = elsewhere.getChildFile("handed over.vxgbx_bank");
-    ASSERT_TRUE(writeHandedBank(file));
-    vxtest::EditorRun second(user, elsewhere, {file.getFileName()});
-    ASSERT_TRUE(second.isStarted());
-    ASSERT_TRUE(waitFor([&] { return !second.isRunning(); }, kStartTimeoutMs)) << "the second launch stayed";
-    const auto output = second.waitForEnd();
-    EXPECT_EQ(second.getExitCode(), 0u) << output;
-    EXPECT_TRUE(vxtest::EditorRun::assertionLines(output).isEmpty()) << output;
-    EXPECT_TRUE(running.isRunning());
+    const auto file = expectSecondLaunchHandsOver(user, running);
     EXPECT_EQ(windows.findWindows(kTitle).size(), 1);
     EXPECT_EQ(modeOf(preferences), 0755u);
     // The folders it makes for itself in the temporary folder are its own too.
