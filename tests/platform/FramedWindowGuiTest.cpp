@@ -9,25 +9,15 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <vector>
 
+#include "tests/support/DispatchUntil.h"
+
 // Last: its macros (None, Bool) would clash with names in the headers above.
 #include <X11/Xlib.h>
 
+using vxtest::dispatchUntil;
+
 namespace
 {
-/** Runs the message loop until the condition holds or the (generous) time is up. */
-template <typename Condition>
-bool dispatchUntil(Condition condition)
-{
-    const auto end = juce::Time::getMillisecondCounter() + 60000;
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    }
-    return true;
-}
-
 /** A window manager on a connection of its own that frames the windows it
     is asked to map at the screen's corner and places a frame only when told. */
 class SlowWindowManager

@@ -4,25 +4,15 @@
 #include <gtest/gtest.h>
 #include <juce_audio_utils/juce_audio_utils.h>
 
+#include "tests/support/DispatchUntil.h"
+
+using vxtest::dispatchUntil;
+
 namespace
 {
 /** Longer than a window keeps its paint image after the last paint, after
     which nothing is left for its repaint timer to do. */
 constexpr int kQuietMs = 4000;
-
-/** Runs the message loop until the condition holds or the (generous) time is up. */
-template <typename Condition>
-bool dispatchUntil(Condition condition)
-{
-    const auto end = juce::Time::getMillisecondCounter() + 60000;
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    }
-    return true;
-}
 
 class CountingComponent : public juce::Component
 {
