@@ -482,8 +482,15 @@ TEST_F(PreferencesDataTest, AFileThatCouldNotBeReadThisTimeStaysAndIsNotWrittenO
         removeBothFiles();
         ASSERT_TRUE(c.make(file())) << c.name;
         const auto type = typeAt(file());
-        juce::MemoryBlock before;
-        file().loadFileAsData(before);
+        // As text: a link whose read fails gives no bytes, and JUCE's compare
+        // of two empty blocks hands memcmp a null pointer.
+        const auto bytesAt = [](const juce::File& f)
+        {
+            juce::MemoryBlock bytes;
+            f.loadFileAsData(bytes);
+            return std::string(static_cast<const char*>(bytes.getData()), bytes.getSize());
+        };
+        const auto before = bytesAt(file());
         const auto target = linkTarget(file());
 
         auto prefs = c.start();
@@ -506,9 +513,7 @@ TEST_F(PreferencesDataTest, AFileThatCouldNotBeReadThisTimeStaysAndIsNotWrittenO
         prefs.reset();
         EXPECT_EQ(typeAt(file()), type) << c.name;
         EXPECT_EQ(linkTarget(file()), target) << c.name;
-        juce::MemoryBlock after;
-        file().loadFileAsData(after);
-        EXPECT_EQ(after, before) << c.name << ": nothing was written over it";
+        EXPECT_EQ(bytesAt(file()), before) << c.name << ": nothing was written over it";
         juce::Array<juce::File> names;
         file().getParentDirectory().findChildFiles(names, juce::File::findFiles, false);
         EXPECT_EQ(names.size(), 1) << c.name << ": no temporary file and nothing set aside";

@@ -318,7 +318,9 @@ TEST(SafeFileWriter, EveryNameOnTheWayThatMustBeAFolderIsOpenedAsOne)
     const auto trace = folder.getChildFile("trace.txt");
     const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile);
     const int status =
-        runBounded({"strace", "-f", "-e", "trace=openat,open,openat2", "-o", trace.getFullPathName(), "-E",
+        runBounded({"strace", "-f", "-e", "trace=openat,open,openat2", "-o", trace.getFullPathName(),
+                    // The leak check of a sanitizer build does not work under a tracer.
+                    "-E", "ASAN_OPTIONS=detect_leaks=0", "-E",
                     juce::String(kTracedSave) + "=" + target.getFullPathName(), self.getFullPathName(),
                     "--gtest_filter=SafeFileWriter.EveryNameOnTheWayThatMustBeAFolderIsOpenedAsOne"},
                    300);
