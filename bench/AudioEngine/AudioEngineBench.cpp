@@ -75,7 +75,8 @@ double callgrindInstructions(const char* self, double rate, int block, int callb
 {
     const auto out = juce::File::getSpecialLocation(juce::File::tempDirectory)
                          .getChildFile("bench_audio_engine_" + juce::String(getpid()) + ".callgrind");
-    const auto command = juce::String("valgrind --tool=callgrind --callgrind-out-file=") +
+    // Bounded: timeout ends the run, then kills it.
+    const auto command = juce::String("timeout -k 10 1800 valgrind --tool=callgrind --callgrind-out-file=") +
                          out.getFullPathName() + " " + self + " --render " + juce::String(rate) + " " +
                          juce::String(block) + " " + juce::String(callbacks) + " > /dev/null 2>&1";
     if (std::system(command.toRawUTF8()) != 0)

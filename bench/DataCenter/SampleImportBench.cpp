@@ -113,7 +113,8 @@ Times measure(Work&& work)
 bool sox(const juce::StringArray& arguments)
 {
     juce::ChildProcess process;
-    juce::StringArray command{"sox"};
+    // Bounded: timeout ends sox, then kills it.
+    juce::StringArray command{"timeout", "-k", "10", "600", "sox"};
     command.addArray(arguments);
     if (!process.start(command, juce::ChildProcess::wantStdErr))
         return false;

@@ -69,7 +69,12 @@ long long instructionsOfCase(const juce::String& self, const std::string& name, 
 {
     const auto out = folder.getChildFile(juce::String(name) + ".out");
     juce::ChildProcess child;
-    const juce::StringArray command{"valgrind",
+    // Bounded, as every run here: timeout ends the whole run, then kills it.
+    const juce::StringArray command{"timeout",
+                                    "-k",
+                                    "10",
+                                    "1800",
+                                    "valgrind",
                                     "--tool=callgrind",
                                     "--collect-atstart=no",
                                     "--callgrind-out-file=" + out.getFullPathName(),
@@ -108,8 +113,10 @@ int runOnOwnDisplay(int argc, char** argv)
         return -1;
     }
     setenv(kOwnDisplayVariable, "1", 1);
-    std::string command =
-        "bash " + quoted(VXGBX_BENCH_RUN_UNDER_XVFB) + " -screen 0 1280x1024x24 -noreset --";
+    // The run on the own display is bounded too: timeout ends its whole
+    // process group (wrapper, X server and this program), then kills it.
+    std::string command = "timeout -k 10 3600 bash " + quoted(VXGBX_BENCH_RUN_UNDER_XVFB) +
+                          " -screen 0 1280x1024x24 -noreset --";
     command += " " + quoted(juce::File::getSpecialLocation(juce::File::currentExecutableFile)
                                 .getFullPathName()
                                 .toStdString());

@@ -252,7 +252,12 @@ long long instructionsOf(const juce::String& self, const juce::String& name, con
 {
     const auto out = folder.getChildFile(name + ".out");
     juce::ChildProcess child;
-    const juce::StringArray command{"valgrind",
+    // Bounded: timeout ends the run, then kills it.
+    const juce::StringArray command{"timeout",
+                                    "-k",
+                                    "10",
+                                    "1800",
+                                    "valgrind",
                                     "--tool=callgrind",
                                     "--collect-atstart=no",
                                     "--separate-threads=yes",
