@@ -29,7 +29,7 @@ cleanup() {
         local number lock
         number=$(head -n 1 "$state/display" 2>/dev/null)
         lock=/tmp/.X$number-lock
-        if [ -n "$number" ] && [ "$(tr -d ' \n' <"$lock" 2>/dev/null)" = "$xvfb_pid" ]; then
+        if [ -n "$number" ] && [ "$(tr -d ' \n' 2>/dev/null <"$lock")" = "$xvfb_pid" ]; then
             rm -f "$lock" "/tmp/.X11-unix/X$number"
         fi
     fi
