@@ -1,6 +1,7 @@
 #include "common/Base/PreferencesFolder.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,4 +36,15 @@ juce::File preparePreferencesFolder(const juce::File& folder)
         own = ::fchmod(fd, info.st_mode & 07777 & ~othersWrite) == 0;
     ::close(fd);
     return own ? folder : juce::File();
+}
+
+bool moveAside(const juce::File& from, const juce::File& aside)
+{
+    const auto source = from.getFullPathName();
+    const auto target = aside.getFullPathName();
+    bool moved = ::rename(source.toRawUTF8(), target.toRawUTF8()) == 0;
+    if (!moved && (errno == ENOTDIR || errno == EISDIR) &&
+        (::unlink(target.toRawUTF8()) == 0 || ::rmdir(target.toRawUTF8()) == 0))
+        moved = ::rename(source.toRawUTF8(), target.toRawUTF8()) == 0;
+    return moved || errno == ENOENT;
 }

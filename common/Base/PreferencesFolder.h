@@ -24,3 +24,11 @@ inline juce::File getPreferencesFolder()
     file when it belongs to another user, is no folder, or its mode cannot
     be changed. */
 juce::File preparePreferencesFolder(const juce::File& folder = getPreferencesFolder());
+
+/** Moves what is at from (a file of the preferences folder that is not to be
+    read) to the name aside, replacing an earlier one there. The name itself
+    is moved: a link is moved, not followed, and what is there is neither
+    read nor copied. A folder cannot take the place of an earlier file, nor a
+    file that of an earlier folder: that one goes first, a folder only when
+    it is empty. True when nothing is left at from. */
+bool moveAside(const juce::File& from, const juce::File& aside);

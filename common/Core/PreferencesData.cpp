@@ -1,9 +1,5 @@
 #include "common/Core/PreferencesData.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <unistd.h>
-
 #include "common/AudioEngine/AudioPreferences.h"
 #include "common/Base/PreferencesFolder.h"
 #include "library/tbx/RegularFileReader.h"
@@ -99,18 +95,7 @@ void PreferencesData::read()
 
 bool PreferencesData::setRefusedFileAside()
 {
-    // rename() moves the name itself: a link is moved, not followed, and
-    // what is there is neither read nor copied. A folder cannot take the
-    // place of an earlier file, nor a file that of an earlier folder: that
-    // one goes first, a folder only when it is empty. A name already gone
-    // leaves nothing to set aside.
-    const auto from = getPreferencesFile().getFullPathName();
-    const auto to = getSetAsideFile().getFullPathName();
-    bool moved = ::rename(from.toRawUTF8(), to.toRawUTF8()) == 0;
-    if (!moved && (errno == ENOTDIR || errno == EISDIR) &&
-        (::unlink(to.toRawUTF8()) == 0 || ::rmdir(to.toRawUTF8()) == 0))
-        moved = ::rename(from.toRawUTF8(), to.toRawUTF8()) == 0;
-    if (moved || errno == ENOENT)
+    if (moveAside(getPreferencesFile(), getSetAsideFile()))
         m_refusedFileInPlace = false;
     return !m_refusedFileInPlace;
 }

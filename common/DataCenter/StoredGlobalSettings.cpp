@@ -1,7 +1,5 @@
 #include "common/DataCenter/StoredGlobalSettings.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,15 +31,7 @@ juce::File StoredGlobalSettings::getSetAsideFile(const juce::File& file)
 
 bool StoredGlobalSettings::setAside(const juce::File& file)
 {
-    // The name itself is moved: a link is not followed, and what is there is
-    // neither read nor copied.
-    const auto from = file.getFullPathName();
-    const auto to = getSetAsideFile(file).getFullPathName();
-    bool moved = ::rename(from.toRawUTF8(), to.toRawUTF8()) == 0;
-    if (!moved && (errno == ENOTDIR || errno == EISDIR) &&
-        (::unlink(to.toRawUTF8()) == 0 || ::rmdir(to.toRawUTF8()) == 0))
-        moved = ::rename(from.toRawUTF8(), to.toRawUTF8()) == 0;
-    return moved || errno == ENOENT;
+    return moveAside(file, getSetAsideFile(file));
 }
 
 bool StoredGlobalSettings::readGlobalDataFromStoredSettings(GlobalData& data, const juce::File& file,
