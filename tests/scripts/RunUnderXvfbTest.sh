@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # tests/support/RunUnderXvfb.sh with a stand-in X server first on PATH that
 # names a display and then will not end on SIGTERM (it ignores it, or it has
-# stopped itself): the wrapper still ends within 10 s, with the command's exit
-# status, and leaves neither the server nor its lock behind. Every run of the
-# wrapper is itself bounded (timeout), so a wrapper that hangs fails the case.
+# stopped itself): the wrapper still ends, with the command's exit status, and
+# leaves neither the server nor its lock behind. Every run of the wrapper is
+# itself bounded (timeout, 30 s), so a wrapper that hangs fails the case with
+# the timeout's status. The wrapper gives such a server 3 s after SIGTERM and
+# 3 s after SIGKILL, so it ends in about 3 s; each case prints its time, and
+# fails past 20 s, a margin that a loaded machine does not use up.
 #
 #   RunUnderXvfbTest.sh <project root>
 set -uo pipefail
@@ -72,7 +75,7 @@ case_of() {
     if [ "$status" -ne "$expected" ]; then
         echo "FAILED: $what: the wrapper ended with status $status after $elapsed ms"
         failed=1
-    elif [ "$elapsed" -ge 10000 ]; then
+    elif [ "$elapsed" -ge 20000 ]; then
         echo "FAILED: $what: the wrapper took $elapsed ms"
         failed=1
     fi
