@@ -152,6 +152,52 @@ vxgbx_juce_patch(text ${file} [=[
         uint32 lastTimeImageUsed = 0;
         bool firstImageMade = false;
 ]=])
+
+# juce_gui_basics: a window in a window manager's frame learns its place from
+# the manager alone. The place in a real configure event of such a window is
+# its place in the frame, and JUCE asked the server for its place on the root
+# instead; but the manager makes its frame at the screen's corner, takes the
+# window in (a real configure event when it moves the window below its title
+# bar) and moves the frame to the window's place only then. A read in between
+# (a loaded machine) gave the corner, and the window's first paint or next
+# resize asked to go there. Such an event now updates the window's size only;
+# its place comes with the configure events that the manager sends itself
+# (ICCCM 4.1.5), and with the reparent to the root when a manager lets go.
+vxgbx_juce_patch(text ${file} [=[
+    void updateBorderSize()
+    {
+]=] [=[
+    void updateWindowSize()
+    {
+        if (windowH == 0)
+        {
+            jassertfalse;
+            return;
+        }
+
+        if (isConstrainedNativeWindow())
+            XWindowSystem::getInstance()->updateConstraints (windowH);
+
+        const auto& displays = Desktop::getInstance().getDisplays();
+        const auto physicalBounds = XWindowSystem::getInstance()->getWindowBounds (windowH, parentWindow);
+        const auto physicalPlace = displays.logicalToPhysical (bounds.getPosition());
+
+        bounds = displays.physicalToLogical (physicalBounds.withPosition (physicalPlace)).withPosition (bounds.getPosition());
+
+        updateVBlankTimer();
+    }
+
+    bool isInWindowManagerFrame() const noexcept      { return inWindowManagerFrame; }
+    void setInWindowManagerFrame (bool isFramed)      { inWindowManagerFrame = isFramed && parentWindow == 0; }
+
+    void updateBorderSize()
+    {
+]=])
+vxgbx_juce_patch(text ${file} [=[
+    bool fullScreen = false, isAlwaysOnTop = false;
+]=] [=[
+    bool fullScreen = false, isAlwaysOnTop = false, inWindowManagerFrame = false;
+]=])
 vxgbx_write_if_changed("${VXGBX_JUCE_PATCHED_DIR}/juce_gui_basics/${file}" "${text}")
 
 set(file "windows/juce_VBlankAttachement.cpp")
@@ -180,19 +226,37 @@ vxgbx_juce_patch(text ${file} [=[
 ]=])
 
 # juce_gui_basics: a window that a window manager takes into its frame keeps
-# its place. JUCE read the window's place on the root when the frame took it,
-# but the window manager makes its frame at the screen's corner, takes the
-# window in and only then moves the frame to the window's place: a read in
-# between (a loaded machine) gave the corner, and the window's next resize
-# (a dialog that grows to show a line) or its first paint moved it there.
-# Where the window manager puts the frame, it says so with a configure event
-# of its own, which still updates the window's place.
+# its place (see the size-only update above). JUCE read the window's place on
+# the root when the frame took it, where the frame is still at the screen's
+# corner; now only a window given back to the root reads its place then.
 vxgbx_juce_patch(text ${file} [=[
         case ReparentNotify:
         case GravityNotify:         handleGravityNotify (peer);                                        break;
 ]=] [=[
-        case ReparentNotify:        peer->updateBorderSize();                                          break;
+        case ReparentNotify:
+            peer->setInWindowManagerFrame (event.xreparent.parent
+                                           != X11Symbols::getInstance()->xRootWindow (display, X11Symbols::getInstance()->xDefaultScreen (display)));
+
+            if (peer->isInWindowManagerFrame())
+                peer->updateBorderSize();
+            else
+                handleGravityNotify (peer);
+
+            break;
+
         case GravityNotify:         handleGravityNotify (peer);                                        break;
+]=])
+vxgbx_juce_patch(text ${file} [=[
+void XWindowSystem::handleConfigureNotifyEvent (LinuxComponentPeer* peer, XConfigureEvent& confEvent) const
+{
+    peer->updateWindowBounds();
+]=] [=[
+void XWindowSystem::handleConfigureNotifyEvent (LinuxComponentPeer* peer, XConfigureEvent& confEvent) const
+{
+    if (! confEvent.send_event && peer->isInWindowManagerFrame())
+        peer->updateWindowSize();
+    else
+        peer->updateWindowBounds();
 ]=])
 vxgbx_write_if_changed("${VXGBX_JUCE_PATCHED_DIR}/juce_gui_basics/${file}" "${text}")
 

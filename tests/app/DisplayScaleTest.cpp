@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
-#include <iostream>
 #include <juce_core/juce_core.h>
 #include <vector>
 
@@ -366,14 +365,9 @@ TEST_F(DisplayScale, EachReceivesDialogAppearsAtItsPlaceAndSizeAtTwiceTheScale)
                          [&](const vxtest::MappedWindow& m) { return m.window == entry.window && !m.moved; });
         ASSERT_NE(first, shown.end());
         EXPECT_FALSE(first->x == 0 && first->y == 0) << "shown at the screen's corner";
-        // A move to the corner after the window appeared is still possible on
-        // a loaded machine: a configure event read while the window manager's
-        // frame is still at the corner, followed by the re-send of the bounds
-        // with the first paint. It is reported, not failed, until that path
-        // is mended too.
-        if (entry.x != first->x || entry.y != first->y)
-            std::cout << "moved after it appeared, from " << first->x << "," << first->y << " to " << entry.x
-                      << "," << entry.y << "\n";
+        EXPECT_FALSE(entry.x == 0 && entry.y == 0) << "moved to the screen's corner";
+        EXPECT_EQ(entry.x, first->x) << "moved after it appeared";
+        EXPECT_EQ(entry.y, first->y) << "moved after it appeared";
         if (entry.title != sessionTitle || entry.moved)
             continue;
         ++dialogs;

@@ -1,9 +1,11 @@
 // A window that a window manager takes into its frame keeps its place. The
 // manager here is as slow as a loaded machine makes a real one: it makes its
 // frame at the screen's corner, takes the window in and moves the frame to
-// the window's place only a moment later. A resize of the window meanwhile
-// (the communication dialog's, once its first status comes) asks for the
-// window's own place, never the corner.
+// the window's place only a moment later. Neither the window's first paint
+// nor a resize meanwhile (the communication dialog's, once its first status
+// comes) asks for the corner, also where the manager sets the window's place
+// inside its frame (a real configure event, read while the frame is still at
+// the corner).
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -23,7 +25,17 @@ namespace
 class SlowWindowManager
 {
 public:
-    SlowWindowManager() : m_display(XOpenDisplay(nullptr))
+    /** Whether the window stays at the frame's corner, or sits below a
+        title bar that the manager adds and moves it to once framed (a
+        configure event of the window's own, as most managers send). */
+    enum class InFrame
+    {
+        left,
+        belowATitleBar
+    };
+
+    explicit SlowWindowManager(InFrame inFrame)
+        : m_display(XOpenDisplay(nullptr)), m_titleBar(inFrame == InFrame::belowATitleBar ? 24 : 0)
     {
         if (m_display == nullptr)
             return;
@@ -66,7 +78,7 @@ public:
     /** Moves the frame to the window's place and tells the window so. */
     void place()
     {
-        XMoveWindow(m_display, m_frame, m_asked.x, m_asked.y);
+        XMoveWindow(m_display, m_frame, m_asked.x, m_asked.y - m_titleBar);
         XEvent notify = {};
         notify.xconfigure.type = ConfigureNotify;
         notify.xconfigure.event = m_client;
@@ -79,12 +91,21 @@ public:
         XSync(m_display, False);
     }
 
+    /** Gives the window back to the root at the given place, as a manager
+        that quits does. */
+    void release(int x, int y)
+    {
+        XReparentWindow(m_display, m_client, DefaultRootWindow(m_display), x, y);
+        XSync(m_display, False);
+    }
+
     /** The configure requests of the window since it was framed. */
     const std::vector<XConfigureRequestEvent>& requests() const { return m_requests; }
 
 private:
     /** A window not framed yet is configured as it asks; a framed one gets
-        the size it asks for, and its frame goes where it asks to be. */
+        the size it asks for, and its frame goes where it puts the window
+        where it asks to be. */
     void configure(const XConfigureRequestEvent& request)
     {
         XWindowChanges changes = {};
@@ -100,6 +121,8 @@ private:
         }
         m_requests.push_back(request);
         XConfigureWindow(m_display, m_client, mask & (CWWidth | CWHeight), &changes);
+        changes.y -= m_titleBar;
+        changes.height += m_titleBar;
         XConfigureWindow(m_display, m_frame, mask, &changes);
     }
 
@@ -114,20 +137,31 @@ private:
         XSelectInput(m_display, m_frame, SubstructureRedirectMask);
         XAddToSaveSet(m_display, client);
         XReparentWindow(m_display, client, m_frame, 0, 0);
+        if (m_titleBar > 0)
+        {
+            XResizeWindow(m_display, m_frame, static_cast<unsigned int>(m_asked.width),
+                          static_cast<unsigned int>(m_asked.height + m_titleBar));
+            XMoveWindow(m_display, client, 0, m_titleBar);
+        }
         XMapWindow(m_display, client);
         XMapWindow(m_display, m_frame);
     }
 
     Display* m_display = nullptr;
+    int m_titleBar = 0;
     Window m_client = 0;
     Window m_frame = 0;
     XWindowAttributes m_asked = {};
     std::vector<XConfigureRequestEvent> m_requests;
 };
 
-TEST(FramedWindow, AWindowResizedBeforeItsFrameIsPlacedAsksForItsOwnPlace)
+class FramedWindow : public testing::TestWithParam<SlowWindowManager::InFrame>
 {
-    SlowWindowManager manager;
+};
+
+TEST_P(FramedWindow, AWindowPaintedAndResizedBeforeItsFrameIsPlacedAsksForItsOwnPlace)
+{
+    SlowWindowManager manager(GetParam());
     ASSERT_TRUE(manager.isOpen()) << "this test needs an X display";
     juce::Component window;
     window.setBounds(300, 200, 240, 100);
@@ -146,7 +180,8 @@ TEST(FramedWindow, AWindowResizedBeforeItsFrameIsPlacedAsksForItsOwnPlace)
     ASSERT_GT(y, 0);
     const auto place = window.getScreenPosition();
 
-    // The window takes in that it is framed, then grows before its frame is placed.
+    // The window takes in that it is framed and paints, then grows before
+    // its frame is placed.
     juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
     manager.handleEvents();
     const auto before = manager.requests().size();
@@ -171,4 +206,37 @@ TEST(FramedWindow, AWindowResizedBeforeItsFrameIsPlacedAsksForItsOwnPlace)
     EXPECT_GT(manager.requests().back().height, manager.asked().height);
     window.removeFromDesktop();
 }
+
+TEST(FramedWindowReleased, AWindowGivenBackToTheRootTakesItsPlaceThere)
+{
+    SlowWindowManager manager(SlowWindowManager::InFrame::belowATitleBar);
+    ASSERT_TRUE(manager.isOpen()) << "this test needs an X display";
+    juce::Component window;
+    window.setBounds(300, 200, 240, 100);
+    window.addToDesktop(0);
+    window.setVisible(true);
+    ASSERT_TRUE(dispatchUntil(
+        [&]
+        {
+            manager.handleEvents();
+            return manager.client() != 0;
+        }));
+    manager.place();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
+    manager.handleEvents();
+    ASSERT_EQ(window.getScreenPosition(), juce::Point<int>(300, 200));
+
+    manager.release(manager.asked().x + 50, manager.asked().y + 30);
+    EXPECT_TRUE(dispatchUntil([&] { return window.getScreenPosition() == juce::Point<int>(350, 230); }))
+        << "the window thinks it is at " << window.getScreenPosition().toString();
+    window.removeFromDesktop();
+}
+
+INSTANTIATE_TEST_SUITE_P(InFrame, FramedWindow,
+                         testing::Values(SlowWindowManager::InFrame::left,
+                                         SlowWindowManager::InFrame::belowATitleBar),
+                         [](const testing::TestParamInfo<SlowWindowManager::InFrame>& param) {
+                             return param.param == SlowWindowManager::InFrame::left ? "Left"
+                                                                                    : "BelowATitleBar";
+                         });
 } // namespace
