@@ -25,6 +25,7 @@
 #include "platform/linux/x11/DisplayLossHandler.h"
 #include "platform/linux/x11/ModalWindowHints.h"
 #include "platform/linux/x11/QueuedEventWaker.h"
+#include "platform/linux/x11/ShownWindowContent.h"
 #include "platform/linux/x11/WindowIdentity.h"
 #include "platform/linux/x11/WindowManagerAtoms.h"
 #include "platform/linux/x11/XftDpiScale.h"
@@ -86,6 +87,8 @@ void Application::initialise(const juce::String&)
             return images != nullptr ? images->getImage("ApplicationIcon") : juce::Image();
         },
         getApplicationName());
+    // Every window shows its content from the moment the display shows it.
+    ShownWindowContent::install();
     // The framework's file-name component chooses through the modal runner.
     FrameworkChooserRoute::install();
     if (!startHost())
@@ -119,6 +122,7 @@ void Application::shutdown()
     stopHost();
     ModalWindowHook::modalWindowMade() = nullptr;
     FrameworkChooserRoute::remove();
+    ShownWindowContent::remove();
     WindowIdentity::remove();
     m_instanceLock.reset();
     m_queuedEventWaker.reset();

@@ -131,6 +131,59 @@ vxgbx_juce_patch(text ${file} [=[
             created (*this);
 ]=])
 
+# Two more hooks, empty by default, let the application give a window its
+# content from the moment it shows: one is called each time a window is about
+# to be shown, before the window system is asked to show it; the other after
+# each paint of a window has been sent to the display.
+vxgbx_juce_patch(text ${file} [=[
+std::function<void (ComponentPeer&)>& nativeWindowCreated()
+{
+    static std::function<void (ComponentPeer&)> hook;
+    return hook;
+}
+]=] [=[
+std::function<void (ComponentPeer&)>& nativeWindowCreated()
+{
+    static std::function<void (ComponentPeer&)> hook;
+    return hook;
+}
+
+std::function<void (ComponentPeer&)>& nativeWindowToBeShown()
+{
+    static std::function<void (ComponentPeer&)> hook;
+    return hook;
+}
+
+std::function<void (ComponentPeer&)>& nativeWindowPainted()
+{
+    static std::function<void (ComponentPeer&)> hook;
+    return hook;
+}
+]=])
+vxgbx_juce_patch(text ${file} [=[
+    void setVisible (bool shouldBeVisible) override
+    {
+        XWindowSystem::getInstance()->setVisible (windowH, shouldBeVisible);
+]=] [=[
+    void setVisible (bool shouldBeVisible) override
+    {
+        if (shouldBeVisible)
+            if (auto& toBeShown = nativeWindowToBeShown())
+                toBeShown (*this);
+
+        XWindowSystem::getInstance()->setVisible (windowH, shouldBeVisible);
+]=])
+vxgbx_juce_patch(text ${file} [=[
+                for (auto& i : originalRepaintRegion)
+                   XWindowSystem::getInstance()->blitToWindow (peer.windowH, image, i, totalArea);
+]=] [=[
+                for (auto& i : originalRepaintRegion)
+                   XWindowSystem::getInstance()->blitToWindow (peer.windowH, image, i, totalArea);
+
+                if (auto& painted = nativeWindowPainted())
+                    painted (peer);
+]=])
+
 # juce_gui_basics: a window sends its bounds again with its first paint image
 # only. JUCE does so to undo the bounds that making the image leaves right
 # after the window is created, but it did so with every image it made after

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "tests/app/EditorRun.h"
 #include "tests/app/X11Windows.h"
 #include "tests/support/ComponentSnapshot.h"
+#include "tests/support/LookingWindowManager.h"
 #include "tests/support/ScopedUmask.h"
 #include "tests/support/StartedProcess.h"
 
@@ -320,6 +322,84 @@ TEST_F(EditorProcess, EveryWindowOfTheEditorNamesTheLaunchersClassTheIconAndATit
                 windows.requestClose(window);
         }
         EXPECT_TRUE(waitFor([&] { return newWindows().isEmpty(); }, kStartTimeoutMs)) << "the window stayed";
+    }
+    ASSERT_TRUE(closeWindows(editor)) << "the editor did not quit";
+    EXPECT_TRUE(vxtest::EditorRun::assertionLines(editor.waitForEnd()).isEmpty());
+}
+
+// Every window of the editor shows its content from the moment the display
+// shows it, also while the editor gets no time to paint: a window manager
+// that holds the server as it shows a window (a loaded machine) sees what the
+// window settles at, not the screen or the window below it.
+TEST_F(EditorProcess, EveryWindowShowsItsContentFromTheMomentItIsShown)
+{
+    LookingWindowManager manager;
+    ASSERT_TRUE(manager.isOpen()) << "another window manager runs";
+    const vxtest::EditorUser user(root.getChildFile("user"));
+    vxtest::EditorRun editor(user, root, {}, {}, {"VXGBX_NO_AUDIO="});
+    ASSERT_TRUE(editor.isStarted());
+
+    // What it showed is what it shows once it stopped changing.
+    const auto expectShownAsSettled = [&](unsigned long window, const juce::String& name)
+    {
+        SCOPED_TRACE(name.toStdString());
+        juce::Image shown, settled;
+        ASSERT_TRUE(waitFor([&] { return (shown = manager.shownImage(window)).isValid(); }, kStartTimeoutMs))
+            << "not shown through the window manager";
+        const auto stable = [&]
+        {
+            const auto before = manager.look(window);
+            juce::Thread::sleep(300);
+            settled = manager.look(window);
+            return LookingWindowManager::sameShare(before, settled) == 1.0;
+        };
+        ASSERT_TRUE(waitFor(stable, kStartTimeoutMs)) << "it kept changing";
+        const auto folder = vxtest::getSnapshotFolder();
+        folder.createDirectory();
+        juce::PNGImageFormat png;
+        juce::FileOutputStream out(folder.getChildFile("shown_" + name + ".png"));
+        if (out.openedOk() && out.setPosition(0) && out.truncate().wasOk())
+            png.writeImageToStream(shown, out);
+        const auto share = LookingWindowManager::sameShare(shown, settled);
+        std::cout << name << " " << shown.getWidth() << "x" << shown.getHeight() << " settled "
+                  << settled.getWidth() << "x" << settled.getHeight() << ": "
+                  << juce::roundToInt(share * 100.0) << " % of the pixels shown at once are as settled\n";
+        EXPECT_GE(share, 0.9) << "it showed something else than its content";
+    };
+
+    unsigned long box = 0;
+    ASSERT_TRUE(waitFor([&] { return !editor.isRunning() || (box = windows.findWindow(kApplication)) != 0; },
+                        kStartTimeoutMs))
+        << "no box titled " << kApplication;
+    expectShownAsSettled(box, "start_box");
+    ASSERT_TRUE(press(box, "Return"));
+    const auto main = waitForWindow(editor);
+    ASSERT_NE(main, 0u) << "no window titled " << kTitle;
+    expectShownAsSettled(main, "main_window");
+
+    const struct
+    {
+        const char* name;
+        const char* keys;
+    } cases[] = {{"bank_memory", "ctrl+b"}, {"preferences", "ctrl+comma"}};
+    for (const auto& c : cases)
+    {
+        const auto before = manager.shownWindows();
+        juce::Array<unsigned long> added;
+        ASSERT_TRUE(press(main, c.keys));
+        ASSERT_TRUE(waitFor(
+            [&]
+            {
+                added = manager.shownWindows();
+                added.removeValuesIn(before);
+                return !added.isEmpty();
+            },
+            kStartTimeoutMs))
+            << "no window for " << c.name;
+        for (const auto window : added)
+            expectShownAsSettled(window, c.name);
+        for (const auto window : added)
+            windows.requestClose(window);
     }
     ASSERT_TRUE(closeWindows(editor)) << "the editor did not quit";
     EXPECT_TRUE(vxtest::EditorRun::assertionLines(editor.waitForEnd()).isEmpty());
