@@ -45,9 +45,18 @@ juce::String windowTitle(Display* display, Window window)
     return netTitle.isNotEmpty() ? netTitle : textProperty(display, window, "WM_NAME");
 }
 
+/** Whether the display shows the window: it and every window above it are
+    mapped. A window is titled before it is shown, and a click at it then
+    lands on whatever lies below. */
+bool isViewable(Display* display, Window window)
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
 void search(Display* display, Window parent, const juce::String& title, juce::Array<unsigned long>& found)
 {
-    if (windowTitle(display, parent).startsWith(title))
+    if (windowTitle(display, parent).startsWith(title) && isViewable(display, parent))
         found.add(parent);
     Window root = 0, parentOut = 0;
     Window* children = nullptr;
@@ -119,9 +128,7 @@ juce::Array<unsigned long> X11Windows::shownWindowsOf(int processId) const
         return found;
     for (unsigned int i = 0; i < count; ++i)
     {
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
-            attributes.map_state == IsViewable && processOf(children[i]) == processId)
+        if (isViewable(display, children[i]) && processOf(children[i]) == processId)
             found.add(children[i]);
     }
     if (children != nullptr)

@@ -56,9 +56,9 @@ public:
 
     bool isOpen() const { return m_display != nullptr; }
 
-    /** The id of a window whose title begins with this text, or 0. */
+    /** The id of a shown window whose title begins with this text, or 0. */
     unsigned long findWindow(const juce::String& title) const;
-    /** Every window whose title begins with this text. */
+    /** Every shown window whose title begins with this text. */
     juce::Array<unsigned long> findWindows(const juce::String& title) const;
 
     /** The shown top-level windows that declare the process id (_NET_WM_PID). */

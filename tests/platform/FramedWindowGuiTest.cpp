@@ -155,6 +155,20 @@ private:
     std::vector<XConfigureRequestEvent> m_requests;
 };
 
+/** Shows the window at 300,200 and waits until the manager framed it. */
+bool showFramed(SlowWindowManager& manager, juce::Component& window)
+{
+    window.setBounds(300, 200, 240, 100);
+    window.addToDesktop(0);
+    window.setVisible(true);
+    return dispatchUntil(
+        [&]
+        {
+            manager.handleEvents();
+            return manager.client() != 0;
+        });
+}
+
 class FramedWindow : public testing::TestWithParam<SlowWindowManager::InFrame>
 {
 };
@@ -164,15 +178,7 @@ TEST_P(FramedWindow, AWindowPaintedAndResizedBeforeItsFrameIsPlacedAsksForItsOwn
     SlowWindowManager manager(GetParam());
     ASSERT_TRUE(manager.isOpen()) << "this test needs an X display";
     juce::Component window;
-    window.setBounds(300, 200, 240, 100);
-    window.addToDesktop(0);
-    window.setVisible(true);
-    ASSERT_TRUE(dispatchUntil(
-        [&]
-        {
-            manager.handleEvents();
-            return manager.client() != 0;
-        }));
+    ASSERT_TRUE(showFramed(manager, window));
     // Its place in device pixels, away from the corner.
     const int x = manager.asked().x;
     const int y = manager.asked().y;
@@ -212,15 +218,7 @@ TEST(FramedWindowReleased, AWindowGivenBackToTheRootTakesItsPlaceThere)
     SlowWindowManager manager(SlowWindowManager::InFrame::belowATitleBar);
     ASSERT_TRUE(manager.isOpen()) << "this test needs an X display";
     juce::Component window;
-    window.setBounds(300, 200, 240, 100);
-    window.addToDesktop(0);
-    window.setVisible(true);
-    ASSERT_TRUE(dispatchUntil(
-        [&]
-        {
-            manager.handleEvents();
-            return manager.client() != 0;
-        }));
+    ASSERT_TRUE(showFramed(manager, window));
     manager.place();
     juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
     manager.handleEvents();
