@@ -104,8 +104,8 @@ public:
 
 private:
     /** A window not framed yet is configured as it asks; a framed one gets
-        the size it asks for, and its frame goes where it puts the window
-        where it asks to be. */
+        the size it asks for, and its frame is moved so that the window
+        sits where it asks to be. */
     void configure(const XConfigureRequestEvent& request)
     {
         XWindowChanges changes = {};

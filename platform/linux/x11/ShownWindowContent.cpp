@@ -87,7 +87,7 @@ void ShownWindowContent::install()
 void ShownWindowContent::remove()
 {
     juce::nativeWindowToBeShown() = nullptr;
-    juce::nativeWindowPainted() = painted;
+    juce::nativeWindowPainted() = nullptr;
 }
 
 void ShownWindowContent::prepare(juce::ComponentPeer& peer)
