@@ -29,6 +29,16 @@ protected:
     juce::String undoName() { return m_undo.getUndoDescription(); }
 };
 
+/** Stores global settings on MIDI channel 9 as the user's stored settings. */
+void storeSettingsOnChannel9(const juce::File& file)
+{
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    file.deleteFile();
+    GlobalData stored;
+    stored.setParameter(GlobalData::kGlobalMidiChannel, 9);
+    ASSERT_TRUE(StoredGlobalSettings::saveGlobalData(stored, file));
+}
+
 /** A block that a test puts on the clipboard directly. */
 void putOnClipboard(const char* format, const juce::MemoryBlock& block)
 {
@@ -241,13 +251,7 @@ TEST_F(DataCenterEdits, StoredBanksAndTheDocumentState)
 TEST(DataCenterLifecycle, GlobalSettingsAreReadAtConstructionAndWrittenAtDestruction)
 {
     const auto file = StoredGlobalSettings::getStoredSettingsFile();
-    ASSERT_TRUE(file.getParentDirectory().createDirectory());
-    file.deleteFile();
-    {
-        GlobalData stored;
-        stored.setParameter(GlobalData::kGlobalMidiChannel, 9);
-        ASSERT_TRUE(StoredGlobalSettings::saveGlobalData(stored, file));
-    }
+    ASSERT_NO_FATAL_FAILURE(storeSettingsOnChannel9(file));
     {
         DataCenter dataCenter(nullptr);
         EXPECT_EQ(dataCenter.getGlobalData()->getParameter(GlobalData::kGlobalMidiChannel), 9);
@@ -266,13 +270,7 @@ TEST(DataCenterLifecycle, GlobalSettingsAreReadAtConstructionAndWrittenAtDestruc
 TEST(DataCenterLifecycle, StoredSettingsNotReadAtConstructionAreNotWrittenOver)
 {
     const auto file = StoredGlobalSettings::getStoredSettingsFile();
-    ASSERT_TRUE(file.getParentDirectory().createDirectory());
-    file.deleteFile();
-    {
-        GlobalData stored;
-        stored.setParameter(GlobalData::kGlobalMidiChannel, 9);
-        ASSERT_TRUE(StoredGlobalSettings::saveGlobalData(stored, file));
-    }
+    ASSERT_NO_FATAL_FAILURE(storeSettingsOnChannel9(file));
     juce::MemoryBlock before;
     ASSERT_TRUE(file.loadFileAsData(before));
     {

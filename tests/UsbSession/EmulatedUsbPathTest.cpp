@@ -221,6 +221,18 @@ protected:
         return changes;
     }
 
+    /** Switches the instrument off and on: the port opens again and the
+        instrument waits for nothing. */
+    void replugAndExpectNothingOwed()
+    {
+        BroadcastRecorder recorder;
+        emulated->unplug();
+        emulated->plugIn();
+        EXPECT_EQ(deviceChanges(recorder, 2), (std::vector<int>{0, 1}));
+        EXPECT_TRUE(pumpUntil([&] { return manager->isUsbPortOpen(); }, 30000));
+        EXPECT_FALSE(manager->mayInstrumentWaitForData());
+    }
+
     vxtest::ScopedEnvironment realInstrument{"VXGBX_INSTRUMENT", ""};
     std::unique_ptr<EmulatedUsbInstrument> emulated;
     std::shared_ptr<SimulatedInstrument> secondModel;
@@ -519,12 +531,7 @@ TEST_F(EmulatedUsbPath, AnAnnouncementAnsweredLateTellsThatTheInstrumentMayWait)
             instrument->getWireLog().getViolations().joinIntoString(" ").contains("raw bytes are owed"));
 
         // Switched off and on, it waits for nothing.
-        BroadcastRecorder recorder;
-        emulated->unplug();
-        emulated->plugIn();
-        EXPECT_EQ(deviceChanges(recorder, 2), (std::vector<int>{0, 1}));
-        EXPECT_TRUE(pumpUntil([&] { return manager->isUsbPortOpen(); }, 30000));
-        EXPECT_FALSE(manager->mayInstrumentWaitForData());
+        replugAndExpectNothingOwed();
         EXPECT_EQ(runJob(c.job()), (Outcome{true, {}}));
     }
     EXPECT_EQ(toBytes(instrument->getBank(0).samples[1].pcm), imagesOf(sample)[2]);
@@ -640,12 +647,7 @@ TEST_F(EmulatedUsbPath, WhileTheInstrumentMayWaitANextJobWithoutTheInquiryReplyG
             << "the inquiry went out, taken as data";
 
         // Switched off and on, it waits for nothing.
-        BroadcastRecorder recorder;
-        emulated->unplug();
-        emulated->plugIn();
-        EXPECT_EQ(deviceChanges(recorder, 2), (std::vector<int>{0, 1}));
-        EXPECT_TRUE(pumpUntil([&] { return manager->isUsbPortOpen(); }, 30000));
-        EXPECT_FALSE(manager->mayInstrumentWaitForData());
+        replugAndExpectNothingOwed();
         EXPECT_EQ(runJob(sampleWrite()), (Outcome{true, {}}));
     }
     EXPECT_EQ(toBytes(instrument->getBank(0).samples[1].pcm), imagesOf(sample)[2]);
