@@ -213,33 +213,43 @@ vxgbx_juce_patch(text ${file} [=[
 # window in (a real configure event when it moves the window below its title
 # bar) and moves the frame to the window's place only then. A read in between
 # (a loaded machine) gave the corner, and the window's first paint or next
-# resize asked to go there. Such an event now updates the window's size only;
-# its place comes with the configure events that the manager sends itself
-# (ICCCM 4.1.5), and with the reparent to the root when a manager lets go.
+# resize asked to go there. Such an event now updates the window's size and
+# keeps its place; the place comes with the configure events that the manager
+# sends itself (ICCCM 4.1.5), and with the reparent to the root when a manager
+# lets go.
+vxgbx_juce_patch(text ${file} [=[
+    void updateWindowBounds()
+    {
+]=] [=[
+    void updateWindowBounds (bool keepPlace = false)
+    {
+]=])
+vxgbx_juce_patch(text ${file} [=[
+        auto physicalBounds = XWindowSystem::getInstance()->getWindowBounds (windowH, parentWindow);
+
+        updateScaleFactorFromNewBounds (physicalBounds, true);
+
+        bounds = parentWindow == 0 ? Desktop::getInstance().getDisplays().physicalToLogical (physicalBounds)
+                                   : physicalBounds / currentScaleFactor;
+]=] [=[
+        auto physicalBounds = XWindowSystem::getInstance()->getWindowBounds (windowH, parentWindow);
+        const auto place = bounds.getPosition();
+
+        if (keepPlace)
+            physicalBounds.setPosition (Desktop::getInstance().getDisplays().logicalToPhysical (place));
+
+        updateScaleFactorFromNewBounds (physicalBounds, true);
+
+        bounds = parentWindow == 0 ? Desktop::getInstance().getDisplays().physicalToLogical (physicalBounds)
+                                   : physicalBounds / currentScaleFactor;
+
+        if (keepPlace)
+            bounds.setPosition (place);
+]=])
 vxgbx_juce_patch(text ${file} [=[
     void updateBorderSize()
     {
 ]=] [=[
-    void updateWindowSize()
-    {
-        if (windowH == 0)
-        {
-            jassertfalse;
-            return;
-        }
-
-        if (isConstrainedNativeWindow())
-            XWindowSystem::getInstance()->updateConstraints (windowH);
-
-        const auto& displays = Desktop::getInstance().getDisplays();
-        const auto physicalBounds = XWindowSystem::getInstance()->getWindowBounds (windowH, parentWindow);
-        const auto physicalPlace = displays.logicalToPhysical (bounds.getPosition());
-
-        bounds = displays.physicalToLogical (physicalBounds.withPosition (physicalPlace)).withPosition (bounds.getPosition());
-
-        updateVBlankTimer();
-    }
-
     bool isInWindowManagerFrame() const noexcept      { return inWindowManagerFrame; }
     void setInWindowManagerFrame (bool isFramed)      { inWindowManagerFrame = isFramed && parentWindow == 0; }
 
@@ -306,10 +316,7 @@ void XWindowSystem::handleConfigureNotifyEvent (LinuxComponentPeer* peer, XConfi
 ]=] [=[
 void XWindowSystem::handleConfigureNotifyEvent (LinuxComponentPeer* peer, XConfigureEvent& confEvent) const
 {
-    if (! confEvent.send_event && peer->isInWindowManagerFrame())
-        peer->updateWindowSize();
-    else
-        peer->updateWindowBounds();
+    peer->updateWindowBounds (! confEvent.send_event && peer->isInWindowManagerFrame());
 ]=])
 vxgbx_write_if_changed("${VXGBX_JUCE_PATCHED_DIR}/juce_gui_basics/${file}" "${text}")
 
