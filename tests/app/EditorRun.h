@@ -3,27 +3,10 @@
 #include <juce_core/juce_core.h>
 
 #include "tests/support/StartedProcess.h"
+#include "tests/support/WaitFor.h"
 
 namespace vxtest
 {
-/** Generous: a loaded machine or a sanitizer build starts the editor slowly;
-    every wait ends as soon as its condition holds. */
-constexpr int kGenerousTimeoutMs = 60000;
-
-/** Polls until the condition holds or the time is up. */
-template <typename Condition>
-bool waitFor(Condition condition, int timeoutMs = kGenerousTimeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::Thread::sleep(50);
-    }
-    return true;
-}
-
 /** The folders of one user of the machine under a test folder: home,
     configuration, temporary folder and runtime folder (mode 0700). */
 class EditorUser

@@ -11,27 +11,11 @@
 
 #include "tests/support/ProcessEnd.h"
 #include "tests/support/StartedProcess.h"
+#include "tests/support/WaitFor.h"
 
 namespace
 {
 using vxtest::StartedProcess;
-
-/** Far beyond what an orderly end on SIGTERM takes. */
-constexpr int kGenerousMs = 60000;
-
-/** Polls until the condition holds or the time is up. */
-template <typename Condition>
-bool waitUntil(Condition condition, int timeoutMs = kGenerousMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::Thread::sleep(10);
-    }
-    return true;
-}
 
 /** Forks a child that runs the shell command. */
 pid_t forkShell(const char* command)
@@ -55,9 +39,9 @@ TEST(ProcessEnd, AChildIsEndedAndReapedHoweverItTakesSigterm)
         int graceMs;
         int signal; ///< the signal that ends it
     } cases[] = {
-        {"ends on SIGTERM", "exec sleep 600", kGenerousMs, SIGTERM},
+        {"ends on SIGTERM", "exec sleep 600", vxtest::kGenerousTimeoutMs, SIGTERM},
         {"ignores SIGTERM", "trap '' TERM; exec sleep 600", 100, SIGKILL},
-        {"has stopped itself", "kill -STOP $$; exec sleep 600", kGenerousMs, SIGTERM},
+        {"has stopped itself", "kill -STOP $$; exec sleep 600", vxtest::kGenerousTimeoutMs, SIGTERM},
         {"ignores SIGTERM and has stopped itself", "trap '' TERM; kill -STOP $$; exec sleep 600", 100,
          SIGKILL},
         {"a grace of 0", "exec sleep 600", 0, SIGKILL},
@@ -76,7 +60,7 @@ TEST(ProcessEnd, AChildIsEndedAndReapedHoweverItTakesSigterm)
         }
         else
         {
-            ASSERT_TRUE(waitUntil(
+            ASSERT_TRUE(vxtest::waitFor(
                 [&]
                 {
                     char name[32] = {};
@@ -141,7 +125,7 @@ TEST(StartedProcess, TellsHowTheProgramEndedAndKeepsWhatItPrinted)
     {
         SCOPED_TRACE(c.what);
         juce::String printed;
-        EXPECT_EQ(StartedProcess::run(c.command, kGenerousMs, &printed, c.kept), c.exitCode);
+        EXPECT_EQ(StartedProcess::run(c.command, vxtest::kGenerousTimeoutMs, &printed, c.kept), c.exitCode);
         EXPECT_EQ(printed, c.printed);
     }
 }
@@ -152,7 +136,7 @@ TEST(StartedProcess, OneThatOutlivesItsTimeIsEnded)
 
     StartedProcess stubborn;
     ASSERT_TRUE(stubborn.start({"sh", "-c", "trap '' TERM; echo ready; exec sleep 600"}));
-    ASSERT_TRUE(waitUntil([&] { return stubborn.getOutput() == "ready\n"; }));
+    ASSERT_TRUE(vxtest::waitFor([&] { return stubborn.getOutput() == "ready\n"; }));
     EXPECT_TRUE(stubborn.isRunning());
     EXPECT_EQ(stubborn.getExitCode(), StartedProcess::kNotEnded);
     EXPECT_TRUE(stubborn.stop(100));
