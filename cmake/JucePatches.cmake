@@ -206,52 +206,33 @@ vxgbx_juce_patch(text ${file} [=[
         bool firstImageMade = false;
 ]=])
 
-# juce_gui_basics: a window in a window manager's frame learns its place from
-# the manager alone. The place in a real configure event of such a window is
-# its place in the frame, and JUCE asked the server for its place on the root
-# instead; but the manager makes its frame at the screen's corner, takes the
-# window in (a real configure event when it moves the window below its title
-# bar) and moves the frame to the window's place only then. A read in between
-# (a loaded machine) gave the corner, and the window's first paint or next
-# resize asked to go there. Such an event now updates the window's size and
-# keeps its place; the place comes with the configure events that the manager
-# sends itself (ICCCM 4.1.5), and with the reparent to the root when a manager
-# lets go.
+# juce_gui_basics: a window asks the window manager for a place only when it
+# asks to change its place. JUCE sent the whole of a window's bounds with
+# every change of its size, and again with its first paint image; under a
+# window manager that makes its frame at the screen's corner and moves it to
+# the window's place only after it has taken the window in, a place read in
+# between (a loaded machine) was the corner, and the window's first paint or
+# next resize asked to go there. A change of size alone now sends the size
+# alone. JUCE still reads the window's place from the server with every
+# configure event, real or sent by the manager, so that the window knows its
+# place after any move or resize the manager makes, a maximise among them.
 vxgbx_juce_patch(text ${file} [=[
-    void updateWindowBounds()
+    void forceSetBounds (const Rectangle<int>& correctedNewBounds, bool isNowFullScreen)
     {
+        bounds = correctedNewBounds;
 ]=] [=[
-    void updateWindowBounds (bool keepPlace = false)
+    void forceSetBounds (const Rectangle<int>& correctedNewBounds, bool isNowFullScreen)
     {
-]=])
-vxgbx_juce_patch(text ${file} [=[
-        auto physicalBounds = XWindowSystem::getInstance()->getWindowBounds (windowH, parentWindow);
-
-        updateScaleFactorFromNewBounds (physicalBounds, true);
-
-        bounds = parentWindow == 0 ? Desktop::getInstance().getDisplays().physicalToLogical (physicalBounds)
-                                   : physicalBounds / currentScaleFactor;
-]=] [=[
-        auto physicalBounds = XWindowSystem::getInstance()->getWindowBounds (windowH, parentWindow);
-        const auto place = bounds.getPosition();
-
-        if (keepPlace)
-            physicalBounds.setPosition (Desktop::getInstance().getDisplays().logicalToPhysical (place));
-
-        updateScaleFactorFromNewBounds (physicalBounds, true);
-
-        bounds = parentWindow == 0 ? Desktop::getInstance().getDisplays().physicalToLogical (physicalBounds)
-                                   : physicalBounds / currentScaleFactor;
-
-        if (keepPlace)
-            bounds.setPosition (place);
+        placeAsked = correctedNewBounds.getPosition() != bounds.getPosition() || isNowFullScreen != fullScreen;
+        bounds = correctedNewBounds;
 ]=])
 vxgbx_juce_patch(text ${file} [=[
     void updateBorderSize()
     {
 ]=] [=[
-    bool isInWindowManagerFrame() const noexcept      { return inWindowManagerFrame; }
-    void setInWindowManagerFrame (bool isFramed)      { inWindowManagerFrame = isFramed && parentWindow == 0; }
+    /** Whether the bounds being set change the window's place (or its full
+        screen state), rather than its size alone. */
+    bool isPlaceAsked() const noexcept    { return placeAsked; }
 
     void updateBorderSize()
     {
@@ -259,7 +240,7 @@ vxgbx_juce_patch(text ${file} [=[
 vxgbx_juce_patch(text ${file} [=[
     bool fullScreen = false, isAlwaysOnTop = false;
 ]=] [=[
-    bool fullScreen = false, isAlwaysOnTop = false, inWindowManagerFrame = false;
+    bool fullScreen = false, isAlwaysOnTop = false, placeAsked = true;
 ]=])
 vxgbx_write_if_changed("${VXGBX_JUCE_PATCHED_DIR}/juce_gui_basics/${file}" "${text}")
 
@@ -288,35 +269,28 @@ vxgbx_juce_patch(text ${file} [=[
             const auto factor       = peer.getPlatformScaleFactor() * Desktop::getInstance().getGlobalScaleFactor();
 ]=])
 
-# juce_gui_basics: a window that a window manager takes into its frame keeps
-# its place (see the size-only update above). JUCE read the window's place on
-# the root when the frame took it, where the frame is still at the screen's
-# corner; now only a window given back to the root reads its place then.
+# juce_gui_basics: a change of size alone sends the size alone (see the
+# peer's change above), so that no place read at the wrong moment is ever
+# written back.
 vxgbx_juce_patch(text ${file} [=[
-        case ReparentNotify:
-        case GravityNotify:         handleGravityNotify (peer);                                        break;
+        X11Symbols::getInstance()->xMoveResizeWindow (display, windowH,
+                                                      newBounds.getX() - nativeWindowBorder.getLeft(),
+                                                      newBounds.getY() - nativeWindowBorder.getTop(),
+                                                      (unsigned int) newBounds.getWidth(),
+                                                      (unsigned int) newBounds.getHeight());
 ]=] [=[
-        case ReparentNotify:
-            peer->setInWindowManagerFrame (event.xreparent.parent
-                                           != X11Symbols::getInstance()->xRootWindow (display, X11Symbols::getInstance()->xDefaultScreen (display)));
+        const auto* linuxPeer = dynamic_cast<const LinuxComponentPeer*> (peer);
 
-            if (peer->isInWindowManagerFrame())
-                peer->updateBorderSize();
-            else
-                handleGravityNotify (peer);
-
-            break;
-
-        case GravityNotify:         handleGravityNotify (peer);                                        break;
-]=])
-vxgbx_juce_patch(text ${file} [=[
-void XWindowSystem::handleConfigureNotifyEvent (LinuxComponentPeer* peer, XConfigureEvent& confEvent) const
-{
-    peer->updateWindowBounds();
-]=] [=[
-void XWindowSystem::handleConfigureNotifyEvent (LinuxComponentPeer* peer, XConfigureEvent& confEvent) const
-{
-    peer->updateWindowBounds (! confEvent.send_event && peer->isInWindowManagerFrame());
+        if (linuxPeer != nullptr && ! linuxPeer->isPlaceAsked())
+            X11Symbols::getInstance()->xResizeWindow (display, windowH,
+                                                      (unsigned int) newBounds.getWidth(),
+                                                      (unsigned int) newBounds.getHeight());
+        else
+            X11Symbols::getInstance()->xMoveResizeWindow (display, windowH,
+                                                          newBounds.getX() - nativeWindowBorder.getLeft(),
+                                                          newBounds.getY() - nativeWindowBorder.getTop(),
+                                                          (unsigned int) newBounds.getWidth(),
+                                                          (unsigned int) newBounds.getHeight());
 ]=])
 vxgbx_write_if_changed("${VXGBX_JUCE_PATCHED_DIR}/juce_gui_basics/${file}" "${text}")
 

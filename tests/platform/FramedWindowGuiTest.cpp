@@ -1,14 +1,19 @@
-// A window that a window manager takes into its frame keeps its place. The
-// manager here is as slow as a loaded machine makes a real one: it makes its
-// frame at the screen's corner, takes the window in and moves the frame to
-// the window's place only a moment later. Neither the window's first paint
-// nor a resize meanwhile (the communication dialog's, once its first status
-// comes) asks for the corner, also where the manager sets the window's place
-// inside its frame (a real configure event, read while the frame is still at
-// the corner).
+// A window that a window manager takes into its frame keeps its place, and
+// knows its place after every move or resize the manager makes. The manager
+// here is as slow as a loaded machine makes a real one: it makes its frame at
+// the screen's corner, takes the window in and moves the frame to the
+// window's place only a moment later. Neither the window's first paint nor a
+// resize meanwhile (the communication dialog's, once its first status comes)
+// asks for the corner, also where the manager sets the window's place inside
+// its frame (a real configure event, read while the frame is still at the
+// corner). A manager that then moves and resizes the window in one step (a
+// maximise) tells it with a real configure event alone, and the window must
+// learn its new place from that.
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "tests/support/DispatchUntil.h"
@@ -91,6 +96,18 @@ public:
         XSync(m_display, False);
     }
 
+    /** Moves the frame to the given place and gives the window the given
+        size, in one step, as a manager that maximises the window does: the
+        window hears of it by a configure event of its own alone. */
+    void moveAndResize(int x, int y, int width, int height)
+    {
+        XMoveResizeWindow(m_display, m_frame, x, y - m_titleBar, static_cast<unsigned int>(width),
+                          static_cast<unsigned int>(height + m_titleBar));
+        XResizeWindow(m_display, m_client, static_cast<unsigned int>(width),
+                      static_cast<unsigned int>(height));
+        XSync(m_display, False);
+    }
+
     /** Gives the window back to the root at the given place, as a manager
         that quits does. */
     void release(int x, int y)
@@ -169,13 +186,27 @@ bool showFramed(SlowWindowManager& manager, juce::Component& window)
         });
 }
 
-class FramedWindow : public testing::TestWithParam<SlowWindowManager::InFrame>
+/** One kind of window manager: whether it puts the window below a title bar
+    once framed, and whether it then moves and resizes the window in one step. */
+struct ManagerKind
+{
+    const char* name;
+    SlowWindowManager::InFrame inFrame;
+    bool movesAndResizesInOneStep;
+};
+
+void PrintTo(const ManagerKind& kind, std::ostream* out)
+{
+    *out << kind.name;
+}
+
+class FramedWindow : public testing::TestWithParam<ManagerKind>
 {
 };
 
-TEST_P(FramedWindow, AWindowPaintedAndResizedBeforeItsFrameIsPlacedAsksForItsOwnPlace)
+TEST_P(FramedWindow, AWindowAsksOnlyForItsOwnPlaceAndKnowsWhereTheManagerPutsIt)
 {
-    SlowWindowManager manager(GetParam());
+    SlowWindowManager manager(GetParam().inFrame);
     ASSERT_TRUE(manager.isOpen()) << "this test needs an X display";
     juce::Component window;
     ASSERT_TRUE(showFramed(manager, window));
@@ -184,7 +215,6 @@ TEST_P(FramedWindow, AWindowPaintedAndResizedBeforeItsFrameIsPlacedAsksForItsOwn
     const int y = manager.asked().y;
     ASSERT_GT(x, 0);
     ASSERT_GT(y, 0);
-    const auto place = window.getScreenPosition();
 
     // The window takes in that it is framed and paints, then grows before
     // its frame is placed.
@@ -208,8 +238,19 @@ TEST_P(FramedWindow, AWindowPaintedAndResizedBeforeItsFrameIsPlacedAsksForItsOwn
             EXPECT_EQ(request.x, x) << "a request for " << request.x << "," << request.y;
             EXPECT_EQ(request.y, y) << "a request for " << request.x << "," << request.y;
         }
-    EXPECT_EQ(window.getScreenPosition(), place);
+    EXPECT_TRUE(dispatchUntil([&] { return window.getScreenPosition() == juce::Point<int>(x, y); }))
+        << "the window thinks it is at " << window.getScreenPosition().toString();
     EXPECT_GT(manager.requests().back().height, manager.asked().height);
+
+    if (GetParam().movesAndResizesInOneStep)
+    {
+        const juce::Rectangle<int> maximised(0, 20, 400, 300);
+        manager.moveAndResize(maximised.getX(), maximised.getY(), maximised.getWidth(),
+                              maximised.getHeight());
+        EXPECT_TRUE(dispatchUntil([&] { return window.getScreenBounds() == maximised; }))
+            << "the window thinks it is at " << window.getScreenBounds().toString();
+        manager.handleEvents();
+    }
     window.removeFromDesktop();
 }
 
@@ -230,11 +271,11 @@ TEST(FramedWindowReleased, AWindowGivenBackToTheRootTakesItsPlaceThere)
     window.removeFromDesktop();
 }
 
-INSTANTIATE_TEST_SUITE_P(InFrame, FramedWindow,
-                         testing::Values(SlowWindowManager::InFrame::left,
-                                         SlowWindowManager::InFrame::belowATitleBar),
-                         [](const testing::TestParamInfo<SlowWindowManager::InFrame>& param) {
-                             return param.param == SlowWindowManager::InFrame::left ? "Left"
-                                                                                    : "BelowATitleBar";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Managers, FramedWindow,
+    testing::Values(ManagerKind{"LeavesItAtTheFramesCorner", SlowWindowManager::InFrame::left, false},
+                    ManagerKind{"PutsItBelowATitleBar", SlowWindowManager::InFrame::belowATitleBar, false},
+                    ManagerKind{"MovesAndResizesItInOneStep", SlowWindowManager::InFrame::belowATitleBar,
+                                true}),
+    [](const testing::TestParamInfo<ManagerKind>& param) { return std::string(param.param.name); });
 } // namespace
