@@ -24,12 +24,13 @@ struct OpenDescriptor
     const int fd;
 };
 
-/** Opens the path for reading without waiting, again when a signal interrupts. */
-int openWithoutWaiting(const char* path)
+/** Opens the path (relative to the folder) for reading without waiting,
+    again when a signal interrupts. */
+int openWithoutWaiting(int folder, const char* path)
 {
     for (;;)
     {
-        const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        const int fd = ::openat(folder, path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd >= 0 || errno != EINTR)
             return fd;
     }
@@ -84,16 +85,27 @@ RegularFileReader::Outcome readToTheEnd(int fd, size_t first, size_t room, juce:
     content.setSize(used);
     return RegularFileReader::Outcome::read;
 }
-} // namespace
-
-RegularFileReader::Outcome RegularFileReader::read(const juce::File& file, juce::MemoryBlock& bytes,
-                                                   juce::int64 limit, Owner owner)
+/** Whether the path (relative to the folder) is a symbolic link that
+    neither the user nor root owns. */
+bool isOthersLink(int folder, const char* path)
 {
-    bytes.reset();
-    if (file == juce::File())
-        return Outcome::missing;
+    struct stat info
+    {
+    };
+    return ::fstatat(folder, path, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode) &&
+           info.st_uid != ::getuid() && info.st_uid != 0;
+}
 
-    const OpenDescriptor opened(openWithoutWaiting(file.getFullPathName().toRawUTF8()));
+/** Reads the path, relative to the folder, as RegularFileReader::read() does. */
+RegularFileReader::Outcome readAt(int folder, const char* path, juce::MemoryBlock& bytes, juce::int64 limit,
+                                  RegularFileReader::Owner owner)
+{
+    using Outcome = RegularFileReader::Outcome;
+    bytes.reset();
+    if (owner == RegularFileReader::Owner::user && isOthersLink(folder, path))
+        return Outcome::refused;
+
+    const OpenDescriptor opened(openWithoutWaiting(folder, path));
     if (opened.fd < 0)
         return outcomeOfOpenError(errno);
 
@@ -104,7 +116,7 @@ RegularFileReader::Outcome RegularFileReader::read(const juce::File& file, juce:
         return Outcome::failed;
     if (!S_ISREG(info.st_mode) || info.st_size > limit)
         return Outcome::refused;
-    if (owner == Owner::user && info.st_uid != ::getuid())
+    if (owner == RegularFileReader::Owner::user && info.st_uid != ::getuid())
         return Outcome::refused;
     // A regular file: reads wait for the disk, as they should.
     const int flags = ::fcntl(opened.fd, F_GETFL);
@@ -127,4 +139,29 @@ RegularFileReader::Outcome RegularFileReader::read(const juce::File& file, juce:
     }
     bytes.swapWith(content);
     return Outcome::read;
+}
+} // namespace
+
+RegularFileReader::Outcome RegularFileReader::read(const juce::File& file, juce::MemoryBlock& bytes,
+                                                   juce::int64 limit, Owner owner)
+{
+    if (file == juce::File())
+    {
+        bytes.reset();
+        return Outcome::missing;
+    }
+    return readAt(AT_FDCWD, file.getFullPathName().toRawUTF8(), bytes, limit, owner);
+}
+
+RegularFileReader::Outcome RegularFileReader::readInFolder(int folder, const juce::String& name,
+                                                           juce::MemoryBlock& bytes, juce::int64 limit,
+                                                           Owner owner)
+{
+    // One name in the folder: nothing that leads out of it by its spelling.
+    if (folder < 0 || name.isEmpty() || name == "." || name == ".." || name.containsChar('/'))
+    {
+        bytes.reset();
+        return Outcome::missing;
+    }
+    return readAt(folder, name.toRawUTF8(), bytes, limit, owner);
 }

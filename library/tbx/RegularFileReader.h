@@ -11,7 +11,9 @@
     the opened file itself is a regular file of at most the given size, as
     fstat finds it: nothing can take its place between the check and the
     read. Anything else is refused and never read. A link is followed, to a
-    regular file as to anything else.
+    regular file as to anything else, except where only the user's own file
+    is to be read: a link of another user's (root aside) at the file's name
+    is then refused unfollowed, as their file would be, whatever it leads to.
 
     An error that says nothing about the file (an input/output error, no
     descriptor or memory free) is told apart from a refusal: the file may
@@ -24,7 +26,8 @@ public:
     static constexpr juce::int64 kDefaultLimit = 16 * 1024 * 1024;
 
     /** Whose file is read: anyone's, or only one the user owns (a file of
-        the user's own folders, where one of another user's is refused). */
+        the user's own folders, where one of another user's is refused, and
+        so is a link of another user's at its name). */
     enum class Owner
     {
         anyone,
@@ -51,4 +54,10 @@ public:
         and so is one of another user's when the owner must be the user. */
     static Outcome read(const juce::File& file, juce::MemoryBlock& bytes, juce::int64 limit = kDefaultLimit,
                         Owner owner = Owner::anyone);
+
+    /** Reads the file of the given name in the open folder as read() does:
+        the name is looked up in that folder, whatever has taken the
+        folder's path since it was opened. */
+    static Outcome readInFolder(int folder, const juce::String& name, juce::MemoryBlock& bytes,
+                                juce::int64 limit = kDefaultLimit, Owner owner = Owner::anyone);
 };

@@ -309,13 +309,22 @@ bool othersMayWrite(const struct stat& folder)
     return folder.st_uid != ::geteuid() || (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
-/** Whether a save may follow a link found in folder: the user's own and
-    root's always, those of others only where nobody but the user may change
-    the folder, so that nobody can point the user's saves at a file of their
-    choice. */
-bool mayFollow(const struct stat& link, const struct stat& folder)
+/** Which links a save follows. */
+enum class Links
 {
-    return link.st_uid == ::geteuid() || link.st_uid == 0 || !othersMayWrite(folder);
+    /** The user's own and root's always, those of others only where nobody
+        but the user may change the folder they are in. */
+    safe,
+    /** The user's own and root's alone, wherever they are. */
+    ownOrRoots
+};
+
+/** Whether a save may follow a link found in folder, so that nobody can
+    point the user's saves at a file of their choice. */
+bool mayFollow(const struct stat& link, const struct stat& folder, Links links)
+{
+    return link.st_uid == ::geteuid() || link.st_uid == 0 ||
+           (links == Links::safe && !othersMayWrite(folder));
 }
 
 /** Adds the names of path to the names still to walk, the first one last. */
@@ -358,22 +367,23 @@ Descriptor openOnTheWay(int folder, const std::string& name, bool mustBeFolder)
     return Descriptor(::openat(folder, name.c_str(), kWalk));
 }
 
-/** Where a save of target writes: target itself, or the file its chain of
-    symbolic links ends at (one that does not exist yet included), so that
-    the links stay. The path is walked one name at a time from open folders,
-    so that each link, the file's own or one to a folder on the way, is
-    judged by the folder it was found in and read as it was judged. None
-    when a folder on the way is missing, the chain cannot be read, loops, is
-    too long or holds a link that may not be followed (then refusedLink is
-    set), or the path names a folder. */
-std::optional<Destination> resolveLinks(const juce::File& target, bool& refusedLink)
+/** Where a save of path, relative to the open folder start, writes: that
+    file itself, or the file its chain of symbolic links ends at (one that
+    does not exist yet included), so that the links stay. The path is walked
+    one name at a time from open folders, so that each link, the file's own
+    or one to a folder on the way, is judged by the folder it was found in
+    and read as it was judged. None when a folder on the way is missing, the
+    chain cannot be read, loops, is too long or holds a link that may not be
+    followed (then refusedLink is set), or the path names a folder. */
+std::optional<Destination> resolveLinks(Descriptor start, const std::string& path, Links rule,
+                                        bool& refusedLink)
 {
     constexpr int kMaxLinks = 40; // as the system's own path lookup allows
     constexpr int kRoot = O_PATH | O_NOFOLLOW | O_DIRECTORY | O_CLOEXEC;
     refusedLink = false;
     std::vector<std::string> pending;
-    pushNames(target.getFullPathName().toStdString(), pending);
-    Descriptor folder(::open("/", kRoot));
+    pushNames(path, pending);
+    Descriptor folder(std::move(start));
     for (int links = 0; folder.isOpen() && !pending.empty();)
     {
         const auto name = pending.back();
@@ -397,7 +407,7 @@ std::optional<Destination> resolveLinks(const juce::File& target, bool& refusedL
             };
             if (++links > kMaxLinks || ::fstat(folder.get(), &folderInfo) != 0)
                 return std::nullopt;
-            if (!mayFollow(info, folderInfo))
+            if (!mayFollow(info, folderInfo, rule))
             {
                 refusedLink = true;
                 return std::nullopt;
@@ -601,6 +611,66 @@ Descriptor openToCopy(int folder, const char* name, const struct stat& info)
         file.reset();
     return file;
 }
+
+/** Writes the file at the destination, as SafeFileWriter::writeWithOutcome() describes. */
+SafeFileWriter::Outcome writeTo(const Destination& destination, const SafeFileWriter::ContentWriter& writer,
+                                int bufferSize, SafeFileWriter::Sync sync)
+{
+    const int folder = destination.folder.get();
+    const char* name = destination.name.c_str();
+    // A file the user may not write (read-only, or immutable) is not replaced
+    // behind their back.
+    struct stat old
+    {
+    };
+    const bool replacing = ::fstatat(folder, name, &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!replacing && errno != ENOENT)
+        return SafeFileWriter::Outcome::failed;
+    Descriptor oldFile;
+    if (replacing)
+    {
+        if (!S_ISREG(old.st_mode) || ::faccessat(folder, name, W_OK, 0) != 0)
+            return SafeFileWriter::Outcome::failed;
+        oldFile = openToCopy(folder, name, old);
+        if (!oldFile.isOpen())
+            return SafeFileWriter::Outcome::failed;
+    }
+
+    Sibling sibling(folder, juce::String::fromUTF8(name));
+    if (!sibling.isOpen())
+        return SafeFileWriter::Outcome::failed;
+    {
+        DescriptorOutputStream stream(sibling.getDescriptor(),
+                                      static_cast<size_t>(juce::jmax(16, bufferSize)));
+        if (const auto limit = injectedFailAfterBytes.load(); limit >= 0)
+        {
+            FailingOutputStream failing(stream, limit);
+            if (!writer(failing) || failing.hasFailed())
+                return SafeFileWriter::Outcome::failed;
+        }
+        else if (!writer(stream))
+        {
+            return SafeFileWriter::Outcome::failed;
+        }
+        stream.flush();
+        if (stream.hasFailed())
+            return SafeFileWriter::Outcome::failed;
+    }
+    if (!takeOwnershipAndMode(sibling.getDescriptor(), replacing ? &old : nullptr, oldFile.get()))
+        return SafeFileWriter::Outcome::failed;
+    oldFile.reset();
+    if (sync == SafeFileWriter::Sync::toDisk && ::fsync(sibling.getDescriptor()) != 0)
+        return SafeFileWriter::Outcome::failed;
+    if (!sibling.close())
+        return SafeFileWriter::Outcome::failed;
+
+    if (injectedRenameFailure.load() || !replaceAt(folder, sibling.getName().c_str(), folder, name, sync))
+        return SafeFileWriter::Outcome::failed;
+    sibling.replacedTarget();
+    if (sync == SafeFileWriter::Sync::toDisk)
+        syncFolder(folder);
+    return SafeFileWriter::Outcome::written;
+}
 } // namespace
 
 bool SafeFileWriter::replace(const juce::File& source, const juce::File& target, Sync sync)
@@ -627,61 +697,24 @@ SafeFileWriter::Outcome SafeFileWriter::writeWithOutcome(const juce::File& reque
     if (requested == juce::File() || writer == nullptr)
         return Outcome::failed;
     bool refusedLink = false;
-    const auto destination = resolveLinks(requested, refusedLink);
+    const auto destination =
+        resolveLinks(Descriptor(::open("/", O_PATH | O_NOFOLLOW | O_DIRECTORY | O_CLOEXEC)),
+                     requested.getFullPathName().toStdString(), Links::safe, refusedLink);
     if (!destination)
         return refusedLink ? Outcome::refusedLink : Outcome::failed;
-    const int folder = destination->folder.get();
-    const char* name = destination->name.c_str();
-    // A file the user may not write (read-only, or immutable) is not replaced
-    // behind their back.
-    struct stat old
-    {
-    };
-    const bool replacing = ::fstatat(folder, name, &old, AT_SYMLINK_NOFOLLOW) == 0;
-    if (!replacing && errno != ENOENT)
-        return Outcome::failed;
-    Descriptor oldFile;
-    if (replacing)
-    {
-        if (!S_ISREG(old.st_mode) || ::faccessat(folder, name, W_OK, 0) != 0)
-            return Outcome::failed;
-        oldFile = openToCopy(folder, name, old);
-        if (!oldFile.isOpen())
-            return Outcome::failed;
-    }
+    return writeTo(*destination, writer, bufferSize, sync);
+}
 
-    Sibling sibling(folder, juce::String::fromUTF8(name));
-    if (!sibling.isOpen())
+SafeFileWriter::Outcome SafeFileWriter::writeInFolder(int folder, const juce::String& name,
+                                                      const ContentWriter& writer, int bufferSize, Sync sync)
+{
+    if (folder < 0 || name.isEmpty() || name == "." || name == ".." || name.containsChar('/') ||
+        writer == nullptr)
         return Outcome::failed;
-    {
-        DescriptorOutputStream stream(sibling.getDescriptor(),
-                                      static_cast<size_t>(juce::jmax(16, bufferSize)));
-        if (const auto limit = injectedFailAfterBytes.load(); limit >= 0)
-        {
-            FailingOutputStream failing(stream, limit);
-            if (!writer(failing) || failing.hasFailed())
-                return Outcome::failed;
-        }
-        else if (!writer(stream))
-        {
-            return Outcome::failed;
-        }
-        stream.flush();
-        if (stream.hasFailed())
-            return Outcome::failed;
-    }
-    if (!takeOwnershipAndMode(sibling.getDescriptor(), replacing ? &old : nullptr, oldFile.get()))
-        return Outcome::failed;
-    oldFile.reset();
-    if (sync == Sync::toDisk && ::fsync(sibling.getDescriptor()) != 0)
-        return Outcome::failed;
-    if (!sibling.close())
-        return Outcome::failed;
-
-    if (injectedRenameFailure.load() || !replaceAt(folder, sibling.getName().c_str(), folder, name, sync))
-        return Outcome::failed;
-    sibling.replacedTarget();
-    if (sync == Sync::toDisk)
-        syncFolder(folder);
-    return Outcome::written;
+    bool refusedLink = false;
+    const auto destination = resolveLinks(Descriptor(::fcntl(folder, F_DUPFD_CLOEXEC, 0)), name.toStdString(),
+                                          Links::ownOrRoots, refusedLink);
+    if (!destination)
+        return refusedLink ? Outcome::refusedLink : Outcome::failed;
+    return writeTo(*destination, writer, bufferSize, sync);
 }

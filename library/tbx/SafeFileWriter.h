@@ -67,6 +67,15 @@ public:
     static Outcome writeWithOutcome(const juce::File& target, const ContentWriter& writer,
                                     int bufferSize = kDefaultBufferSize, Sync sync = Sync::toDisk);
 
+    /** Writes the file of the given name in the open folder as
+        writeWithOutcome() does, for the files of the user's own folders:
+        the name is looked up in that folder, whatever has taken the
+        folder's path since it was opened, and a link of another user's
+        (root aside), at the name or on the way on from it, is never
+        followed, whoever may change the folder it is in. */
+    static Outcome writeInFolder(int folder, const juce::String& name, const ContentWriter& writer,
+                                 int bufferSize = kDefaultBufferSize, Sync sync = Sync::toDisk);
+
     /** Puts source in target's place in one step, replacing the file that
         was there; false, with both as they were, when it cannot. Without a
         sync an existing target is exchanged with source and the old one

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -197,7 +198,9 @@ TEST(RegularFileReader, AnErrorThatMayPassIsNotARefusal)
 
 // A file of the user's own folders is read only when the user owns it: the
 // owner is that of the opened file, so a link of the user's to another
-// user's file is refused as well. Other reads take anyone's file.
+// user's file is refused as well; and a link of another user's (root aside)
+// is refused unfollowed, whatever it leads to, read by path or by its name in
+// the open folder. Other reads take anyone's file.
 TEST(RegularFileReader, OnlyTheUsersOwnFileIsReadWhenTheOwnerMustBeTheUser)
 {
     if (geteuid() != 0)
@@ -211,6 +214,16 @@ TEST(RegularFileReader, OnlyTheUsersOwnFileIsReadWhenTheOwnerMustBeTheUser)
     ASSERT_TRUE(theirs.replaceWithText("planted") && mine.replaceWithText("own"));
     ASSERT_EQ(::chown(theirs.getFullPathName().toRawUTF8(), 65534, 65534), 0);
     ASSERT_TRUE(theirs.createSymbolicLink(link, true));
+    // Links to the user's own file: one of another user's, one of root's.
+    const auto othersLink = folder.getChildFile("others link");
+    const auto rootsLink = folder.getChildFile("root's link");
+    const auto othersLinkToNothing = folder.getChildFile("others link to nothing");
+    for (const auto& [from, to] : {std::make_pair(othersLink, mine), std::make_pair(rootsLink, mine),
+                                   std::make_pair(othersLinkToNothing, folder.getChildFile("missing"))})
+        ASSERT_TRUE(to.createSymbolicLink(from, true));
+    for (const auto& other : {othersLink, othersLinkToNothing})
+        ASSERT_EQ(::lchown(other.getFullPathName().toRawUTF8(), 65534, 65534), 0);
+    ASSERT_EQ(::lchown(rootsLink.getFullPathName().toRawUTF8(), 0, 0), 0);
     using Owner = RegularFileReader::Owner;
     const struct
     {
@@ -224,7 +237,15 @@ TEST(RegularFileReader, OnlyTheUsersOwnFileIsReadWhenTheOwnerMustBeTheUser)
         {"another user's file, the user's only", theirs, Owner::user, Outcome::refused, ""},
         {"a link to another user's file, the user's only", link, Owner::user, Outcome::refused, ""},
         {"another user's file, anyone's", theirs, Owner::anyone, Outcome::read, "planted"},
+        {"another user's link to the user's file, the user's only", othersLink, Owner::user, Outcome::refused,
+         ""},
+        {"another user's link to nothing, the user's only", othersLinkToNothing, Owner::user,
+         Outcome::refused, ""},
+        {"root's link to the user's file, the user's only", rootsLink, Owner::user, Outcome::read, "own"},
+        {"another user's link to the user's file, anyone's", othersLink, Owner::anyone, Outcome::read, "own"},
     };
+    const int opened = ::open(folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(opened, 0);
     for (const auto& c : cases)
     {
         juce::MemoryBlock bytes("stale", 5);
@@ -232,6 +253,13 @@ TEST(RegularFileReader, OnlyTheUsersOwnFileIsReadWhenTheOwnerMustBeTheUser)
             RegularFileReader::read(c.file, bytes, RegularFileReader::kDefaultLimit, c.owner);
         EXPECT_STREQ(nameOf(outcome), nameOf(c.outcome)) << c.name;
         EXPECT_EQ(bytes.toString().toStdString(), c.bytes) << c.name;
+
+        juce::MemoryBlock inFolder("stale", 5);
+        const auto outcomeInFolder = RegularFileReader::readInFolder(
+            opened, c.file.getFileName(), inFolder, RegularFileReader::kDefaultLimit, c.owner);
+        EXPECT_STREQ(nameOf(outcomeInFolder), nameOf(c.outcome)) << c.name << ", in the open folder";
+        EXPECT_EQ(inFolder.toString().toStdString(), c.bytes) << c.name << ", in the open folder";
     }
+    ::close(opened);
     folder.deleteRecursively();
 }

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
@@ -355,6 +356,82 @@ TEST_F(SharedFolder, WhereOthersMayChangeTheFolderOnlyLinksOfTheUserOrRootAreFol
                 EXPECT_EQ(namesIn(f.folder), folderBefore) << "no sibling is left";
                 link.deleteFile();
             }
+}
+
+// A write by name in an open folder of the user's (the preferences folder,
+// held from the start) follows the links of the user and of root alone,
+// though nobody else may change that folder now: a link that another user
+// planted while they could is never followed. And it goes into the folder
+// that was opened, also when another user has since renamed that folder
+// away and made one of their own at its path.
+TEST_F(SharedFolder, AWriteInAnOpenFolderStaysThereAndFollowsNoLinkOfAnotherUser)
+{
+    const auto prefs = m_open.getChildFile("prefs");
+    ASSERT_TRUE(make(prefs, m_user, 0700));
+    const int opened = ::open(prefs.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(opened, 0);
+    const auto saveInFolder = [&](const char* name, const char* text)
+    {
+        return runAs(
+            m_user,
+            [&]
+            {
+                switch (SafeFileWriter::writeInFolder(opened, name,
+                                                      [text](juce::OutputStream& out)
+                                                      { return out.writeText(text, false, false, nullptr); }))
+                {
+                case SafeFileWriter::Outcome::written:
+                    return std::string();
+                case SafeFileWriter::Outcome::refusedLink:
+                    return std::string("refused link");
+                case SafeFileWriter::Outcome::failed:
+                    break;
+                }
+                return std::string("failed");
+            });
+    };
+    const struct
+    {
+        const char* name;
+        uid_t owner;
+    } owners[] = {{"the user's link", m_user}, {"root's link", 0}, {"the other user's link", m_other}};
+    for (const auto& o : owners)
+        for (const auto* destination : {"secret.txt", "new.txt"})
+        {
+            SCOPED_TRACE(juce::String(o.name) + " to " + destination);
+            ASSERT_EQ(makeSecret(), "");
+            m_home.getChildFile("new.txt").deleteFile();
+            const auto link = prefs.getChildFile("settings.xml");
+            ASSERT_EQ(plantLink(o.owner, link, m_home.getChildFile(destination)), "");
+            const bool followed = o.owner != m_other;
+            EXPECT_EQ(saveInFolder("settings.xml", "saved"), followed ? "" : "refused link");
+            const juce::String expected = !followed ? "secret.txt: secret\n"
+                                          : juce::String(destination) == "new.txt"
+                                              ? "new.txt: saved\nsecret.txt: secret\n"
+                                              : "secret.txt: saved\n";
+            EXPECT_EQ(homeFiles(), expected);
+            EXPECT_TRUE(S_ISLNK(lstatOf(link).st_mode));
+            EXPECT_EQ(namesIn(prefs), "settings.xml") << "no sibling is left";
+            link.deleteFile();
+        }
+
+    // The other user renames the folder away (the folder above is open to
+    // all) and makes their own in its place.
+    const auto movedAway = m_open.getChildFile("moved");
+    ASSERT_EQ(runAs(m_other,
+                    [&]
+                    {
+                        return prefs.moveFileTo(movedAway) && prefs.createDirectory()
+                                   ? std::string()
+                                   : std::string("not moved");
+                    }),
+              "");
+    EXPECT_EQ(saveInFolder("settings.xml", "the user's"), "");
+    EXPECT_EQ(movedAway.getChildFile("settings.xml").loadFileAsString(), "the user's");
+    EXPECT_EQ(namesIn(prefs), "") << "nothing written into the other user's folder";
+    for (const auto* name : {"", "..", "a/b"})
+        EXPECT_EQ(saveInFolder(name, "out"), "failed") << "'" << name << "' is no name in the folder";
+    ::close(opened);
 }
 
 /** The user's file that the user shares with the other user through an
