@@ -10,6 +10,7 @@
 #include "common/Base/ApplicationMessage.h"
 #include "common/Base/Exception.h"
 #include "common/Base/MessageEngine.h"
+#include "common/Base/PreferencesFolder.h"
 #include "common/Base/StringTable.h"
 #include "common/Core/ActionManager.h"
 #include "common/Core/ApplicationEnvironment.h"
@@ -391,6 +392,8 @@ bool Host::createMainWindow(const juce::File& file)
 
 void Host::showStartupWarnings()
 {
+    showPreferencesFolderWarning();
+
     // The stored banks are prepared before any window exists; tell the user
     // once the main window is up that they are held in memory instead, or
     // outside the usual folder because another user has taken it.
@@ -413,6 +416,33 @@ void Host::showStartupWarnings()
                                             juce::AlertWindow::WarningIcon, false, key);
             });
     }
+}
+
+void Host::showPreferencesFolderWarning()
+{
+    // The preferences were read (or not) before any window existed: a folder
+    // that is not the user's is named, with its owner, once the main window
+    // is up, since nothing of this run will be kept there.
+    const auto* preferences = CTBXSingleton<PreferencesData>::sm_pInstance;
+    const auto* folder = preferences != nullptr ? preferences->getFolder() : nullptr;
+    if (folder == nullptr || folder->isUsable())
+        return;
+    const bool theirs = folder->getState() == PreferencesFolder::State::anotherUsers;
+    const juce::String key =
+        theirs ? "Error_PreferencesFolderOfAnotherUser" : "Error_PreferencesFolderUnusable";
+    auto where = folder->getPath().getFullPathName();
+    if (theirs)
+        where << "\n"
+              << getLocalizedString("Error_PreferencesFolderOfAnotherUser_Owner") << " "
+              << folder->getOwnerName();
+    LifecycleJournal::record("warned " + key + " " + folder->getPath().getFullPathName());
+    runWithModalRunner(
+        [&](ModalRunner&)
+        {
+            return MessageDisplay::show({}, getLocalizedString(key), where,
+                                        getLocalizedString(key + "_Detail2"), juce::AlertWindow::WarningIcon,
+                                        false, key);
+        });
 }
 
 bool Host::canOpenFileNow() const

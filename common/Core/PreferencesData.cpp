@@ -2,8 +2,6 @@
 
 #include "common/AudioEngine/AudioPreferences.h"
 #include "common/Base/PreferencesFolder.h"
-#include "library/tbx/RegularFileReader.h"
-#include "library/tbx/SafeFileWriter.h"
 #include "library/tbx/TBXUtilities.h"
 
 namespace
@@ -29,6 +27,7 @@ PreferencesData::~PreferencesData()
 {
     write();
     m_audioPreferences.reset();
+    m_folder.reset();
 }
 
 juce::File PreferencesData::getPreferencesFile()
@@ -71,10 +70,11 @@ juce::File PreferencesData::getSetAsideFile()
 
 void PreferencesData::read()
 {
+    m_folder = std::make_unique<PreferencesFolder>(getPreferencesFolder());
     juce::MemoryBlock bytes;
-    // Another user's file there is not the user's settings.
-    const auto outcome = RegularFileReader::read(
-        getPreferencesFile(), bytes, RegularFileReader::kDefaultLimit, RegularFileReader::Owner::user);
+    // Only the user's own file is read: another user's file there, or a
+    // link of theirs, is not the user's settings.
+    const auto outcome = m_folder->read(kFileName, bytes);
     std::unique_ptr<juce::XmlElement> root;
     if (outcome == RegularFileReader::Outcome::read)
         root = parseXmlBytes(bytes.getData(), bytes.getSize());
@@ -95,7 +95,7 @@ void PreferencesData::read()
 
 bool PreferencesData::setRefusedFileAside()
 {
-    if (moveAside(getPreferencesFile(), getSetAsideFile()))
+    if (m_folder != nullptr && m_folder->moveAside(kFileName, getSetAsideFile().getFileName()))
         m_refusedFileInPlace = false;
     return !m_refusedFileInPlace;
 }
@@ -176,12 +176,17 @@ std::unique_ptr<juce::XmlElement> PreferencesData::createXml() const
 
 bool PreferencesData::write()
 {
-    if (m_unreadFileInPlace || (m_refusedFileInPlace && !setRefusedFileAside()))
+    if (m_folder == nullptr || !m_folder->isUsable() || m_unreadFileInPlace)
+        return false;
+    // Never written over, nor through, what another user has put there since.
+    m_refusedFileInPlace = m_refusedFileInPlace || m_folder->holdsOthersEntry(kFileName);
+    if (m_refusedFileInPlace && !setRefusedFileAside())
         return false;
     juce::MemoryOutputStream document;
     createXml()->writeTo(document, juce::XmlElement::TextFormat());
-    return SafeFileWriter::write(getPreferencesFile(), [&document](juce::OutputStream& out)
-                                 { return out.write(document.getData(), document.getDataSize()); });
+    return m_folder->write(kFileName, [&document](juce::OutputStream& out)
+                           { return out.write(document.getData(), document.getDataSize()); }) ==
+           SafeFileWriter::Outcome::written;
 }
 
 bool PreferencesData::readBoolValue(const juce::XmlElement& root, const juce::String& key, bool defaultValue)

@@ -6,6 +6,7 @@
 #include "library/tbx/CTBXSingleton.h"
 
 class AudioPreferences;
+class PreferencesFolder;
 
 /** The user's settings for the whole application.
 
@@ -44,22 +45,31 @@ public:
         preferences file's name with ".unreadable" after it. */
     static juce::File getSetAsideFile();
 
-    /** Sets every member to its default, then reads the preferences file.
-        Anything at its path that gives no settings (not a regular file, too
-        large, not open to the user, another user's file, not our XML
-        document) is renamed to getSetAsideFile(), so that the settings it
-        may hold are not overwritten at exit. A file that could not be read
-        for a reason that may pass (an input/output error, no descriptor
-        free) stays where it is, with the defaults in the members. */
+    /** Sets every member to its default, then makes the preferences folder
+        ready and reads the preferences file there. The folder is held from
+        now on (see PreferencesFolder): write() writes into it, whatever has
+        taken its path meanwhile. A folder that is not the user's is neither
+        read nor written: the members keep the defaults, and
+        getFolder() tells why. Anything at the file's name
+        that gives no settings (not a regular file, too large, not open to
+        the user, another user's file or link, not our XML document) is
+        renamed to getSetAsideFile(), so that the settings it may hold are
+        not overwritten at exit. A file that could not be read for a reason
+        that may pass (an input/output error, no descriptor free) stays where
+        it is, with the defaults in the members. */
     void read();
 
-    /** Writes the preferences file through a temporary sibling that replaces
-        the old file only on success; false when the write failed (the old
-        file is then untouched). Nothing is written over a file that read()
-        could not read for a passing reason. While a refused file that
-        read() could not set aside is still in place, it is tried again, and
-        nothing is written when it fails. */
+    /** Writes the preferences file into the folder read() found, through a
+        temporary sibling that replaces the old file only on success; false
+        when the write failed (the old file is then untouched) or the folder
+        is not the user's. Nothing is written over a file that read() could
+        not read for a passing reason. While a refused file that read() could
+        not set aside is still in place, it is tried again, and nothing is
+        written when it fails. */
     bool write();
+
+    /** The preferences folder that read() found; null before the first read. */
+    const PreferencesFolder* getFolder() const { return m_folder.get(); }
 
     /** Sets every member to its default. */
     void setDefaults();
@@ -128,6 +138,7 @@ private:
     bool setRefusedFileAside();
 
     std::unique_ptr<AudioPreferences> m_audioPreferences;
+    std::unique_ptr<PreferencesFolder> m_folder;
     bool m_refusedFileInPlace = false;
     /** The file at the path was not read, for a reason that may pass. */
     bool m_unreadFileInPlace = false;

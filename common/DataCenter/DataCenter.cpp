@@ -1,6 +1,7 @@
 #include "common/DataCenter/DataCenter.h"
 
 #include "common/Base/Exception.h"
+#include "common/Base/PreferencesFolder.h"
 #include "common/DataCenter/AllData.h"
 #include "common/DataCenter/BankData.h"
 #include "common/DataCenter/CurrentBankEdits.h"
@@ -32,14 +33,17 @@ DataCenter::DataCenter(const StringTable* stringTable)
                 return std::nullopt;
             return m_currentBank->getBpm();
         });
+    m_settingsFolder = std::make_unique<PreferencesFolder>(StoredGlobalSettings::getPreferencesFolder());
     StoredGlobalSettings::readGlobalDataFromStoredSettings(
-        *m_globalData, StoredGlobalSettings::getStoredSettingsFile(), &m_storedSettingsNotRead);
+        *m_globalData, *m_settingsFolder, StoredGlobalSettings::kFileName, &m_storedSettingsNotRead);
 }
 
 DataCenter::~DataCenter()
 {
     if (!m_storedSettingsNotRead)
-        StoredGlobalSettings::saveGlobalData(*m_globalData, StoredGlobalSettings::getStoredSettingsFile());
+        StoredGlobalSettings::saveGlobalData(*m_globalData, *m_settingsFolder,
+                                             StoredGlobalSettings::kFileName);
+    m_settingsFolder.reset();
     m_effectParameterAccessor.reset();
     m_globalData.reset();
     m_currentBank.reset();

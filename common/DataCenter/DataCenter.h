@@ -10,6 +10,7 @@ class BankDataInformation;
 class CurrentBankEdits;
 class EffectParameterAccessor;
 class GlobalData;
+class PreferencesFolder;
 class StringTable;
 
 /** The one owner of the data tree: the bank being edited (the current bank),
@@ -27,11 +28,13 @@ public:
     static constexpr const char* kSampleClipboardFormat = "V4807ClipboardSampleData";
     static constexpr const char* kSequenceClipboardFormat = "V4807ClipboardSequenceData";
 
-    /** Builds the tree and reads the stored global settings. The string
-        table is not owned. */
+    /** Builds the tree and reads the stored global settings from the
+        preferences folder, which it holds until it goes. The string table is
+        not owned. */
     explicit DataCenter(const StringTable* stringTable);
-    /** Writes the stored global settings, unless the file could not be read
-        at construction for a reason that may pass; then deletes the tree. */
+    /** Writes the stored global settings into the folder found at
+        construction, unless the file could not be read then for a reason
+        that may pass or the folder is not the user's; then deletes the tree. */
     virtual ~DataCenter();
 
     /** Installs the edits that clear, paste, cut, swap and copy go through;
@@ -89,6 +92,8 @@ private:
     std::unique_ptr<BankData> m_currentBank;
     std::unique_ptr<GlobalData> m_globalData;
     std::unique_ptr<EffectParameterAccessor> m_effectParameterAccessor;
+    /** The folder of the stored global settings, as found at construction. */
+    std::unique_ptr<PreferencesFolder> m_settingsFolder;
     /** The stored global settings file is there but was not read: it keeps
         what it holds. */
     bool m_storedSettingsNotRead = false;

@@ -1,13 +1,8 @@
 #include "common/DataCenter/StoredGlobalSettings.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "common/Base/Exception.h"
 #include "common/Base/PreferencesFolder.h"
 #include "common/DataCenter/GlobalData.h"
-#include "library/tbx/RegularFileReader.h"
-#include "library/tbx/SafeFileWriter.h"
 
 namespace
 {
@@ -21,7 +16,7 @@ juce::File StoredGlobalSettings::getPreferencesFolder()
 
 juce::File StoredGlobalSettings::getStoredSettingsFile()
 {
-    return getPreferencesFolder().getChildFile("VESK vexaGRAINBOX Editor Global Settings.vxgbx_glob");
+    return getPreferencesFolder().getChildFile(kFileName);
 }
 
 juce::File StoredGlobalSettings::getSetAsideFile(const juce::File& file)
@@ -29,24 +24,29 @@ juce::File StoredGlobalSettings::getSetAsideFile(const juce::File& file)
     return file.getSiblingFile(file.getFileName() + ".unreadable");
 }
 
-bool StoredGlobalSettings::setAside(const juce::File& file)
+bool StoredGlobalSettings::setAside(const PreferencesFolder& folder, const juce::String& name)
 {
-    return moveAside(file, getSetAsideFile(file));
+    return folder.moveAside(name, name + ".unreadable");
 }
 
 bool StoredGlobalSettings::readGlobalDataFromStoredSettings(GlobalData& data, const juce::File& file,
                                                             bool* notRead)
 {
-    preparePreferencesFolder(file.getParentDirectory());
+    const PreferencesFolder folder(file.getParentDirectory());
+    return readGlobalDataFromStoredSettings(data, folder, file.getFileName(), notRead);
+}
 
+bool StoredGlobalSettings::readGlobalDataFromStoredSettings(GlobalData& data, const PreferencesFolder& folder,
+                                                            const juce::String& name, bool* notRead)
+{
     // The file (48 bytes when sound) is read whole, up to a limit, so that
-    // a larger file, another user's file or anything but a file in its
-    // place counts as a damaged file; what was refused unread is set aside,
-    // so that the settings written at the end do not take its place with its
-    // mode. A read that failed for a passing reason gives the defaults too,
-    // and leaves the file where it is.
+    // a larger file, another user's file or link or anything but a file in
+    // its place counts as a damaged file; what was refused unread is set
+    // aside, so that the settings written at the end do not take its place
+    // with its mode. A read that failed for a passing reason gives the
+    // defaults too, and leaves the file where it is.
     juce::MemoryBlock content;
-    const auto outcome = RegularFileReader::read(file, content, kReadLimit, RegularFileReader::Owner::user);
+    const auto outcome = folder.read(name, content, kReadLimit);
     if (notRead != nullptr)
         *notRead = outcome == RegularFileReader::Outcome::failed;
     if (outcome == RegularFileReader::Outcome::missing)
@@ -55,7 +55,7 @@ bool StoredGlobalSettings::readGlobalDataFromStoredSettings(GlobalData& data, co
         return false;
     }
     if (outcome == RegularFileReader::Outcome::refused)
-        setAside(file);
+        setAside(folder, name);
     juce::MemoryInputStream stream(content, false);
     try
     {
@@ -70,16 +70,22 @@ bool StoredGlobalSettings::readGlobalDataFromStoredSettings(GlobalData& data, co
 
 bool StoredGlobalSettings::saveGlobalData(const GlobalData& data, const juce::File& file)
 {
-    // Never written over another user's file, which would keep its mode.
-    struct stat info = {};
-    if (::stat(file.getFullPathName().toRawUTF8(), &info) == 0 && info.st_uid != ::getuid() &&
-        !setAside(file))
+    const PreferencesFolder folder(file.getParentDirectory(), PreferencesFolder::Preparation::openAsItIs);
+    return saveGlobalData(data, folder, file.getFileName());
+}
+
+bool StoredGlobalSettings::saveGlobalData(const GlobalData& data, const PreferencesFolder& folder,
+                                          const juce::String& name)
+{
+    // Never written over another user's file, which would keep its mode,
+    // nor through a link of theirs.
+    if (!folder.isUsable() || (folder.holdsOthersEntry(name) && !setAside(folder, name)))
         return false;
     GlobalData image(data);
     try
     {
-        return SafeFileWriter::write(file, [&image](juce::OutputStream& stream)
-                                     { return image.saveToStream(&stream); });
+        return folder.write(name, [&image](juce::OutputStream& stream)
+                            { return image.saveToStream(&stream); }) == SafeFileWriter::Outcome::written;
     }
     catch (const Exception&)
     {

@@ -1,6 +1,9 @@
 #include <climits>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <pwd.h>
 #include <unistd.h>
 
 #include "app/Application.h"
@@ -210,6 +213,74 @@ TEST_F(HostLifecycle, ATemporaryFolderOfAnotherUserIsNamedInTheWarning)
     EXPECT_EQ(runner.boxes()[0].detail1, folder.getFullPathName());
     Application::stopHost();
     folder.deleteRecursively();
+}
+
+// A preferences folder that is not the user's is named in one box once the
+// main window is up: which folder, whose it is, and that nothing of this run
+// is kept; the start's journal notes it. Nothing is written there at the end.
+TEST_F(HostLifecycle, APreferencesFolderThatIsNotTheUsersIsNamedInTheWarning)
+{
+    const auto config =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("config", "");
+    const auto folder = config.getChildFile("vexaGRAINBOX");
+    const passwd* nobody = ::getpwuid(65534);
+    const struct
+    {
+        const char* name;
+        bool needsRoot;
+        std::function<bool()> make;
+        const char* key;
+        juce::String detail1;
+    } cases[] = {
+        {"another user's folder", true,
+         [&]
+         {
+             return folder.createDirectory().wasOk() &&
+                    ::chown(folder.getFullPathName().toRawUTF8(), 65534, 65534) == 0;
+         },
+         "Error_PreferencesFolderOfAnotherUser",
+         folder.getFullPathName() +
+             "\nIts owner: " + (nobody != nullptr ? juce::String(nobody->pw_name) : juce::String("65534"))},
+        {"a file in the folder's place", false, [&] { return folder.replaceWithText("in the way"); },
+         "Error_PreferencesFolderUnusable", folder.getFullPathName()},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && ::geteuid() != 0)
+        {
+            std::cout << "Not run but as root, who alone can give a folder to another user: " << c.name
+                      << std::endl;
+            continue;
+        }
+        config.deleteRecursively();
+        ASSERT_TRUE(config.createDirectory().wasOk());
+        ASSERT_TRUE(c.make());
+        LifecycleJournal::clear();
+        {
+            const vxtest::ScopedEnvironment configHome("XDG_CONFIG_HOME", config.getFullPathName());
+            vxtest::ScriptedModalRunner runner;
+            ASSERT_TRUE(Application::startHost());
+            EXPECT_TRUE(runner.boxes().empty()) << "no window exists yet to show the warning";
+            CTBXSingleton<Host>::sm_pInstance->showStartupWarnings();
+            ASSERT_EQ(runner.boxes().size(), 1u);
+            EXPECT_EQ(runner.boxes()[0].key, c.key);
+            EXPECT_TRUE(runner.boxes()[0].message.contains("neither reads nor writes"))
+                << runner.boxes()[0].message;
+            EXPECT_EQ(runner.boxes()[0].detail1, c.detail1);
+            EXPECT_TRUE(runner.boxes()[0].detail2.contains("nothing you set is kept"))
+                << runner.boxes()[0].detail2;
+            Application::stopHost();
+        }
+        EXPECT_TRUE(LifecycleJournal::getSteps().contains(juce::String("warned ") + c.key + " " +
+                                                          folder.getFullPathName()));
+        if (folder.isDirectory())
+        {
+            EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0)
+                << "nothing written there";
+        }
+    }
+    config.deleteRecursively();
 }
 
 TEST_F(HostLifecycle, ASecondStartInTheSameProcessWorks)

@@ -1,16 +1,19 @@
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/AudioEngine/AudioPreferences.h"
+#include "common/Base/PreferencesFolder.h"
 #include "common/Core/PreferencesData.h"
 #include "library/tbx/RegularFileReader.h"
 #include "tests/Core/MessageTestSupport.h"
 #include "tests/support/FifoUnblocker.h"
 #include "tests/support/ScopedAddressSpaceLimit.h"
 #include "tests/support/ScopedDescriptorLimit.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/ScopedPermissionChecks.h"
 #include "tests/support/ScopedUmask.h"
@@ -577,4 +580,194 @@ TEST_F(PreferencesDataTest, AFileOfAnotherUserIsSetAsideUnread)
     EXPECT_EQ(info.st_mode & 0777, 0666u & ~mask) << "not the other user's mode";
     PreferencesData back;
     expectDefaults(back);
+}
+
+// In the preferences folder a link is judged by its own owner: one that
+// another user planted while others could write the folder (a link to a file
+// of the user's that is missing or empty) is set aside unfollowed, and the
+// file it names is neither created nor written over at exit. The user's own
+// link (a dotfiles manager's, to a file of the user's elsewhere) is read and
+// written through, and stays a link.
+TEST_F(PreferencesDataTest, ALinkThereIsJudgedByItsOwnOwner)
+{
+    ASSERT_TRUE(m_scratch.createDirectory());
+    const juce::String document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VexaGrainboxEditorPreferences>"
+        "<KnobMode Value=\"2\"/></VexaGrainboxEditorPreferences>\n";
+    const bool root = ::geteuid() == 0;
+    const struct
+    {
+        const char* name;
+        const char* content; ///< what the file the link names holds; null: missing
+        bool others;         ///< the link is another user's
+    } cases[] = {
+        {"another user's link to a missing file of the user's", nullptr, true},
+        {"another user's link to an empty file of the user's", "", true},
+        {"the user's own link to a file of the user's", document.toRawUTF8(), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.others && !root)
+        {
+            std::cout << "Not run but as root, who alone can give a link to another user: " << c.name
+                      << std::endl;
+            continue;
+        }
+        removeBothFiles();
+        const auto named = m_scratch.getChildFile("dotfiles.xml");
+        named.deleteFile();
+        if (c.content != nullptr)
+        {
+            ASSERT_TRUE(named.replaceWithText(c.content, false, false, nullptr));
+        }
+        ASSERT_TRUE(named.createSymbolicLink(file(), true));
+        if (c.others)
+        {
+            ASSERT_EQ(::lchown(file().getFullPathName().toRawUTF8(), 65534, 65534), 0);
+        }
+        {
+            PreferencesData prefs;
+            EXPECT_EQ(prefs.m_knobMode, c.others ? 0 : 2);
+            prefs.m_knobMode = 1;
+        }
+        if (c.others)
+        {
+            EXPECT_EQ(typeAt(named), static_cast<mode_t>(c.content != nullptr ? S_IFREG : 0))
+                << "the file the link names is not created";
+            if (c.content != nullptr)
+            {
+                EXPECT_EQ(named.loadFileAsString(), c.content) << "nor written over";
+            }
+            EXPECT_EQ(linkTarget(PreferencesData::getSetAsideFile()), named.getFullPathName()) << "set aside";
+            EXPECT_EQ(typeAt(file()), static_cast<mode_t>(S_IFREG)) << "the user's own file written anew";
+            continue;
+        }
+        EXPECT_EQ(linkTarget(file()), named.getFullPathName()) << "the link stays";
+        EXPECT_EQ(typeAt(PreferencesData::getSetAsideFile()), 0u);
+        const auto written = juce::XmlDocument::parse(named);
+        ASSERT_NE(written, nullptr);
+        EXPECT_EQ(written->getChildByName("KnobMode")->getIntAttribute("Value"), 1) << "written through it";
+    }
+}
+
+// A preferences folder that is not the user's is neither read nor written:
+// the defaults are used, the folder is named as another user's or as one
+// that cannot be used, and nothing is written there at exit. The write at
+// exit goes into the folder found at the start, never into one that took its
+// path since.
+TEST_F(PreferencesDataTest, AFolderThatIsNotTheUsersIsNeitherReadNorWritten)
+{
+    ASSERT_TRUE(m_scratch.createDirectory());
+    const juce::String planted = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VexaGrainboxEditorPreferences>"
+                                 "<KnobMode Value=\"2\"/></VexaGrainboxEditorPreferences>\n";
+    const bool root = ::geteuid() == 0;
+    const auto config = m_scratch.getChildFile("config");
+    const auto folder = config.getChildFile(PreferencesData::kFolderName);
+    const auto theirs = m_scratch.getChildFile("theirs");
+    const struct
+    {
+        const char* name;
+        bool needsRoot;
+        std::function<bool()> make;
+        PreferencesFolder::State state;
+    } cases[] = {
+        {"another user's folder, open to all", true,
+         [&]
+         {
+             return folder.createDirectory().wasOk() &&
+                    ::chown(folder.getFullPathName().toRawUTF8(), 65534, 65534) == 0 &&
+                    ::chmod(folder.getFullPathName().toRawUTF8(), 0777) == 0;
+         },
+         PreferencesFolder::State::anotherUsers},
+        {"a link to another user's folder", true,
+         [&]
+         {
+             return theirs.createDirectory().wasOk() &&
+                    ::chown(theirs.getFullPathName().toRawUTF8(), 65534, 65534) == 0 &&
+                    ::chmod(theirs.getFullPathName().toRawUTF8(), 0777) == 0 &&
+                    theirs.createSymbolicLink(folder, true);
+         },
+         PreferencesFolder::State::anotherUsers},
+        {"another user's folder that only they may enter", true,
+         [&]
+         {
+             return folder.createDirectory().wasOk() &&
+                    ::chown(folder.getFullPathName().toRawUTF8(), 65534, 65534) == 0 &&
+                    ::chmod(folder.getFullPathName().toRawUTF8(), 0700) == 0;
+         },
+         PreferencesFolder::State::anotherUsers},
+        {"a file in the folder's place", false, [&] { return folder.replaceWithText(planted, false, false, nullptr); },
+         PreferencesFolder::State::unusable},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && !root)
+        {
+            std::cout << "Not run but as root, who alone can give a folder to another user: " << c.name
+                      << std::endl;
+            continue;
+        }
+        config.deleteRecursively();
+        theirs.deleteRecursively();
+        ASSERT_TRUE(config.createDirectory().wasOk());
+        ASSERT_TRUE(c.make());
+        const auto settings = folder.getChildFile(PreferencesData::kFileName);
+        if (c.state == PreferencesFolder::State::anotherUsers)
+        {
+            ASSERT_TRUE(settings.replaceWithText(planted, false, false, nullptr));
+        }
+        const auto before = juce::File(folder.getLinkedTarget())
+                                .findChildFiles(juce::File::findFilesAndDirectories, true, "*",
+                                                juce::File::FollowSymlinks::no);
+        {
+            const vxtest::ScopedEnvironment configHome("XDG_CONFIG_HOME", config.getFullPathName());
+            PreferencesData prefs;
+            expectDefaults(prefs);
+            ASSERT_NE(prefs.getFolder(), nullptr);
+            EXPECT_EQ(prefs.getFolder()->getState(), c.state);
+            EXPECT_EQ(prefs.getFolder()->getPath(), folder);
+            if (c.state == PreferencesFolder::State::anotherUsers)
+            {
+                EXPECT_EQ(prefs.getFolder()->getOwner(), 65534u);
+            }
+            prefs.m_knobMode = 1;
+            EXPECT_FALSE(prefs.write());
+        }
+        if (c.state == PreferencesFolder::State::anotherUsers)
+        {
+            EXPECT_EQ(settings.loadFileAsString(), planted) << "neither written over nor set aside";
+            EXPECT_EQ(juce::File(folder.getLinkedTarget())
+                          .findChildFiles(juce::File::findFilesAndDirectories, true, "*",
+                                          juce::File::FollowSymlinks::no),
+                      before)
+                << "nothing written there";
+        }
+        else
+        {
+            EXPECT_EQ(folder.loadFileAsString(), planted);
+        }
+    }
+    config.deleteRecursively();
+    theirs.deleteRecursively();
+
+    // The user's folder, renamed away while the editor runs, with another
+    // folder made at its path.
+    const auto movedAway = config.getChildFile("moved");
+    {
+        const vxtest::ScopedEnvironment configHome("XDG_CONFIG_HOME", config.getFullPathName());
+        PreferencesData prefs;
+        EXPECT_TRUE(prefs.getFolder()->isUsable());
+        prefs.m_knobMode = 1;
+        ASSERT_TRUE(folder.moveFileTo(movedAway));
+        ASSERT_TRUE(folder.createDirectory().wasOk());
+    }
+    EXPECT_EQ(
+        folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 0)
+        << "nothing written into the folder that took its path";
+    const auto written = juce::XmlDocument::parse(movedAway.getChildFile(PreferencesData::kFileName));
+    ASSERT_NE(written, nullptr) << "written into the folder found at the start";
+    EXPECT_EQ(written->getChildByName("KnobMode")->getIntAttribute("Value"), 1);
+    config.deleteRecursively();
 }

@@ -87,6 +87,9 @@ std::vector<Saver> makeSettingsSavers()
             {
                 useFolder(folder);
                 static auto* preferences = CTBXSingleton<PreferencesData>::CreateInstance();
+                // The preferences are written into the folder they were read
+                // from: read again from the one now named.
+                preferences->read();
                 preferences->setDefaults();
                 preferences->m_windowHeight = v == 0 ? 500 : 640;
                 preferences->m_bankFileFolder = v == 0 ? "/tmp" : "/tmp/banks/of/the/second/content";
