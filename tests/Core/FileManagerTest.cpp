@@ -240,18 +240,15 @@ protected:
         };
     }
 
-    /** The folder the chooser starts in, cancelled at once; the root folder
-        when it did not show. */
+    /** The folder the chooser starts in, cancelled at once; none when it
+        did not show. */
     juce::File startOf(const Chooser& chooser)
     {
         runner.clearCalls();
         runner.answerChooser({});
         chooser.run();
         if (runner.calls().size() != 1u || runner.calls()[0].kind != Kind::chooser)
-        {
-            ADD_FAILURE() << chooser.name << " showed no chooser";
-            return juce::File("/");
-        }
+            return {};
         return runner.calls()[0].folder;
     }
 
@@ -271,37 +268,46 @@ private:
                                        profile.getChildFile("home/.config").getFullPathName()};
 };
 
+// The superuser may write every folder: run as root, the test runs each case
+// about a folder the user may not write as another user, from the making of
+// the home folder to the last chooser. So that such a user's process can
+// report back, each case answers what went wrong as a text.
 TEST_F(FreshProfileChoosers, WithNoFolderStoredEveryChooserStartsInAFolderOfTheUsers)
 {
-    const bool root = ::geteuid() == 0;
     struct Case
     {
         const char* name;
-        /** Prepares the home folder and the bank; the folder every chooser must start in. */
-        std::function<juce::File(const juce::File& home)> prepare;
+        /** Prepares the home folder and the bank, adding to trouble what
+            stopped it; the folder every chooser must start in. */
+        std::function<juce::File(const juce::File& home, juce::String& trouble)> prepare;
         bool needsPermissions; ///< the case makes a folder the user may not write
     };
-    const auto openBankIn = [this](const juce::File& bankFolder)
+    const auto openBankIn = [this](const juce::File& bankFolder, juce::String& trouble)
     {
-        EXPECT_TRUE(bankFolder.createDirectory().wasOk());
         const auto file = bankFolder.getChildFile("kit.vxgbx_bank");
-        EXPECT_TRUE(
-            SafeFileWriter::write(file, [](juce::OutputStream& s) { return BankData().saveToStream(&s); }));
-        EXPECT_TRUE(files->executeLoadBankData(file, false));
-        EXPECT_EQ(dataCenter->getSavedFile(), file);
+        if (!bankFolder.createDirectory().wasOk() ||
+            !SafeFileWriter::write(file, [](juce::OutputStream& s) { return BankData().saveToStream(&s); }) ||
+            !files->executeLoadBankData(file, false) || dataCenter->getSavedFile() != file)
+            trouble << "\nthe bank was not opened from " << file.getFullPathName();
+    };
+    const auto makeUnwritable = [](const juce::File& made, juce::String& trouble)
+    {
+        const auto path = made.getFullPathName().toRawUTF8();
+        if (!made.createDirectory().wasOk() || ::chmod(path, 0555) != 0 || ::access(path, W_OK) == 0)
+            trouble << "\nthe user may still write " << made.getFullPathName();
     };
     const Case cases[] = {
         {"a new bank without a documents folder: the home folder",
-         [](const juce::File& home) { return home; }, false},
+         [](const juce::File& home, juce::String&) { return home; }, false},
         {"a new bank: the documents folder",
-         [](const juce::File& home)
+         [](const juce::File& home, juce::String&)
          {
              home.getChildFile("Documents").createDirectory();
              return home.getChildFile("Documents");
          },
          false},
         {"a new bank: the documents folder that the user's folder list names",
-         [](const juce::File& home)
+         [](const juce::File& home, juce::String&)
          {
              home.getChildFile("Documents").createDirectory();
              home.getChildFile("Papers").createDirectory();
@@ -312,65 +318,91 @@ TEST_F(FreshProfileChoosers, WithNoFolderStoredEveryChooserStartsInAFolderOfTheU
          },
          false},
         {"a new bank and a documents folder the user may not write: the home folder",
-         [](const juce::File& home)
+         [&](const juce::File& home, juce::String& trouble)
          {
-             home.getChildFile("Documents").createDirectory();
-             ::chmod(home.getChildFile("Documents").getFullPathName().toRawUTF8(), 0555);
+             makeUnwritable(home.getChildFile("Documents"), trouble);
              return home;
          },
          true},
         {"a bank opened from a file: the file's folder",
-         [&](const juce::File& home)
+         [&](const juce::File& home, juce::String& trouble)
          {
              home.getChildFile("Documents").createDirectory();
-             openBankIn(home.getChildFile("banks"));
+             openBankIn(home.getChildFile("banks"), trouble);
              return home.getChildFile("banks");
          },
          false},
         {"a bank opened from a file whose folder has gone: the documents folder",
-         [&](const juce::File& home)
+         [&](const juce::File& home, juce::String& trouble)
          {
              home.getChildFile("Documents").createDirectory();
-             openBankIn(home.getChildFile("banks"));
+             openBankIn(home.getChildFile("banks"), trouble);
              home.getChildFile("banks").deleteRecursively();
              return home.getChildFile("Documents");
          },
          false},
         {"a bank opened from a folder the user may not write: the documents folder",
-         [&](const juce::File& home)
+         [&](const juce::File& home, juce::String& trouble)
          {
              home.getChildFile("Documents").createDirectory();
-             openBankIn(home.getChildFile("banks"));
-             ::chmod(home.getChildFile("banks").getFullPathName().toRawUTF8(), 0555);
+             openBankIn(home.getChildFile("banks"), trouble);
+             makeUnwritable(home.getChildFile("banks"), trouble);
              return home.getChildFile("Documents");
          },
          true},
     };
+
+    // Makes a home folder in the folder given and answers what went wrong,
+    // empty when every chooser started in the folder the case expects.
+    const auto check = [this](const Case& c, const juce::File& owned) -> std::string
+    {
+        const auto home = owned.getChildFile("home");
+        if (!home.createDirectory().wasOk())
+            return "cannot make the home folder " + home.getFullPathName().toStdString();
+        const vxtest::ScopedEnvironment homeVariable("HOME", home.getFullPathName());
+        dataCenter->initialize();
+        juce::String wrong;
+        const auto expected = c.prepare(home, wrong);
+        for (const auto& chooser : everyChooser())
+            if (const auto start = startOf(chooser); start == juce::File())
+                wrong << "\n" << chooser.name << " showed no chooser";
+            else if (start != expected)
+                wrong << "\n"
+                      << chooser.name << " starts in " << start.getFullPathName() << ", not in "
+                      << expected.getFullPathName();
+        if (controller->isModalDialogShowing())
+            wrong << "\na dialog is left showing";
+        for (int kind = 0; kind <= 6; ++kind)
+            if (preferences->getFilePathString(kind).isNotEmpty())
+                wrong << "\na cancelled chooser stored a folder for kind " << kind;
+        for (const auto& made : {home.getChildFile("Documents"), home.getChildFile("banks")})
+            ::chmod(made.getFullPathName().toRawUTF8(), 0755);
+        return wrong.toStdString();
+    };
+
+    const bool root = ::geteuid() == 0;
+    const auto ids = vxtest::unusedIds(1);
+    if (root)
+    {
+        ASSERT_FALSE(ids.empty()) << "no unused user number to run the cases about unwritable folders";
+        ASSERT_EQ(vxtest::letOthersPassTo(profile.getChildFile("case")), "")
+            << "another user cannot enter the profile folder";
+    }
     int index = 0;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
+        const auto owned = profile.getChildFile("case" + juce::String(index++));
+        ASSERT_TRUE(owned.createDirectory().wasOk());
         if (c.needsPermissions && root)
         {
-            std::cout << "Not run for the superuser, who may write every folder: " << c.name << std::endl;
-            continue;
+            ASSERT_EQ(::chown(owned.getFullPathName().toRawUTF8(), ids[0], ids[0]), 0);
+            EXPECT_EQ(vxtest::runAs(ids[0], [&] { return check(c, owned); }), "");
         }
-        const auto home = makeHome("home" + juce::String(index++));
-        const vxtest::ScopedEnvironment homeVariable("HOME", home.getFullPathName());
-        dataCenter->initialize();
-        const auto expected = c.prepare(home);
-        for (const auto& chooser : everyChooser())
+        else
         {
-            const auto start = startOf(chooser);
-            EXPECT_EQ(start.getFullPathName(), expected.getFullPathName()) << chooser.name;
-            EXPECT_FALSE(start.isRoot()) << chooser.name;
+            EXPECT_EQ(check(c, owned), "");
         }
-        EXPECT_FALSE(controller->isModalDialogShowing());
-        for (int kind = 0; kind <= 6; ++kind)
-            EXPECT_TRUE(preferences->getFilePathString(kind).isEmpty())
-                << "a cancelled chooser stores nothing";
-        ::chmod(home.getChildFile("Documents").getFullPathName().toRawUTF8(), 0755);
-        ::chmod(home.getChildFile("banks").getFullPathName().toRawUTF8(), 0755);
     }
 }
 

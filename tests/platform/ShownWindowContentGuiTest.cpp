@@ -40,14 +40,18 @@ TEST(ShownWindowContent, AWindowShowsWhatItPaintsFromTheMomentItIsShownAndLaterP
     LookingWindowManager manager;
     ASSERT_TRUE(manager.isOpen()) << "this test needs an X display without a window manager";
     ShownWindowContent::install();
+    const juce::ScopeGuard removed{[] { ShownWindowContent::remove(); }};
     Painted window;
     window.setOpaque(true);
     window.setBounds(100, 80, 200, 120);
     window.addToDesktop(0);
     window.setVisible(true);
     const auto native = reinterpret_cast<unsigned long>(window.getPeer()->getNativeHandle());
-    ASSERT_TRUE(dispatchUntil([&] { return manager.shownImage(native).isValid() && window.paints() > 1; }));
+    ASSERT_TRUE(dispatchUntil([&] { return manager.shownImage(native).isValid(); }))
+        << "the display never showed the window";
 
+    // What the display showed first, before anything else is waited for: a
+    // window shown without its content has nothing more to wait for.
     const auto shown = manager.shownImage(native);
     ASSERT_EQ(shown.getWidth(), 200);
     ASSERT_EQ(shown.getHeight(), 120);
@@ -57,16 +61,30 @@ TEST(ShownWindowContent, AWindowShowsWhatItPaintsFromTheMomentItIsShownAndLaterP
         juce::uint32 colour;
     } expected[] = {{5, 5, kBlue},    {95, 55, kBlue},  {105, 65, kGreen},
                     {195, 5, kGreen}, {5, 115, kGreen}, {195, 115, kGreen}};
+    juce::String wrong;
+    bool screenShown = false;
     for (const auto& pixel : expected)
-        EXPECT_EQ(shown.getPixelAt(pixel.x, pixel.y).getARGB() & 0xffffffu, pixel.colour)
-            << "at " << pixel.x << "," << pixel.y << " (the screen below is " << std::hex
-            << LookingWindowManager::kScreenColour << ")";
+        if (const auto colour = shown.getPixelAt(pixel.x, pixel.y).getARGB() & 0xffffffu;
+            colour != pixel.colour)
+        {
+            screenShown = screenShown || colour == LookingWindowManager::kScreenColour;
+            wrong << "\n  at " << pixel.x << "," << pixel.y << ": " << juce::String::toHexString(colour)
+                  << " in place of " << juce::String::toHexString(pixel.colour);
+        }
+    ASSERT_TRUE(wrong.isEmpty()) << (screenShown
+                                         ? "as it was shown, the window showed what lay below it, the "
+                                           "screen's colour "
+                                         : "as it was shown, the window showed other pixels than its "
+                                           "content; the screen's colour is ")
+                                 << juce::String::toHexString(LookingWindowManager::kScreenColour) << wrong;
 
     // Painted once, the window leaves a part it grows by to its next paint.
+    // Its first paint is the drawing of its content as it was shown; the
+    // second is its own.
+    ASSERT_TRUE(dispatchUntil([&] { return window.paints() > 1; })) << "the window never painted itself";
     EXPECT_NE(manager.widenAndLook(native, 100), kGreen)
         << "the part added shows the content the window was shown with";
 
     window.removeFromDesktop();
-    ShownWindowContent::remove();
 }
 } // namespace
