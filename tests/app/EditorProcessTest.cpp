@@ -558,6 +558,157 @@ TEST_F(EditorProcess, APreferencesFileOfAnotherUserInAFolderOpenToAllIsNotRead)
     EXPECT_EQ(written->getChildByName("KnobMode")->getIntAttribute("Value"), 0);
 }
 
+// In a preferences folder open to all, another user may plant a link at the
+// name of the preferences file or of the stored global settings, naming a
+// file of the user's that is missing or empty. The editor takes the others'
+// write away from the folder at start, but it judges such a link by its own
+// owner: it sets the link aside unfollowed and writes its own files, so the
+// file the link names is neither created nor written over. The user's own
+// links (a dotfiles manager's, to files of the user's elsewhere) are read and
+// written through, and stay links.
+TEST_F(EditorProcess, ALinkOfAnotherUserInThePreferencesFolderIsSetAsideAndTheUsersOwnIsFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a link to another user";
+    const uid_t other = 65534;
+    const vxtest::EditorUser user(root.getChildFile("user"));
+    const auto preferences = user.getRoot().getChildFile("home/.config/vexaGRAINBOX");
+    const auto dotfiles = user.getRoot().getChildFile("home/dotfiles");
+    ASSERT_TRUE(preferences.createDirectory());
+    ASSERT_TRUE(dotfiles.createDirectory());
+    const juce::String settingsName = "VESK vexaGRAINBOX Editor Preferences.xml";
+    const juce::String globalName = "VESK vexaGRAINBOX Editor Global Settings.vxgbx_glob";
+    const auto linkTarget = [](const juce::File& link)
+    {
+        char target[4096] = {};
+        const auto length = ::readlink(link.getFullPathName().toRawUTF8(), target, sizeof target - 1);
+        return length > 0 ? juce::String::fromUTF8(target, static_cast<int>(length)) : juce::String();
+    };
+    const auto ownerOfLink = [](const juce::File& link)
+    {
+        struct stat info = {};
+        return ::lstat(link.getFullPathName().toRawUTF8(), &info) == 0 ? info.st_uid : static_cast<uid_t>(-1);
+    };
+    // name in the folder, the file of the user's it names, and whether that file is there, empty.
+    const struct
+    {
+        const juce::String& name;
+        juce::File named;
+        bool empty;
+    } links[] = {{settingsName, dotfiles.getChildFile("missing settings.xml"), false},
+                 {globalName, dotfiles.getChildFile("empty settings.vxgbx_glob"), true}};
+
+    // Another user's links, planted while the folder was open to all.
+    ASSERT_EQ(::chmod(preferences.getFullPathName().toRawUTF8(), 0777), 0);
+    for (const auto& l : links)
+    {
+        ASSERT_TRUE(!l.empty || l.named.replaceWithText({}));
+        const auto link = preferences.getChildFile(l.name);
+        ASSERT_TRUE(l.named.createSymbolicLink(link, true));
+        ASSERT_EQ(::lchown(link.getFullPathName().toRawUTF8(), other, other), 0);
+    }
+    {
+        const auto journal = root.getChildFile("journal.txt");
+        vxtest::EditorRun editor(user, root, {}, journal);
+        ASSERT_NE(waitForWindow(editor), 0u);
+        ASSERT_TRUE(closeWindows(editor));
+        expectOrderlyEnd(editor, journal);
+    }
+    EXPECT_EQ(modeOf(preferences), 0755u);
+    for (const auto& l : links)
+    {
+        SCOPED_TRACE(l.name.toStdString());
+        const auto file = preferences.getChildFile(l.name);
+        const auto aside = file.getSiblingFile(l.name + ".unreadable");
+        if (l.empty)
+            EXPECT_EQ(l.named.getSize(), 0) << "the file the link names is not written over";
+        else
+            EXPECT_FALSE(l.named.exists()) << "the file the link names is not created";
+        EXPECT_EQ(linkTarget(aside), l.named.getFullPathName()) << "the link is set aside unfollowed";
+        EXPECT_EQ(ownerOfLink(aside), other);
+        EXPECT_TRUE(file.existsAsFile() && !file.isSymbolicLink())
+            << "the user's own file written in its place";
+        EXPECT_EQ(ownerOf(file), ::getuid());
+        ASSERT_TRUE(aside.deleteFile());
+        ASSERT_TRUE(file.deleteFile());
+    }
+
+    // The user's own links to files of the user's elsewhere: the settings are
+    // read from there and written back there.
+    const juce::String knobMode2 =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VexaGrainboxEditorPreferences>"
+        "<KnobMode Value=\"2\"/></VexaGrainboxEditorPreferences>\n";
+    ASSERT_TRUE(links[0].named.replaceWithText(knobMode2, false, false, nullptr));
+    for (const auto& l : links)
+        ASSERT_TRUE(l.named.createSymbolicLink(preferences.getChildFile(l.name), true));
+    {
+        vxtest::EditorRun editor(user, root);
+        ASSERT_NE(waitForWindow(editor), 0u);
+        ASSERT_TRUE(closeWindows(editor));
+        expectOrderlyEnd(editor, {});
+    }
+    for (const auto& l : links)
+    {
+        SCOPED_TRACE(l.name.toStdString());
+        EXPECT_EQ(linkTarget(preferences.getChildFile(l.name)), l.named.getFullPathName()) << "still a link";
+        EXPECT_FALSE(preferences.getChildFile(l.name + ".unreadable").exists());
+    }
+    const auto written = juce::XmlDocument::parse(links[0].named);
+    ASSERT_NE(written, nullptr) << "the settings written through the link";
+    EXPECT_EQ(written->getChildByName("KnobMode")->getIntAttribute("Value"), 2) << "read through the link";
+    EXPECT_EQ(links[1].named.getSize(), 48) << "the global settings written through the link";
+}
+
+// A preferences folder that is not the user's (another user made it first
+// in a shared configuration folder, or the user's name for it links to
+// another user's folder) is neither read nor written: nothing of the user's
+// goes there, and once the main window is up a box names the folder and its
+// owner and says that the settings of this run are not kept.
+TEST_F(EditorProcess, APreferencesFolderOfAnotherUserIsNotUsedAndTheBoxSaysWhy)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    const uid_t other = 65534;
+    const struct
+    {
+        const char* name;
+        bool throughALink;
+    } cases[] = {{"another user's folder", false}, {"a link to another user's folder", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const vxtest::EditorUser user(root.getChildFile(c.throughALink ? "linked" : "user"));
+        const auto preferences = user.getRoot().getChildFile("home/.config/vexaGRAINBOX");
+        const auto theirs = c.throughALink ? root.getChildFile("theirs") : preferences;
+        ASSERT_TRUE(theirs.createDirectory());
+        ASSERT_EQ(::chown(theirs.getFullPathName().toRawUTF8(), other, other), 0);
+        ASSERT_EQ(::chmod(theirs.getFullPathName().toRawUTF8(), 0777), 0);
+        ASSERT_TRUE(!c.throughALink || theirs.createSymbolicLink(preferences, true));
+
+        const auto journal = root.getChildFile(juce::String("journal ") + c.name + ".txt");
+        vxtest::EditorRun editor(user, root, {}, journal);
+        ASSERT_NE(waitForWindow(editor), 0u);
+        unsigned long box = 0;
+        ASSERT_TRUE(waitFor([&]
+                            { return !editor.isRunning() || (box = windows.findWindow(kApplication)) != 0; },
+                            kStartTimeoutMs))
+            << "no box";
+        ASSERT_TRUE(editor.isRunning()) << editor.waitForEnd();
+        photograph(box, c.throughALink ? "preferences_folder_linked_to_another_user"
+                                       : "preferences_folder_of_another_user");
+        ASSERT_TRUE(press(box, "Return"));
+        ASSERT_TRUE(closeWindows(editor));
+        expectOrderlyEnd(editor, journal);
+
+        EXPECT_EQ(stepsOf(journal, "warned "),
+                  juce::StringArray{"Error_PreferencesFolderOfAnotherUser " + preferences.getFullPathName()});
+        EXPECT_EQ(theirs.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0)
+            << "nothing of the user's is written there";
+        EXPECT_EQ(modeOf(theirs), 0777u) << "their folder is left as it is";
+        EXPECT_EQ(ownerOf(theirs), other);
+    }
+}
+
 TEST_F(EditorProcess, FiftyFilesHandedOverAreEachOpenedInTurn)
 {
     const vxtest::EditorUser user(root.getChildFile("user"));
