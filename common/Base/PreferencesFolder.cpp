@@ -71,8 +71,9 @@ PreferencesFolder::PreferencesFolder(const juce::File& path, Preparation prepara
         m_state = State::usable;
     if (m_state != State::usable)
     {
-        m_notOpenedForNow = found && m_state == State::unusable &&
-                            (openError == EMFILE || openError == ENFILE || openError == ENOMEM || openError == EIO);
+        m_notOpenedForNow =
+            found && m_state == State::unusable &&
+            (openError == EMFILE || openError == ENFILE || openError == ENOMEM || openError == EIO);
         if (m_descriptor >= 0)
             ::close(m_descriptor);
         m_descriptor = -1;

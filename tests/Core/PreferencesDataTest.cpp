@@ -697,7 +697,8 @@ TEST_F(PreferencesDataTest, AFolderThatIsNotTheUsersIsNeitherReadNorWritten)
                     ::chmod(folder.getFullPathName().toRawUTF8(), 0700) == 0;
          },
          PreferencesFolder::State::anotherUsers},
-        {"a file in the folder's place", false, [&] { return folder.replaceWithText(planted, false, false, nullptr); },
+        {"a file in the folder's place", false,
+         [&] { return folder.replaceWithText(planted, false, false, nullptr); },
          PreferencesFolder::State::unusable},
     };
     for (const auto& c : cases)
