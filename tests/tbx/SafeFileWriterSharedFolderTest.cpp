@@ -82,6 +82,28 @@ bool run(const juce::StringArray& command)
 {
     return vxtest::StartedProcess::run(command, 60000) == 0;
 }
+
+/** Writes the text as a save's content. */
+SafeFileWriter::ContentWriter writing(const char* text)
+{
+    return [text](juce::OutputStream& out) { return out.writeText(text, false, false, nullptr); };
+}
+
+/** What a save came to: empty when it wrote, "refused link" when the link
+    rule refused it, else "failed". */
+std::string outcomeText(SafeFileWriter::Outcome outcome)
+{
+    switch (outcome)
+    {
+    case SafeFileWriter::Outcome::written:
+        return {};
+    case SafeFileWriter::Outcome::refusedLink:
+        return "refused link";
+    case SafeFileWriter::Outcome::failed:
+        break;
+    }
+    return "failed";
+}
 } // namespace
 
 TEST(SafeFileWriter, ASiblingNameAlreadyTakenIsNeverOpened)
@@ -219,21 +241,7 @@ protected:
     std::string save(const juce::File& target, const char* text)
     {
         return runAs(m_user,
-                     [&]
-                     {
-                         switch (SafeFileWriter::writeWithOutcome(
-                             target, [text](juce::OutputStream& out)
-                             { return out.writeText(text, false, false, nullptr); }))
-                         {
-                         case SafeFileWriter::Outcome::written:
-                             return std::string();
-                         case SafeFileWriter::Outcome::refusedLink:
-                             return std::string("refused link");
-                         case SafeFileWriter::Outcome::failed:
-                             break;
-                         }
-                         return std::string("failed");
-                     },
+                     [&] { return outcomeText(SafeFileWriter::writeWithOutcome(target, writing(text))); },
                      {m_group});
     }
 
@@ -372,23 +380,8 @@ TEST_F(SharedFolder, AWriteInAnOpenFolderStaysThereAndFollowsNoLinkOfAnotherUser
     ASSERT_GE(opened, 0);
     const auto saveInFolder = [&](const char* name, const char* text)
     {
-        return runAs(
-            m_user,
-            [&]
-            {
-                switch (SafeFileWriter::writeInFolder(opened, name,
-                                                      [text](juce::OutputStream& out)
-                                                      { return out.writeText(text, false, false, nullptr); }))
-                {
-                case SafeFileWriter::Outcome::written:
-                    return std::string();
-                case SafeFileWriter::Outcome::refusedLink:
-                    return std::string("refused link");
-                case SafeFileWriter::Outcome::failed:
-                    break;
-                }
-                return std::string("failed");
-            });
+        return runAs(m_user,
+                     [&] { return outcomeText(SafeFileWriter::writeInFolder(opened, name, writing(text))); });
     };
     const struct
     {
