@@ -57,7 +57,8 @@ inline const juce::StringArray& fontKeys()
                                         "EffectPopupParameterKnobName",
                                         "EffectPopupParameterKnobValue",
                                         "PatternListItems",
-                                        "PatternListHeader"};
+                                        "PatternListHeader",
+                                        "Tooltip"};
     return keys;
 }
 

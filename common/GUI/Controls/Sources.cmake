@@ -24,6 +24,7 @@ list(APPEND vx_gui_sources
 # The three-image background of the page panels.
 list(APPEND vx_gui_sources
   GUI/Controls/PanelBackground.cpp)
-# The mark that follows the keyboard focus.
+# The mark that follows the keyboard focus, and the tooltip window.
 list(APPEND vx_gui_sources
+  GUI/Controls/EditorTooltip.cpp
   GUI/Controls/FocusMark.cpp)

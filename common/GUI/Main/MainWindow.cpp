@@ -32,6 +32,7 @@ MainWindow::MainWindow()
         m_lookAndFeel->setDefaultSansSerifTypefaceName(typeface);
     juce::LookAndFeel::setDefaultLookAndFeel(m_lookAndFeel.get());
     m_focusMark = std::make_unique<FocusMark>();
+    m_tooltip->watch(*this);
     m_mainComponent = new MainComponent();
     setDropShadowEnabled(true);
     setMenuBar(m_menuBar.get());
@@ -59,6 +60,7 @@ MainWindow::~MainWindow()
     if (auto* engine = CTBXSingleton<MessageEngine>::sm_pInstance)
         engine->removeListener(this);
     m_focusMark.reset();
+    m_tooltip->forget(*this);
     clearContentComponent();
     m_mainComponent = nullptr;
     setMenuBar(nullptr);

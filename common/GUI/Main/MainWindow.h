@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/Core/CommandIds.h"
+#include "common/GUI/Controls/EditorTooltip.h"
 #include "common/GUI/Main/NativeDocumentWindow.h"
 
 class CustomLookAndFeel;
@@ -12,8 +13,8 @@ class MainComponent;
 class MenuBarManager;
 
 /** The application's one document window: the main component, the menu bar,
-    the application-wide look and feel and keyboard focus
-    mark, a title that follows the saved file
+    the application-wide look and feel, keyboard focus
+    mark and tooltip window, a title that follows the saved file
     and its modified state, and a height remembered separately with the
     waveform editor shown and hidden; the width stays 794. Closing it quits
     after the question about unsaved data. */
@@ -63,6 +64,7 @@ private:
     std::unique_ptr<MenuBarManager> m_menuBar;
     std::unique_ptr<CustomLookAndFeel> m_lookAndFeel;
     std::unique_ptr<FocusMark> m_focusMark;
+    juce::SharedResourcePointer<EditorTooltip> m_tooltip;
     juce::String m_applicationName;
     bool m_lastFullScreen = false;
     bool m_constructing = true;

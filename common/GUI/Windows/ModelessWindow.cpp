@@ -21,9 +21,13 @@ ModelessWindow::ModelessWindow(const juce::String& windowName, juce::Colour back
     if (auto* host = CTBXSingleton<Host>::sm_pInstance)
         if (auto* commands = host->getCommandManager())
             addKeyListener(commands->getKeyMappings());
+    m_tooltip->watch(*this);
 }
 
-ModelessWindow::~ModelessWindow() = default;
+ModelessWindow::~ModelessWindow()
+{
+    m_tooltip->forget(*this);
+}
 
 void ModelessWindow::closeButtonPressed()
 {

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "common/GUI/Controls/EditorTooltip.h"
+
 /** A window beside the main window that owns its content and shows the
     editor's own title bar with a minimise and a close button. Its close
     button, and a close from the window manager, broadcast the window's
@@ -30,6 +32,7 @@ protected:
 private:
     int m_closedMessage;
     Closing m_closing;
+    juce::SharedResourcePointer<EditorTooltip> m_tooltip;
 
     JUCE_DECLARE_NON_COPYABLE(ModelessWindow)
 };
