@@ -7,16 +7,13 @@
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
-#include <poll.h>
 
 #include "tests/app/EditorRun.h"
+#include "tests/app/TopLevelEvents.h"
 #include "tests/app/WindowManagerRun.h"
 #include "tests/app/X11Windows.h"
 #include "tests/support/ComponentSnapshot.h"
 #include "tests/support/StartedProcess.h"
-
-// Last: its macros (None, Bool) would clash with names in the headers above.
-#include <X11/Xlib.h>
 
 namespace
 {
@@ -34,100 +31,6 @@ bool run(const juce::StringArray& command)
     return vxtest::StartedProcess::run(command, vxtest::kGenerousTimeoutMs) == 0;
 }
 
-/** The windows mapped and unmapped at the top level of the display, heard as
-    the X server reports them (no polling of the window tree). */
-class TopLevelEvents
-{
-public:
-    TopLevelEvents() : m_display(XOpenDisplay(nullptr))
-    {
-        if (m_display != nullptr)
-        {
-            XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
-            XSync(m_display, False);
-        }
-    }
-    ~TopLevelEvents()
-    {
-        if (m_display != nullptr)
-            XCloseDisplay(m_display);
-    }
-    TopLevelEvents(const TopLevelEvents&) = delete;
-    TopLevelEvents& operator=(const TopLevelEvents&) = delete;
-
-    bool isOpen() const { return m_display != nullptr; }
-
-    /** Drops the events heard so far. */
-    void forget()
-    {
-        XSync(m_display, False);
-        XEvent event;
-        while (XPending(m_display) > 0)
-            XNextEvent(m_display, &event);
-    }
-
-    /** The next window mapped without the window manager (a pop-up: menus
-        are such windows), or 0 when none maps within the time. */
-    Window nextPopUpMapped(int timeoutMs)
-    {
-        XEvent event;
-        while (next(event, timeoutMs))
-            if (event.type == MapNotify && event.xmap.override_redirect)
-                return event.xmap.window;
-        return 0;
-    }
-
-    /** Whether the window is unmapped or destroyed within the time. */
-    bool goesWithin(Window window, int timeoutMs)
-    {
-        XEvent event;
-        while (next(event, timeoutMs))
-            if ((event.type == UnmapNotify && event.xunmap.window == window) ||
-                (event.type == DestroyNotify && event.xdestroywindow.window == window))
-                return true;
-        return false;
-    }
-
-    /** The window's area on the screen. */
-    juce::Rectangle<int> screenAreaOf(Window window) const
-    {
-        XWindowAttributes attributes{};
-        Window child = 0;
-        int x = 0, y = 0;
-        if (XGetWindowAttributes(m_display, window, &attributes) == 0 ||
-            !XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child))
-            return {};
-        return {x, y, attributes.width, attributes.height};
-    }
-
-    bool isViewable(Window window) const
-    {
-        XWindowAttributes attributes{};
-        return XGetWindowAttributes(m_display, window, &attributes) != 0 &&
-               attributes.map_state == IsViewable;
-    }
-
-private:
-    /** The next event, waiting at most until the time from the first call
-        of a search is up. */
-    bool next(XEvent& event, int timeoutMs)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-        while (XPending(m_display) == 0)
-        {
-            const auto now = juce::Time::getMillisecondCounter();
-            if (now >= end)
-                return false;
-            pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
-            poll(&connection, 1, static_cast<int>(end - now));
-        }
-        XNextEvent(m_display, &event);
-        return true;
-    }
-
-    Display* m_display;
-};
-
 class MenuAfterIdle : public testing::Test
 {
 protected:
@@ -142,7 +45,7 @@ protected:
     juce::File root =
         juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("menu-idle", "");
     vxtest::WindowManagerRun windowManager{root.getChildFile("window-manager")};
-    TopLevelEvents events;
+    vxtest::TopLevelEvents events;
     vxtest::X11Windows windows;
 };
 

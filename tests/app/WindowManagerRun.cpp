@@ -8,13 +8,29 @@
 
 namespace vxtest
 {
-WindowManagerRun::WindowManagerRun(const juce::File& home)
+WindowManagerRun::WindowManagerRun(const juce::File& home, Kind kind)
 {
     home.createDirectory();
-    m_process.start({"/usr/bin/env", "HOME=" + home.getFullPathName(),
-                     "XDG_CONFIG_HOME=" + home.getChildFile(".config").getFullPathName(),
-                     "XDG_CACHE_HOME=" + home.getChildFile(".cache").getFullPathName(), "openbox",
-                     "--sm-disable"});
+    // --replace: a manager that a test ended just before holds the screen
+    // until the X server has seen its connection close.
+    juce::StringArray command{"/usr/bin/env", "HOME=" + home.getFullPathName(),
+                              "XDG_CONFIG_HOME=" + home.getChildFile(".config").getFullPathName(),
+                              "XDG_CACHE_HOME=" + home.getChildFile(".cache").getFullPathName()};
+    if (kind == Kind::icewm)
+    {
+        // Its own settings folder, so that no user's settings or start-up
+        // programs come along; the taskbar, whose clock and monitors only
+        // add load and would change the work area after the start, is off.
+        const auto settings = home.getChildFile("icewm");
+        settings.createDirectory();
+        settings.getChildFile("preferences").replaceWithText("ShowTaskBar=0\n");
+        command.addArray({"ICEWM_PRIVCFG=" + settings.getFullPathName(), "icewm", "--replace"});
+    }
+    else
+    {
+        command.addArray({"openbox", "--sm-disable", "--replace"});
+    }
+    m_process.start(command);
 }
 
 bool WindowManagerRun::waitUntilRunning()
