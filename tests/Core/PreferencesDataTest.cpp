@@ -11,6 +11,7 @@
 #include "library/tbx/RegularFileReader.h"
 #include "tests/Core/MessageTestSupport.h"
 #include "tests/support/FifoUnblocker.h"
+#include "tests/support/RunAsUser.h"
 #include "tests/support/ScopedAddressSpaceLimit.h"
 #include "tests/support/ScopedDescriptorLimit.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -771,4 +772,38 @@ TEST_F(PreferencesDataTest, AFolderThatIsNotTheUsersIsNeitherReadNorWritten)
     ASSERT_NE(written, nullptr) << "written into the folder found at the start";
     EXPECT_EQ(written->getChildByName("KnobMode")->getIntAttribute("Value"), 1);
     config.deleteRecursively();
+}
+
+// After a run with sudo the preferences folder may be root's, and only root
+// may enter it: for the user it is another user's folder all the same (the
+// owner is told, though the folder cannot be opened), and nothing is read
+// or written.
+TEST_F(PreferencesDataTest, AFolderOnlyItsOwnerMayEnterIsToldAsTheirs)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a folder of root's and run as another user";
+    const auto ids = vxtest::unusedIds(1);
+    ASSERT_FALSE(ids.empty()) << "no unused user number";
+    const auto config = m_scratch.getChildFile("config");
+    const auto folder = config.getChildFile(PreferencesData::kFolderName);
+    ASSERT_TRUE(folder.createDirectory().wasOk());
+    ASSERT_EQ(::chmod(folder.getFullPathName().toRawUTF8(), 0700), 0);
+    ASSERT_EQ(vxtest::letOthersPassTo(folder), "");
+    const auto answer =
+        vxtest::runAs(ids[0],
+                      [&]() -> std::string
+                      {
+                          ::setenv("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
+                          PreferencesData prefs;
+                          const auto* found = prefs.getFolder();
+                          if (found->getState() != PreferencesFolder::State::anotherUsers)
+                              return "not told as another user's folder";
+                          if (found->getOwner() != 0 || found->getOwnerName() != "root")
+                              return "the owner told is " + found->getOwnerName().toStdString();
+                          prefs.m_knobMode = 1;
+                          return prefs.write() ? "written" : "";
+                      });
+    EXPECT_EQ(answer, "");
+    EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
+    m_scratch.deleteRecursively();
 }
