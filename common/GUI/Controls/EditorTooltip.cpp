@@ -2,6 +2,7 @@
 
 #include "common/Core/Utilities.h"
 #include "common/GUI/Controls/EditorPalette.h"
+#include "common/GUI/Controls/PopupMenuStyle.h"
 
 #include <cmath>
 
@@ -101,18 +102,11 @@ juce::Rectangle<int> EditorTooltip::getTipBounds(const juce::String& text, const
 void EditorTooltip::drawTip(juce::Graphics& g, const juce::String& text, const juce::Font& font, int width,
                             int height)
 {
-    using namespace editorpalette;
-    const auto w = static_cast<float>(width);
-    const auto h = static_cast<float>(height);
-    g.setGradientFill(juce::ColourGradient(kCharcoal, 0.0f, 0.0f, kCharcoalDark, 0.0f, h, false));
-    g.fillAll();
-    g.setColour(kHighlight);
-    g.fillRect(1.0f, 1.0f, w - 2.0f, 1.0f);
-    g.setColour(kShadow);
-    g.drawRect(0, 0, width, height);
+    // The panel of the editor's pop-up menus.
+    PopupMenuStyle::drawBackground(g, width, height);
     layoutTip(text, font)
-        .draw(g, juce::Rectangle<float>(w, h).reduced(static_cast<float>(kHorizontalMargin),
-                                                      static_cast<float>(kVerticalMargin)));
+        .draw(g, juce::Rectangle<float>(static_cast<float>(width), static_cast<float>(height))
+                     .reduced(static_cast<float>(kHorizontalMargin), static_cast<float>(kVerticalMargin)));
 }
 
 void EditorTooltip::mouseEnter(const juce::MouseEvent& e)
