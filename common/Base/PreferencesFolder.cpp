@@ -1,11 +1,12 @@
 #include "common/Base/PreferencesFolder.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "library/tbx/TBXUtilities.h"
 #include <vector>
 
 namespace
@@ -22,33 +23,12 @@ bool makeFolder(const juce::File& folder)
 }
 
 constexpr mode_t othersWrite = S_IWGRP | S_IWOTH;
-
-/** Whether the name is one entry of a folder, nothing that leads out of it. */
-bool isPlainName(const juce::String& name)
-{
-    return name.isNotEmpty() && name != "." && name != ".." && !name.containsChar('/');
-}
-
-/** Moves from to aside within the folder, as moveAside() does. */
-bool moveAsideAt(int folder, const char* from, const char* aside)
-{
-    bool moved = ::renameat(folder, from, folder, aside) == 0;
-    if (!moved && (errno == ENOTDIR || errno == EISDIR) &&
-        (::unlinkat(folder, aside, 0) == 0 || ::unlinkat(folder, aside, AT_REMOVEDIR) == 0))
-        moved = ::renameat(folder, from, folder, aside) == 0;
-    return moved || errno == ENOENT;
-}
 } // namespace
 
 juce::File preparePreferencesFolder(const juce::File& folder)
 {
     const PreferencesFolder prepared(folder);
     return prepared.isUsable() && !prepared.othersMayWrite() ? folder : juce::File();
-}
-
-bool moveAside(const juce::File& from, const juce::File& aside)
-{
-    return moveAsideAt(AT_FDCWD, from.getFullPathName().toRawUTF8(), aside.getFullPathName().toRawUTF8());
 }
 
 PreferencesFolder::PreferencesFolder(const juce::File& path, Preparation preparation) : m_path(path)
@@ -67,7 +47,7 @@ PreferencesFolder::PreferencesFolder(const juce::File& path, Preparation prepara
         m_owner = info.st_uid;
     if (found && info.st_uid != ::getuid())
         m_state = State::anotherUsers;
-    else if (found && m_descriptor >= 0 && S_ISDIR(info.st_mode))
+    else if (found && m_descriptor >= 0)
         m_state = State::usable;
     if (m_state != State::usable)
     {
@@ -128,15 +108,30 @@ SafeFileWriter::Outcome PreferencesFolder::write(const juce::String& name,
 bool PreferencesFolder::holdsOthersEntry(const juce::String& name) const
 {
     struct stat info = {};
-    if (!isUsable() || !isPlainName(name) ||
+    if (!isUsable() || !isNameInFolder(name) ||
         ::fstatat(m_descriptor, name.toRawUTF8(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     return info.st_uid != ::getuid() && !(S_ISLNK(info.st_mode) && info.st_uid == 0);
 }
 
-bool PreferencesFolder::moveAside(const juce::String& name, const juce::String& aside) const
+juce::String PreferencesFolder::getSetAsideName(const juce::String& name)
 {
-    if (!isUsable() || !isPlainName(name) || !isPlainName(aside))
+    return name + ".unreadable";
+}
+
+bool PreferencesFolder::setAside(const juce::String& name) const
+{
+    if (!isUsable() || !isNameInFolder(name))
         return false;
-    return moveAsideAt(m_descriptor, name.toRawUTF8(), aside.toRawUTF8());
+    // The name itself is moved: a link is moved, not followed. A folder
+    // cannot take the place of an earlier file, nor a file that of an
+    // earlier folder: that one goes first, a folder only when it is empty.
+    const auto from = name.toRawUTF8();
+    const auto asideName = getSetAsideName(name);
+    const auto aside = asideName.toRawUTF8();
+    bool moved = ::renameat(m_descriptor, from, m_descriptor, aside) == 0;
+    if (!moved && (errno == ENOTDIR || errno == EISDIR) &&
+        (::unlinkat(m_descriptor, aside, 0) == 0 || ::unlinkat(m_descriptor, aside, AT_REMOVEDIR) == 0))
+        moved = ::renameat(m_descriptor, from, m_descriptor, aside) == 0;
+    return moved || errno == ENOENT;
 }

@@ -29,14 +29,6 @@ inline juce::File getPreferencesFolder()
     be changed. */
 juce::File preparePreferencesFolder(const juce::File& folder = getPreferencesFolder());
 
-/** Moves what is at from (a file of the preferences folder that is not to be
-    read) to the name aside, replacing an earlier one there. The name itself
-    is moved: a link is moved, not followed, and what is there is neither
-    read nor copied. A folder cannot take the place of an earlier file, nor a
-    file that of an earlier folder: that one goes first, a folder only when
-    it is empty. True when nothing is left at from. */
-bool moveAside(const juce::File& from, const juce::File& aside);
-
 /** The preferences folder as a run found it when it started.
 
     It is made ready as preparePreferencesFolder() does and, when it is the
@@ -105,9 +97,16 @@ public:
         not usable. */
     bool holdsOthersEntry(const juce::String& name) const;
 
-    /** Moves the name there aside, as moveAside() does; false when the
-        folder is not usable. */
-    bool moveAside(const juce::String& name, const juce::String& aside) const;
+    /** Where a file of the given name that is not to be read is set aside:
+        the name with ".unreadable" after it. */
+    static juce::String getSetAsideName(const juce::String& name);
+
+    /** Moves what is at the name there (a file that is not to be read) to
+        getSetAsideName(), replacing an earlier one. The name itself is
+        moved: a link is moved, not followed, and what is there is neither
+        read nor copied. True when nothing is left at the name; false when
+        the folder is not usable. */
+    bool setAside(const juce::String& name) const;
 
 private:
     juce::File m_path;

@@ -87,10 +87,6 @@ public:
     /** Shows, once the main window exists, what went wrong while the data were
         prepared at start-up. */
     void showStartupWarnings();
-    /** Says, when the preferences folder is not the user's or cannot be
-        used, which folder it is and whose, and that the settings of this run
-        are not kept. */
-    void showPreferencesFolderWarning();
     /** Opens the file to open as its kind asks; an all-data or global file
         is named in a box that says where it is opened. */
     void openShouldOpenFile();
@@ -107,6 +103,10 @@ public:
     static constexpr int kLocalizedStringReadBufferSize = 5120;
 
 private:
+    /** Says, when the preferences folder is not the user's or cannot be
+        used, which folder it is and whose, and that the settings of this run
+        are not kept. */
+    void showPreferencesFolderWarning();
     void build();
     void tearDown();
     template <class T>

@@ -64,8 +64,7 @@ void PreferencesData::setDefaults()
 
 juce::File PreferencesData::getSetAsideFile()
 {
-    const auto file = getPreferencesFile();
-    return file.getSiblingFile(file.getFileName() + ".unreadable");
+    return getPreferencesFile().getSiblingFile(PreferencesFolder::getSetAsideName(kFileName));
 }
 
 void PreferencesData::read()
@@ -95,7 +94,7 @@ void PreferencesData::read()
 
 bool PreferencesData::setRefusedFileAside()
 {
-    if (m_folder != nullptr && m_folder->moveAside(kFileName, getSetAsideFile().getFileName()))
+    if (m_folder != nullptr && m_folder->setAside(kFileName))
         m_refusedFileInPlace = false;
     return !m_refusedFileInPlace;
 }

@@ -21,12 +21,7 @@ juce::File StoredGlobalSettings::getStoredSettingsFile()
 
 juce::File StoredGlobalSettings::getSetAsideFile(const juce::File& file)
 {
-    return file.getSiblingFile(file.getFileName() + ".unreadable");
-}
-
-bool StoredGlobalSettings::setAside(const PreferencesFolder& folder, const juce::String& name)
-{
-    return folder.moveAside(name, name + ".unreadable");
+    return file.getSiblingFile(PreferencesFolder::getSetAsideName(file.getFileName()));
 }
 
 bool StoredGlobalSettings::readGlobalDataFromStoredSettings(GlobalData& data, const juce::File& file,
@@ -55,7 +50,7 @@ bool StoredGlobalSettings::readGlobalDataFromStoredSettings(GlobalData& data, co
         return false;
     }
     if (outcome == RegularFileReader::Outcome::refused)
-        setAside(folder, name);
+        folder.setAside(name);
     juce::MemoryInputStream stream(content, false);
     try
     {
@@ -79,7 +74,7 @@ bool StoredGlobalSettings::saveGlobalData(const GlobalData& data, const Preferen
 {
     // Never written over another user's file, which would keep its mode,
     // nor through a link of theirs.
-    if (!folder.isUsable() || (folder.holdsOthersEntry(name) && !setAside(folder, name)))
+    if (!folder.isUsable() || (folder.holdsOthersEntry(name) && !folder.setAside(name)))
         return false;
     GlobalData image(data);
     try

@@ -52,9 +52,4 @@ public:
 
     /** Writes data to file as above, in its folder as it is. */
     static bool saveGlobalData(const GlobalData& data, const juce::File& file);
-
-private:
-    /** Renames the name in the folder to its set-aside name, replacing an
-        earlier one; true when nothing is left under the name. */
-    static bool setAside(const PreferencesFolder& folder, const juce::String& name);
 };

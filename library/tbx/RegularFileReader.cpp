@@ -1,5 +1,7 @@
 #include "library/tbx/RegularFileReader.h"
 
+#include "library/tbx/TBXUtilities.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -157,8 +159,7 @@ RegularFileReader::Outcome RegularFileReader::readInFolder(int folder, const juc
                                                            juce::MemoryBlock& bytes, juce::int64 limit,
                                                            Owner owner)
 {
-    // One name in the folder: nothing that leads out of it by its spelling.
-    if (folder < 0 || name.isEmpty() || name == "." || name == ".." || name.containsChar('/'))
+    if (folder < 0 || !isNameInFolder(name))
     {
         bytes.reset();
         return Outcome::missing;

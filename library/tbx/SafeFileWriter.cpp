@@ -1,5 +1,7 @@
 #include "library/tbx/SafeFileWriter.h"
 
+#include "library/tbx/TBXUtilities.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -708,8 +710,7 @@ SafeFileWriter::Outcome SafeFileWriter::writeWithOutcome(const juce::File& reque
 SafeFileWriter::Outcome SafeFileWriter::writeInFolder(int folder, const juce::String& name,
                                                       const ContentWriter& writer, int bufferSize, Sync sync)
 {
-    if (folder < 0 || name.isEmpty() || name == "." || name == ".." || name.containsChar('/') ||
-        writer == nullptr)
+    if (folder < 0 || !isNameInFolder(name) || writer == nullptr)
         return Outcome::failed;
     bool refusedLink = false;
     const auto destination = resolveLinks(Descriptor(::fcntl(folder, F_DUPFD_CLOEXEC, 0)), name.toStdString(),

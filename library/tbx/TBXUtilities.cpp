@@ -281,6 +281,11 @@ bool hasOnlyBuiltInXmlEntities(const char* text, size_t size)
     return XmlReferenceScanner(std::string_view(text, size)).scan();
 }
 
+bool isNameInFolder(const juce::String& name)
+{
+    return name.isNotEmpty() && name != "." && name != ".." && !name.containsChar('/');
+}
+
 bool isRegularFile(const juce::File& file)
 {
     struct stat info

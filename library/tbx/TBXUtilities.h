@@ -62,5 +62,9 @@ std::unique_ptr<juce::XmlElement> parseXmlBytes(const void* data, size_t size);
     a writer, and a device may never end. */
 bool isRegularFile(const juce::File& file);
 
+/** Whether the name is that of one entry of a folder, nothing that leads
+    out of it: not empty, not "." or "..", and without a "/". */
+bool isNameInFolder(const juce::String& name);
+
 /** Debug print routine: writes nothing. */
 void DebugPrintf(const char* format, ...);

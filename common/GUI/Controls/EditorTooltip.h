@@ -42,10 +42,6 @@ public:
         otherwise nullptr. */
     juce::TooltipWindow* getTooltipWindow() const { return m_window.get(); }
 
-    /** True when the component shows a tip: it is a tooltip client with a
-        text to show. */
-    static bool hasTip(juce::Component& component);
-
     /** The font of the tips, from the font table. */
     static juce::Font getFont();
     /** Where a tip of the text in the font shows for the pointer at the
@@ -60,6 +56,9 @@ public:
                         int height);
 
 private:
+    /** True when the component shows a tip: it is a tooltip client with a
+        text to show. */
+    static bool hasTip(juce::Component& component);
     void mouseEnter(const juce::MouseEvent& e) override;
     void mouseMove(const juce::MouseEvent& e) override;
     void mouseExit(const juce::MouseEvent& e) override;
